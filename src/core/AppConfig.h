@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Deployment settings: each endpoint or secret has a build-time default (CMake -DVELQO_<NAME>)
+// and is overridden by the environment variable VELQO_<NAME>. Secrets have no default in the
+// source. An empty endpoint makes its requests fail the way an unreachable network does.
+class AppConfig
+{
+public:
+    // Value of the setting NAME (e.g. "API_BASE"): $VELQO_NAME if set, else the build default.
+    static QString value(const char *name);
+
+    static QString apiBase() { return value("API_BASE"); }
+    static QString aiStreamBase() { return value("AI_STREAM_BASE"); }
+    static QString staticBase() { return value("STATIC_BASE"); }
+    static QString asrHost() { return value("ASR_HOST"); }
+    static QString translateBase() { return value("TRANSLATE_BASE"); }
+    static QString translateLocalBase() { return value("TRANSLATE_LOCAL_BASE"); }
+    static QString liveShareWs() { return value("LIVE_SHARE_WS"); }
+    static QString liveShareSite() { return value("LIVE_SHARE_SITE"); }
+    static QString meetingShareWs() { return value("MEETING_SHARE_WS"); }
+    static QString shareRoomSite() { return value("SHARE_ROOM_SITE"); }
+    static QString speechSttBase() { return value("SPEECH_STT_BASE"); }
+    static QString speechTtsBase() { return value("SPEECH_TTS_BASE"); }
+    static QString captchaUrl() { return value("CAPTCHA_URL"); }
+    static QString serviceChatUrl() { return value("SERVICE_CHAT_URL"); }
+    static QString serviceQrUrl() { return value("SERVICE_QR_URL"); }
+    static QString aesKey() { return value("AES_KEY"); }
+    static QString aesIv() { return value("AES_IV"); }
+};

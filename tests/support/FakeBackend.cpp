@@ -1,0 +1,110 @@
+#include "support/FakeBackend.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+
+QJsonObject FakeBackend::Request::json() const { return QJsonDocument::fromJson(body).object(); }
+
+FakeBackend::FakeBackend(QObject *parent)
+    : QAbstractHttpServer(parent)
+{
+    m_port = listen(QHostAddress::LocalHost, 0);
+}
+
+QString FakeBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+QJsonObject FakeBackend::envelope(bool ok, const QString &message, const QJsonValue &result)
+{
+    return {{"isSucceed", ok ? "true" : "false"}, {"message", message}, {"result", result}};
+}
+
+void FakeBackend::replySuccess(const QString &path, const QJsonValue &result, const QString &message)
+{
+    const QByteArray body = QJsonDocument(envelope(true, message, result)).toJson(QJsonDocument::Compact);
+    replyRaw(path, 200, body);
+}
+
+void FakeBackend::replyUnusual(const QString &path, const QString &message)
+{
+    const QByteArray body = QJsonDocument(envelope(false, message, QJsonValue::Null)).toJson(QJsonDocument::Compact);
+    replyRaw(path, 200, body);
+}
+
+void FakeBackend::replyRaw(const QString &path, int status, const QByteArray &body, const QByteArray &contentType)
+{
+    Reply r{status, body, contentType, false};
+    m_handlers.insert(path, [r](const Request &) { return r; });
+}
+
+void FakeBackend::hang(const QString &path)
+{
+    m_handlers.insert(path, [](const Request &) { return Reply{200, {}, {}, true}; });
+}
+
+void FakeBackend::setHandler(const QString &path, Handler handler) { m_handlers.insert(path, std::move(handler)); }
+
+void FakeBackend::clearReplies() { m_handlers.clear(); }
+
+QList<FakeBackend::Request> FakeBackend::requestsTo(const QString &path) const
+{
+    QList<Request> out;
+    for (const Request &r : m_requests) {
+        if (r.path == path)
+            out.append(r);
+    }
+    return out;
+}
+
+QStringList FakeBackend::requestPaths() const
+{
+    QStringList out;
+    for (const Request &r : m_requests)
+        out.append(r.path);
+    return out;
+}
+
+static QString methodName(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
+    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
+    default: return QStringLiteral("OTHER");
+    }
+}
+
+bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    Request rec;
+    rec.method = methodName(request.method());
+    rec.path = request.url().path();
+    rec.query = request.query();
+    for (const auto &h : request.headers())
+        rec.headers.insert(QString::fromLatin1(h.first).toLower(), QString::fromUtf8(h.second));
+    rec.body = request.body();
+    m_requests.append(rec);
+    Q_EMIT requestReceived(rec.path);
+
+    const auto it = m_handlers.constFind(rec.path);
+    if (it == m_handlers.constEnd())
+        return false; // -> missingHandler
+    const Reply reply = it.value()(rec);
+    if (reply.hang) {
+        m_hanging.append(socket);
+        return true;
+    }
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
+    return true;
+}
+
+void FakeBackend::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
+{
+    QHttpServerResponder responder = makeResponder(request, socket);
+    responder.write(QByteArray("not found"), "text/plain", QHttpServerResponder::StatusCode::NotFound);
+}

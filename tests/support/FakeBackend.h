@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QUrlQuery>
+
+#include <functional>
+
+class QHttpServerRequest;
+
+// A stand-in for the maker's backend on 127.0.0.1: replies are set per path (the JSON
+// envelope {"isSucceed","message","result"}, or raw bytes with a status), and every request
+// is recorded with method, path, query, headers and body.
+class FakeBackend : public QAbstractHttpServer
+{
+    Q_OBJECT
+public:
+    struct Request {
+        QString method;
+        QString path;
+        QUrlQuery query;
+        QHash<QString, QString> headers; // lower-case names
+        QByteArray body;
+
+        QJsonObject json() const;
+        QString header(const QString &name) const { return headers.value(name.toLower()); }
+    };
+
+    struct Reply {
+        int status = 200;
+        QByteArray body;
+        QByteArray contentType = "application/json";
+        bool hang = false; // never answer (time-out tests)
+    };
+    using Handler = std::function<Reply(const Request &)>;
+
+    explicit FakeBackend(QObject *parent = nullptr);
+
+    // Base address, e.g. "http://127.0.0.1:PORT" (no trailing slash).
+    QString baseUrl() const;
+    quint16 port() const { return m_port; }
+
+    // {"isSucceed":"true","message":message,"result":result}
+    void replySuccess(const QString &path, const QJsonValue &result = QJsonValue(), const QString &message = "ok");
+    // {"isSucceed":"false","message":message,"result":null}
+    void replyUnusual(const QString &path, const QString &message);
+    void replyRaw(const QString &path, int status, const QByteArray &body,
+                  const QByteArray &contentType = "application/json");
+    void hang(const QString &path);
+    void setHandler(const QString &path, Handler handler);
+    void clearReplies();
+
+    static QJsonObject envelope(bool ok, const QString &message, const QJsonValue &result);
+
+    QList<Request> requests() const { return m_requests; }
+    QList<Request> requestsTo(const QString &path) const;
+    QStringList requestPaths() const;
+    void clearRequests() { m_requests.clear(); }
+
+Q_SIGNALS:
+    void requestReceived(const QString &path);
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    quint16 m_port = 0;
+    QHash<QString, Handler> m_handlers;
+    QList<Request> m_requests;
+    QList<QPointer<QTcpSocket>> m_hanging;
+};

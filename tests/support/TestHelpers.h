@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QString>
+#include <QTest>
+
+#include <functional>
+
+namespace TestHelpers {
+
+// Spins the event loop (main queue included) until pred() holds or timeoutMs passes.
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+
+// Runs everything already queued on the main queue, plus what that queues, for a short while.
+void drainMainQueue(int ms = 50);
+
+// Empties the user defaults (file and memory) so each test starts from a fresh store.
+void resetUserDefaults();
+
+// Writes the defaults file as a whole and reloads the store (seeding a profile, for example).
+void seedUserDefaults(const QByteArray &json);
+
+} // namespace TestHelpers
