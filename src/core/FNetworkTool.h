@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QImage>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+
+#include "uikit/Toast.h"
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// Outcome of one backend call.
+enum class FResponseStatus { success = 0, unusual = 1, failure = 3 };
+
+enum class HttpMethod { GET, POST, PUT, DELETE };
+
+// What a completion receives: the status, the decoded reply (Undefined when none), the message
+// (unusual: the reply's "message"; failure: the error's description) and the HTTP status.
+struct FResult {
+    FResponseStatus status = FResponseStatus::failure;
+    QJsonValue reply = QJsonValue(QJsonValue::Undefined);
+    std::optional<QString> message;
+    std::optional<int> httpStatus;
+
+    bool isSuccess() const { return status == FResponseStatus::success; }
+    // The envelope's "result" member (Undefined when there is no reply).
+    QJsonValue result() const { return reply.isObject() ? reply.toObject().value("result") : QJsonValue(); }
+};
+
+using FCompletion = std::function<void(const FResult &)>;
+
+// The one client of the maker's backend. Every completion runs on the main thread.
+class FNetworkTool : public QObject
+{
+    Q_OBJECT
+public:
+    static FNetworkTool &shared();
+
+    // The process-wide base address: "hostChannelSeletctHost" when stored, else AppConfig's API base.
+    static QString baseHost();
+    static void setBaseHost(const QString &host);
+
+    // Whole address of a call: the path itself when it starts with "http://" or "https://",
+    // else baseHost + path.
+    static QString addressFor(const QString &path);
+
+    void request(const QString &path, HttpMethod method, const QVariantMap &parameters, FCompletion completion);
+    void uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
+                     FCompletion completion);
+    void uploadFile(const QString &path, const QByteArray &data, const QString &fileName,
+                    const QString &mimeType, const QVariantMap &parameters, FCompletion completion);
+
+    // Reply handling shared with requesters that send their own requests (authLog/silent true).
+    void handleJSONResponse(const std::optional<QJsonValue> &decoded, const QString &error,
+                            std::optional<int> httpStatus, bool authLog, const QString &address,
+                            const QVariantMap &parameters, const FCompletion &completion, bool silent);
+
+    // Removes the token and profile, closes the floating subtitle window, shows the sign-in page.
+    void forceLogout();
+
+    QNetworkAccessManager *networkAccessManager() const { return m_nam; }
+
+private:
+    explicit FNetworkTool(QObject *parent = nullptr);
+    QNetworkAccessManager *m_nam;
+};

@@ -1,0 +1,26 @@
+#include "core/LanguageListModel.h"
+
+#include "core/JsonFields.h"
+
+LanguageListModel LanguageListModel::fromReply(const QJsonValue &item)
+{
+    const QJsonObject o = item.toObject();
+    return {Lenient::string(o, "firstLetters"), Lenient::string(o, "name"), Lenient::string(o, "originalKey"),
+            Lenient::string(o, "translationKey")};
+}
+
+QJsonObject LanguageListModel::toJson() const
+{
+    return {{"firstLetters", firstLetters}, {"name", name}, {"originalKey", originalKey},
+            {"translationKey", translationKey}};
+}
+
+std::optional<LanguageListModel> LanguageListModel::fromJson(const QJsonValue &value)
+{
+    StrictReader r(value);
+    LanguageListModel m{r.string("firstLetters"), r.string("name"), r.string("originalKey"),
+                        r.string("translationKey")};
+    if (!r.ok())
+        return std::nullopt;
+    return m;
+}

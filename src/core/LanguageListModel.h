@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <optional>
+
+// One language offered by the backend: originalKey is the recognition-side code,
+// translationKey the translation-side code.
+struct LanguageListModel {
+    QString firstLetters;
+    QString name;
+    QString originalKey;
+    QString translationKey;
+
+    // From an item of GET /api/language/getlist; lenient, never fails.
+    static LanguageListModel fromReply(const QJsonValue &item);
+
+    QJsonObject toJson() const;
+    static std::optional<LanguageListModel> fromJson(const QJsonValue &value);
+};
