@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-double toastDuration(const QString &text)
-{
+double toastDuration(const QString &text) {
     int chars = 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     while (finder.toNextBoundary() != -1)
@@ -15,4 +14,6 @@ double toastDuration(const QString &text)
 }
 
 void showToast(const QString &) {}
-void showNetworkFailureToast() { showToast(QStringLiteral("网络连接失败")); }
+void showNetworkFailureToast() {
+    showToast(QStringLiteral("网络连接失败"));
+}

@@ -1,0 +1,22 @@
+#include "signin/LoginButtonView.h"
+
+LoginButtonView::LoginButtonView(QWidget *parent)
+    : SignInView(parent)
+    , bgView(card(this))
+    , tipLab(label(QStringLiteral(" "), 15, Qt::black, this))
+    , selectBtn(new QComboBox(this)) {
+    tipLab->setAlignment(Qt::AlignCenter);
+    QFont f = selectBtn->font();
+    f.setPixelSize(15);
+    selectBtn->setFont(f);
+    selectBtn->setStyleSheet(QStringLiteral(
+        "QComboBox { border: 0px solid white; border-radius: 5px; color: black; text-align: left; }"));
+}
+
+void LoginButtonView::resizeEvent(QResizeEvent *event) {
+    SignInView::resizeEvent(event);
+    bgView->setGeometry(rect());
+    // The caption has no width; the pop-up starts 3 inside the card and reaches 2 past it.
+    tipLab->setGeometry(-2, (height() - tipLab->sizeHint().height()) / 2, 0, tipLab->sizeHint().height());
+    selectBtn->setGeometry(3, -1, width() - 1, height() + 3);
+}

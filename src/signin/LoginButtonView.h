@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+
+#include "signin/SignInView.h"
+
+// A pop-up selector on a white sign-in card (the country-code chooser of the code forms).
+class LoginButtonView : public SignInView {
+    Q_OBJECT
+public:
+    explicit LoginButtonView(QWidget *parent = nullptr);
+
+    QWidget *bgView;
+    QLabel *tipLab;
+    QComboBox *selectBtn;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};

@@ -1,0 +1,17 @@
+#include "signin/LoginSecureFieldView.h"
+
+LoginSecureFieldView::LoginSecureFieldView(QWidget *parent)
+    : SignInView(parent)
+    , bgView(card(this))
+    , textFiled(new QLineEdit(this)) {
+    textFiled->setPlaceholderText(QStringLiteral("手机号"));
+    textFiled->setEchoMode(QLineEdit::Password);
+    textFiled->setAttribute(Qt::WA_MacShowFocusRect, false);
+    textFiled->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+}
+
+void LoginSecureFieldView::resizeEvent(QResizeEvent *event) {
+    SignInView::resizeEvent(event);
+    bgView->setGeometry(rect());
+    textFiled->setGeometry(-1, -1, width() + 3, height() + 3);
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QLabel>
+
+#include "signin/SignInView.h"
+
+// An icon with a caption beside it: the "自动登录" checkbox.
+class LoginSelectButtonView : public SignInView {
+    Q_OBJECT
+public:
+    explicit LoginSelectButtonView(QWidget *parent = nullptr);
+
+    QLabel *logoImg;
+    QLabel *textFiled;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+};

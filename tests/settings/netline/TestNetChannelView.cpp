@@ -1,0 +1,92 @@
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QTest>
+
+#include "core/Defaults.h"
+#include "platform/notify/NotificationCenter.h"
+#include "settings/NetChannelView.h"
+#include "settings/NetLineProbe.h"
+#include "support/FakeBackend.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "uikit/CustomButtonView.h"
+
+class TestNetChannelView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        TestHelpers::resetUserDefaults();
+        NetLineProbe::settings() = NetLineProbe::Settings{};
+    }
+
+    // The list file served by the stand-in backend, probes to the same 127.0.0.1 server, a
+    // click on a tile.
+    void listProbeAndChoice() {
+        FakeBackend backend;
+        const QJsonArray lines{
+            QJsonObject{{"type", 1}, {"name", "线路一"}, {"host", "127.0.0.1"}, {"sort", 1}},
+            QJsonObject{{"type", 1}, {"name", "坏线路"}, {"host", "127.0.0.1/x"}, {"sort", 2}},
+            QJsonObject{{"type", 1}, {"name", "线路二"}, {"host", "127.0.0.1"}, {"sort", 3}}};
+        backend.replySuccess("/networkline.json", lines);
+        backend.replyRaw("/api", 404, "", "text/plain");
+        qputenv("VELQO_STATIC_BASE", backend.baseUrl().toUtf8());
+        NetLineProbe::settings().scheme = "http";
+        NetLineProbe::settings().port = backend.port();
+        Defaults::set(NetLineList::typeKey(), qint64(1));
+
+        NetChannelView view;
+        view.resize(400, 60);
+        view.show();
+        // The built tiles once the probes are in: both named lines, the bad one skipped.
+        QVERIFY(TestHelpers::waitUntil(
+            [&] {
+                return view.deviceButtons().size() == 2 &&
+                       view.deviceButtons().at(0)->subTitle.endsWith("ms") &&
+                       view.deviceButtons().at(1)->subTitle.endsWith("ms");
+            },
+            10000));
+        QCOMPARE(view.deviceButtons().at(0)->title, QString("线路一"));
+        QCOMPARE(view.deviceButtons().at(1)->title, QString("线路二"));
+        QVERIFY(!view.deviceButtons().at(0)->isSelected());
+        QVERIFY(view.deviceButtons().at(1)->isSelected());
+        QCOMPARE(view.deviceButtons().at(0)->width(), (400 - 32) / 3);
+        QCOMPARE(backend.requestsTo("/api").size(), 2);
+        QVERIFY(!UserDefaults::standard().contains("hostChannelSeletctHost"));
+
+        QObject observer;
+        int posts = 0;
+        NotificationCenter::defaultCenter().addObserver(&observer, "VQChannelChangedNotification",
+                                                        [&](const Notification &) { ++posts; });
+        CustomButtonView *first = view.deviceButtons().at(0);
+        QTest::mouseClick(first, Qt::LeftButton);
+        QCOMPARE(posts, 1);
+        QVERIFY(first->isSelected());
+        QVERIFY(!view.deviceButtons().at(1)->isSelected());
+        QCOMPARE(Defaults::get(NetLineList::hostKey()).value_or(""), QString("https://127.0.0.1"));
+        QCOMPARE(Defaults::get(NetLineList::nameKey()).value_or(""), QString("线路一"));
+        QCOMPARE(Defaults::get(NetLineList::typeKey()).value_or(-1), qint64(0));
+        qunsetenv("VELQO_STATIC_BASE");
+    }
+
+    void failedListShowsAndProbesTheBuiltInLine() {
+        FakeBackend backend;
+        backend.replyRaw("/api", 200, "{}");
+        qputenv("VELQO_API_BASE", backend.baseUrl().toUtf8());
+        qputenv("VELQO_STATIC_BASE", "");
+        NetLineProbe::settings().scheme = "http";
+        NetLineProbe::settings().port = backend.port();
+        NetChannelView view;
+        view.resize(400, 60);
+        QVERIFY(TestHelpers::waitUntil([&] {
+            return view.deviceButtons().size() == 1 && !view.deviceButtons().first()->subTitle.isEmpty();
+        }));
+        QCOMPARE(view.deviceButtons().first()->title, QString("自动线路"));
+        QVERIFY(view.deviceButtons().first()->isSelected());
+        QCOMPARE(backend.requestsTo("/api").size(), 1);
+        qunsetenv("VELQO_API_BASE");
+        qunsetenv("VELQO_STATIC_BASE");
+    }
+};
+
+VELQO_TEST(TestNetChannelView)
+#include "TestNetChannelView.moc"
