@@ -1,0 +1,167 @@
+#include "signin/CaptchaView.h"
+
+#include <QEvent>
+#include <QJsonDocument>
+
+#include "core/AppConfig.h"
+#include "core/LogPrint.h"
+#include "platform/web/WebShell.h"
+#include "signin/CaptchaViewDelegate.h"
+
+QUrl CaptchaView::captchaPageAddress() {
+    return QUrl(AppConfig::captchaUrl());
+}
+
+QString CaptchaView::bridgeScript() {
+    return QStringLiteral("function sendMessageToNative(message) {\n"
+                          "    window.webkit.messageHandlers.captchaHandler.postMessage(message);\n"
+                          "}\n"
+                          "window.sendMessageToNative = sendMessageToNative;");
+}
+
+CaptchaView::CaptchaView(QWidget *parent)
+    : QWidget(parent) {
+    setupWebView();
+    loadCaptcha();
+}
+
+CaptchaView::~CaptchaView() {
+    removeDimmingLayer();
+}
+
+void CaptchaView::setupWebView() {
+    // The dimming layer covers the window's content, below this view, and follows its size.
+    QWidget *content = parentWidget() ? parentWidget()->window() : nullptr;
+    m_bg = new QWidget(content ? content : this);
+    m_bg->setAttribute(Qt::WA_StyledBackground, true);
+    m_bg->setStyleSheet(QStringLiteral("background-color: rgba(192, 192, 192, 128);"));
+    if (content) {
+        m_bg->setGeometry(content->rect());
+        m_observedContent = content;
+        content->installEventFilter(this);
+    } else {
+        m_bg->setGeometry(rect());
+    }
+    m_bg->show();
+    m_bg->raise();
+
+    m_webView = new WebShell(this);
+    QPointer<CaptchaView> self(this);
+    m_webView->addScriptMessageHandler(QStringLiteral("captchaHandler"), [self](const QJsonValue &body) {
+        if (self)
+            self->handleScriptMessage(body);
+    });
+    connect(m_webView, &WebShell::loadFinished, this, [this](bool ok) {
+        if (ok)
+            injectBridgeScript();
+        else
+            logPrint(QStringLiteral("WebView加载失败: ") + m_webView->url().toDisplayString());
+    });
+
+    m_closeButton = new QPushButton(QStringLiteral("✕"), this);
+    m_closeButton->setFlat(true);
+    m_closeButton->setFixedSize(30, 30);
+    connect(m_closeButton, &QPushButton::clicked, this, &CaptchaView::closeButtonClicked);
+}
+
+bool CaptchaView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_observedContent && event->type() == QEvent::Resize && m_bg)
+        m_bg->setGeometry(m_observedContent->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void CaptchaView::loadCaptcha() {
+    const QUrl address = captchaPageAddress();
+    if (address.isValid() && !address.isEmpty())
+        m_webView->load(address);
+}
+
+void CaptchaView::injectBridgeScript() {
+    m_webView->evaluateJavaScript(bridgeScript(), [](const QVariant &, const QString &error) {
+        if (!error.isEmpty())
+            logPrint(QStringLiteral("JavaScript注入失败: ") + error);
+    });
+}
+
+bool CaptchaView::fromCaptchaOrigin() const {
+    const QUrl expected = captchaPageAddress();
+    const QUrl current = m_webView->url();
+    return expected.isValid() && !expected.isEmpty() && current.scheme() == expected.scheme() &&
+           current.host() == expected.host() && current.port() == expected.port();
+}
+
+void CaptchaView::handleScriptMessage(const QJsonValue &body) {
+    if (!fromCaptchaOrigin()) {
+        logPrint(QStringLiteral("忽略非验证码页面的消息"));
+        return;
+    }
+    if (body.isString()) {
+        // The text is not logged: it may carry the captcha ticket.
+        logPrint(QStringLiteral("收到网页消息(字符串)"));
+    } else if (!body.isObject()) {
+        logPrint(QStringLiteral("收到网页消息: 非对象"));
+        return;
+    }
+    const CaptchaMessage message = CaptchaMessage::classify(body);
+    if (message.isObject()) {
+        handleCaptchaMessage(message);
+        return;
+    }
+    if (message.kind() == CaptchaMessage::Kind::CloseText) {
+        QPointer<CaptchaView> self(this);
+        if (m_delegate)
+            m_delegate->captchaViewDidClose(this);
+        if (self)
+            removeDimmingLayer();
+    }
+}
+
+void CaptchaView::handleCaptchaMessage(const CaptchaMessage &message) {
+    logPrint(QStringLiteral("收到网页消息(字典): type=") + message.type());
+    QPointer<CaptchaView> self(this);
+    if (m_delegate)
+        m_delegate->captchaViewDidReceiveMessage(this, message.object());
+    if (!self)
+        return;
+    switch (message.kind()) {
+    case CaptchaMessage::Kind::Success:
+    case CaptchaMessage::Kind::CaptchaSuccess:
+        logPrint(QStringLiteral("验证码获取成功"));
+        break;
+    case CaptchaMessage::Kind::Failure:
+        logPrint(QStringLiteral("验证码获取失败"));
+        break;
+    case CaptchaMessage::Kind::Cancel:
+        if (m_delegate)
+            m_delegate->captchaViewDidClose(this);
+        if (!self)
+            return;
+        break;
+    case CaptchaMessage::Kind::OtherType:
+        logPrint(QStringLiteral("未知消息类型: ") + message.type());
+        break;
+    default:
+        break;
+    }
+    removeDimmingLayer();
+}
+
+void CaptchaView::closeButtonClicked() {
+    QPointer<CaptchaView> self(this);
+    if (m_delegate)
+        m_delegate->captchaViewDidClose(this);
+    if (self)
+        removeDimmingLayer();
+}
+
+void CaptchaView::removeDimmingLayer() {
+    if (m_observedContent) {
+        m_observedContent->removeEventFilter(this);
+        m_observedContent = nullptr;
+    }
+    if (m_bg) {
+        m_bg->hide();
+        m_bg->deleteLater();
+        m_bg = nullptr;
+    }
+}

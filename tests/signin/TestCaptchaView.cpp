@@ -1,0 +1,117 @@
+#include <QJsonArray>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include "platform/web/WebShell.h"
+#include "signin/CaptchaView.h"
+#include "signin/CaptchaViewDelegate.h"
+#include "support/FakeBackend.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+
+namespace {
+struct Owner : CaptchaViewDelegate {
+    QList<QJsonObject> messages;
+    int closes = 0;
+    void captchaViewDidReceiveMessage(CaptchaView *, const QJsonObject &m) override { messages << m; }
+    void captchaViewDidClose(CaptchaView *) override { ++closes; }
+};
+
+const QByteArray kPage = R"(<html><body>captcha
+<iframe src="/frame"></iframe></body></html>)";
+// The subframe tries the bridge on its own window and through its parent's.
+const QByteArray kFrame = R"(<html><body><script>
+try { window.webkit.messageHandlers.captchaHandler.postMessage({type: "success", data: {validate: "FRAME"}}); } catch (e) {}
+</script></body></html>)";
+
+bool runJs(WebShell *shell, const QString &js) {
+    bool done = false;
+    shell->view()->page()->runJavaScript(js, [&](const QVariant &) { done = true; });
+    return TestHelpers::waitUntil([&] { return done; }, 15000);
+}
+
+bool bridgeReady(WebShell *shell) {
+    return TestHelpers::waitUntil(
+        [&] {
+            QVariant v;
+            bool done = false;
+            shell->view()->page()->runJavaScript("typeof window.sendMessageToNative", [&](const QVariant &r) {
+                v = r;
+                done = true;
+            });
+            TestHelpers::waitUntil([&] { return done; }, 2000);
+            return v.toString() == "function";
+        },
+        20000);
+}
+} // namespace
+
+class TestCaptchaView : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void messagesFromTheCaptchaPage() {
+        FakeBackend backend;
+        backend.replyRaw("/", 200, kPage, "text/html");
+        backend.replyRaw("/frame", 200, kFrame, "text/html");
+        qputenv("VELQO_CAPTCHA_URL", (backend.baseUrl() + "/").toUtf8());
+
+        QWidget window;
+        window.resize(800, 550);
+        Owner owner;
+        auto *captcha = new CaptchaView(&window);
+        captcha->setDelegate(&owner);
+        captcha->setGeometry(250, 140, 330, 240);
+        window.show();
+        QVERIFY(captcha->dimmingLayer());
+        QCOMPARE(captcha->dimmingLayer()->geometry(), window.rect());
+        window.resize(900, 600);
+        QCOMPARE(captcha->dimmingLayer()->geometry(), window.rect());
+
+        QVERIFY(bridgeReady(captcha->webView()));
+        QVERIFY(TestHelpers::waitUntil([&] { return backend.requestsTo("/frame").size() == 1; }));
+        TestHelpers::drainMainQueue(300);
+        QCOMPARE(owner.messages.size(), 0); // the subframe's post went nowhere
+
+        // A text holding the object counts as the object.
+        QVERIFY(runJs(captcha->webView(),
+                      R"(sendMessageToNative(JSON.stringify({type: "success", data: {validate: "T-1"}})))"));
+        QVERIFY(TestHelpers::waitUntil([&] { return owner.messages.size() == 1; }));
+        QCOMPARE(owner.messages.first().value("data").toObject().value("validate").toString(),
+                 QString("T-1"));
+        QVERIFY(TestHelpers::waitUntil([&] { return captcha->dimmingLayer() == nullptr; }));
+        QCOMPARE(owner.closes, 0);
+
+        QVERIFY(runJs(captcha->webView(), R"(sendMessageToNative({type: "captchaCancel"}))"));
+        QVERIFY(TestHelpers::waitUntil([&] { return owner.closes == 1; }));
+        QVERIFY(runJs(captcha->webView(), R"(sendMessageToNative("close"))"));
+        QVERIFY(TestHelpers::waitUntil([&] { return owner.closes == 2; }));
+        QVERIFY(runJs(captcha->webView(), R"(sendMessageToNative("hello"); sendMessageToNative(42))"));
+        TestHelpers::drainMainQueue(300);
+        QCOMPARE(owner.closes, 2);
+        QCOMPARE(owner.messages.size(), 2);
+
+        // The main frame moved to another origin: its posts are ignored.
+        bool loaded = false;
+        QObject::connect(captcha->webView(), &WebShell::loadFinished, captcha, [&] { loaded = true; });
+        captcha->webView()->setHtml("<html><body>elsewhere</body></html>", QUrl("http://other.invalid/"));
+        QVERIFY(TestHelpers::waitUntil([&] { return loaded; }, 15000));
+        QVERIFY(bridgeReady(captcha->webView()));
+        QVERIFY2(captcha->webView()->url().host() != "127.0.0.1",
+                 qPrintable(captcha->webView()->url().toString()));
+        QVERIFY(runJs(
+            captcha->webView(),
+            R"(sendMessageToNative({type: "success", data: {validate: "EVIL"}}); sendMessageToNative("close"))"));
+        TestHelpers::drainMainQueue(500);
+        QCOMPARE(owner.messages.size(), 2);
+        QCOMPARE(owner.closes, 2);
+
+        // The ✕ closes as well.
+        QTest::mouseClick(captcha->closeButton(), Qt::LeftButton);
+        QCOMPARE(owner.closes, 3);
+        qunsetenv("VELQO_CAPTCHA_URL");
+    }
+};
+
+VELQO_TEST(TestCaptchaView)
+#include "TestCaptchaView.moc"
