@@ -1,21 +1,45 @@
 #include "signin/GuideVC.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 #include "app/AppDelegate.h"
 #include "app/FirstScreenRule.h"
+#include "signin/SignInView.h"
+
+namespace {
+const QString kAgreement = QStringLiteral("《用户协议》");
+const QString kPolicy = QStringLiteral("《隐私政策》");
+} // namespace
 
 GuideVC::GuideVC(QWidget *parent)
     : QWidget(parent) {
     auto *layout = new QVBoxLayout(this);
     auto *title = new QLabel(QStringLiteral("用户协议和隐私政策"), this);
     title->setAlignment(Qt::AlignCenter);
-    layout->addStretch();
-    layout->addWidget(title);
+    QFont f = title->font();
+    f.setPixelSize(20);
+    title->setFont(f);
+    auto *body = new QTextBrowser(this);
+    body->setObjectName(QStringLiteral("rightView"));
+    body->setText(QStringLiteral("欢迎使用Velqo！在使用前，请您仔细阅读并充分理解《用户协议》和《隐私政策》。"
+                                 "点击“同意”即表示您已阅读并同意上述协议。"));
+    auto *links = new QHBoxLayout;
+    auto *userXieyi = SignInView::label(kAgreement, 14, QColor(15, 227, 189), this);
+    userXieyi->setObjectName(QStringLiteral("userXieyi"));
+    auto *zhengce = SignInView::label(kPolicy, 14, QColor(15, 227, 189), this);
+    zhengce->setObjectName(QStringLiteral("zhengce"));
+    SignInView::onClick(userXieyi, [this] { action(); });
+    SignInView::onClick(zhengce, [this] { action1(); });
+    links->addStretch();
+    links->addWidget(userXieyi);
+    links->addWidget(zhengce);
+    links->addStretch();
     auto *buttons = new QHBoxLayout;
     auto *cancel = new QPushButton(QStringLiteral("取消"), this);
     cancel->setObjectName(QStringLiteral("cencelBtn"));
@@ -25,8 +49,10 @@ GuideVC::GuideVC(QWidget *parent)
     buttons->addWidget(cancel);
     buttons->addWidget(sure);
     buttons->addStretch();
+    layout->addWidget(title);
+    layout->addWidget(body, 1);
+    layout->addLayout(links);
     layout->addLayout(buttons);
-    layout->addStretch();
     connect(sure, &QPushButton::clicked, this, &GuideVC::sureBtnAction);
     connect(cancel, &QPushButton::clicked, this, &GuideVC::cencelBtnAction);
     viewDidLoad();
@@ -45,4 +71,32 @@ void GuideVC::sureBtnAction() {
 void GuideVC::cencelBtnAction() {
     if (AppDelegate *delegate = AppDelegate::shared())
         delegate->showLoginOrHome();
+}
+
+QWidget *GuideVC::agreementWindow(QPointer<QWidget> &member, const QString &title, const QString &text) {
+    if (!member) {
+        auto *w = new QWidget(nullptr, Qt::Window);
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->setWindowTitle(title);
+        auto *layout = new QVBoxLayout(w);
+        auto *browser = new QTextBrowser(w);
+        browser->setText(text);
+        layout->addWidget(browser);
+        w->setGeometry(0, 0, 500, 800);
+        // The window outlives the guide page; it goes when the application quits.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, w, &QObject::deleteLater);
+        member = w;
+    }
+    member->showNormal();
+    member->raise();
+    member->activateWindow();
+    return member;
+}
+
+void GuideVC::action() {
+    agreementWindow(m_xieyiWindow, kAgreement, QStringLiteral("用户协议"));
+}
+
+void GuideVC::action1() {
+    agreementWindow(m_xieyi1Window, kPolicy, QStringLiteral("隐私政策"));
 }

@@ -1,33 +1,271 @@
 #include "signin/LoginVC.h"
 
-#include <QLabel>
+#include <QJsonArray>
 #include <QVBoxLayout>
 
+#include "account/VersionModel.h"
 #include "app/AppDelegate.h"
+#include "core/JsonFields.h"
+#include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "home/HomeVC.h"
+#include "home/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/MainQueue.h"
+#include "signin/CaptchaMessage.h"
+#include "signin/CaptchaView.h"
+#include "signin/ForgetPwdVC.h"
+#include "signin/LoginLeftView.h"
+#include "signin/LoginMianView.h"
+#include "signin/LoginPwdView.h"
+#include "signin/LoginSecureFieldView.h"
+#include "signin/LoginTextFieldView.h"
+#include "signin/PasswordSignInRules.h"
+#include "signin/RememberedAccount.h"
+#include "signin/SignInCompletion.h"
+#include "uikit/TipAlertView.h"
+#include "uikit/Toast.h"
+
+namespace {
+const QString kTokenKey = QStringLiteral("login_token");
+
+MainWindow *mainWindow() {
+    AppDelegate *d = AppDelegate::shared();
+    return d ? d->window() : nullptr;
+}
+} // namespace
 
 LoginVC::LoginVC(QWidget *parent)
-    : QWidget(parent) {
-    auto *layout = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("登录"), this);
-    title->setAlignment(Qt::AlignCenter);
-    layout->addWidget(title);
+    : QWidget(parent)
+    , m_mianView(new LoginMianView(this)) {
     viewDidLoad();
 }
 
 void LoginVC::viewDidLoad() {
-    UserDefaults::standard().remove(QStringLiteral("login_token"));
+    setAttribute(Qt::WA_StyledBackground, true);
+    setObjectName(QStringLiteral("loginVC"));
+    setStyleSheet(QStringLiteral("#loginVC { background: white; }"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_mianView);
+    m_mianView->setMinimumSize(800, 550);
+    QPointer<LoginVC> self(this);
+    m_mianView->didSelectItem = [self](int code) {
+        if (!self)
+            return;
+        self->index = code;
+        self->handleMainViewAction(code);
+    };
+    LoginPwdView *form = m_mianView->pwdView;
+    SignInView::onClick(form->iconImg, [self] {
+        if (self)
+            self->requestImageCode();
+    });
+    SignInView::onClick(form->reflshImg, [self] {
+        if (self)
+            self->requestImageCode();
+    });
+
+    UserDefaults::standard().remove(kTokenKey);
+    requestImageCode();
+    const QString account = RememberedAccount::account();
+    if (!account.isEmpty())
+        form->phoneText->textFiled->setText(account);
+    RememberedAccount::loadPassword(this, [self](std::optional<QString> password) {
+        // Filled in when the keychain answers, unless the user has typed meanwhile.
+        if (self && password && self->m_mianView->pwdView->pwdText->textFiled->text().isEmpty())
+            self->m_mianView->pwdView->pwdText->textFiled->setText(*password);
+    });
+    FNetworkTool::shared().request(QStringLiteral("/api/LinkUs"), HttpMethod::GET, {},
+                                   [self](const FResult &r) {
+                                       if (self)
+                                           self->handleContactReply(r);
+                                   });
+    FNetworkTool::shared().request(QStringLiteral("/api/sysversion/getversion"), HttpMethod::GET, {},
+                                   [self](const FResult &r) {
+                                       if (self)
+                                           self->handleVersionReply(r);
+                                   });
+}
+
+void LoginVC::requestImageCode() {
+    num = PasswordSignInRules::imageCodeNumNow();
+    QPointer<LoginVC> self(this);
+    FNetworkTool::shared().request(QStringLiteral("/api/Member/GetNewCode"), HttpMethod::GET,
+                                   {{QStringLiteral("num"), num}}, [self](const FResult &r) {
+                                       if (self)
+                                           self->handleImageCode(r);
+                                   });
+}
+
+void LoginVC::handleImageCode(const FResult &reply) {
+    if (!reply.isSuccess())
+        return;
+    const QByteArray bytes =
+        QByteArray::fromBase64(reply.result().toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    QPixmap picture;
+    if (!bytes.isEmpty() && picture.loadFromData(bytes))
+        m_mianView->pwdView->iconImg->setPixmap(picture);
+}
+
+void LoginVC::handleContactReply(const FResult &reply) {
+    if (!reply.isSuccess())
+        return;
+    QStringList values;
+    for (const QJsonValue &v : reply.result().toArray()) {
+        const QJsonObject entry = v.toObject();
+        if (Lenient::integer(entry, QStringLiteral("type")) == 2)
+            values << Lenient::string(entry, QStringLiteral("value"));
+    }
+    const auto contact = PasswordSignInRules::supportContact(values);
+    if (!contact)
+        return;
+    m_mianView->leftView->tip8Lab->setText(PasswordSignInRules::supportEmailLine(contact->email));
+    m_mianView->leftView->loadContactImage(contact->qrAddress);
+}
+
+QString LoginVC::localVersion() {
+    return QStringLiteral(VELQO_VERSION);
+}
+
+void LoginVC::handleVersionReply(const FResult &reply) {
+    if (!reply.isSuccess())
+        return;
+    const VersionModel model = VersionModel::fromReply(reply.result());
+    if (!VersionModel::isNewer(model.version, localVersion()) || !model.enable)
+        return;
+    QWidget *host = parentWidget() ? parentWidget() : this;
+    if (!m_versionView)
+        m_versionView = new VersionForceAlertView;
+    m_versionView->setParent(host);
+    m_versionView->model = model;
+    m_versionView->configure();
+    m_versionView->setGeometry(host->rect());
+    m_versionView->show();
+    m_versionView->raise();
+}
+
+void LoginVC::handleMainViewAction(int code) {
+    switch (code) {
+    case 0:
+        // Phone sign-in has no page of its own yet.
+        logPrint(QStringLiteral("手机验证"));
+        break;
+    case 1:
+        logPrint(QStringLiteral("邮箱验证"));
+        break;
+    case 2:
+        logPrint(QStringLiteral("忘记密码"));
+        if (MainWindow *w = mainWindow())
+            w->setStyleMask(MainWindow::titled);
+        openPage(new ForgetPwdVC, 10);
+        break;
+    case 3:
+        logPrint(QStringLiteral("登录"));
+        submit();
+        break;
+    case 4:
+        logPrint(QStringLiteral("自动登录"));
+        isAutoLogin = !isAutoLogin;
+        break;
+    default:
+        break;
+    }
+}
+
+void LoginVC::openPage(QWidget *page, int delayMs) {
+    QPointer<QWidget> next(page);
+    mainQueue().after(delayMs, [next] {
+        MainWindow *w = mainWindow();
+        if (next && w)
+            w->setContentViewController(next);
+        else
+            delete next;
+    });
+}
+
+void LoginVC::showTip(const QString &message) {
+    TipAlertView::shared().showTip(this, message, QStringLiteral("确定"));
+}
+
+void LoginVC::submit() {
+    UserDefaults::standard().remove(kTokenKey);
+    LoginPwdView *form = m_mianView->pwdView;
+    if (const auto tip = PasswordSignInRules::emptyFieldTip(form->account(), form->password())) {
+        showTip(*tip);
+        return;
+    }
+    auto *captcha = new CaptchaView(this);
+    captcha->setDelegate(this);
+    captcha->setGeometry(width() / 2 + 15 - 165, height() / 2 - 15 - 120, 330, 240);
+    captcha->show();
+    captcha->raise();
+    m_captchaView = captcha;
+}
+
+void LoginVC::captchaViewDidReceiveMessage(CaptchaView *view, const QJsonObject &message) {
+    handleCaptchaResult(view, message);
+}
+
+void LoginVC::captchaViewDidClose(CaptchaView *view) {
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+}
+
+void LoginVC::handleCaptchaResult(CaptchaView *view, const QJsonObject &message) {
+    logPrint(QStringLiteral("容器收到验证码消息"));
+    const auto ticket = CaptchaMessage::signInTicket(message);
+    if (!ticket)
+        return;
+    loginWithPassword(*ticket);
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+}
+
+void LoginVC::loginWithPassword(const QString &validate) {
+    UserDefaults::standard().remove(kTokenKey);
+    LoginPwdView *form = m_mianView->pwdView;
+    const QString account = form->account();
+    const QString password = form->password();
+    if (const auto tip = PasswordSignInRules::emptyFieldTip(account, password)) {
+        showTip(*tip);
+        return;
+    }
+    showWaiting(QStringLiteral("登录中..."));
+    QPointer<LoginVC> self(this);
+    FNetworkTool::shared().request(QStringLiteral("/api/Member/NewLogin"), HttpMethod::POST,
+                                   PasswordSignInRules::newLoginBody(account, password, validate),
+                                   [self, account, password](const FResult &r) {
+                                       hideWaiting();
+                                       if (self)
+                                           self->handleLoginReply(r, account, password);
+                                   });
+}
+
+void LoginVC::handleLoginReply(const FResult &reply, const QString &account, const QString &password) {
+    if (!reply.isSuccess())
+        return;
+    const QString token = PasswordSignInRules::tokenFromReply(reply.reply).value_or(QString());
+    if (!token.isEmpty())
+        RememberedAccount::remember(account, password);
+    QPointer<LoginVC> self(this);
+    SignInCompletion::completeSignIn(this, token, Qt::white, [self](const QString &message) {
+        if (self)
+            self->showTip(message);
+    });
 }
 
 void LoginVC::finishSignIn(const QString &token, const UserBaseModel &profile) {
-    UserDefaults::standard().setValue(QStringLiteral("login_token"), token);
+    UserDefaults::standard().setValue(kTokenKey, token);
     UserBaseModel::store(profile);
-    AppDelegate *delegate = AppDelegate::shared();
-    MainWindow *window = delegate ? delegate->window() : nullptr;
+    MainWindow *window = mainWindow();
     if (!window)
         return;
     window->setStyleMask(MainWindow::standard);
+    window->setBackgroundColor(Qt::white);
     window->setContentViewController(new HomeVC);
 }

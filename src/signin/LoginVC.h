@@ -1,19 +1,57 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QPointer>
 #include <QWidget>
 
-struct UserBaseModel;
+#include "core/FNetworkTool.h"
+#include "home/VersionForceAlertView.h"
+#include "signin/CaptchaView.h"
+#include "signin/CaptchaViewDelegate.h"
 
-// The sign-in page. Showing it removes the stored sign-in token.
-class LoginVC : public QWidget {
+struct UserBaseModel;
+class LoginMianView;
+
+// The sign-in page: account and password behind the web captcha, the door to password
+// recovery, and the first screen of a signed-out user. Showing it removes the stored token.
+class LoginVC : public QWidget, public CaptchaViewDelegate {
     Q_OBJECT
 public:
     explicit LoginVC(QWidget *parent = nullptr);
 
-    // After a successful sign-in: stores the token and the profile, gives the main window its
-    // normal style and puts a new home page into it.
+    LoginMianView *mianView() const { return m_mianView; }
+    CaptchaView *captchaView() const { return m_captchaView; }
+    VersionForceAlertView *versionView() const { return m_versionView; }
+    int index = 0;
+    QString num;
+    bool isAutoLogin = false;
+
+    void handleMainViewAction(int code);
+    void submit();
+    void loginWithPassword(const QString &validate);
+    void requestImageCode();
+
+    // CaptchaViewDelegate
+    void captchaViewDidReceiveMessage(CaptchaView *view, const QJsonObject &message) override;
+    void captchaViewDidClose(CaptchaView *view) override;
+
+    // Direct sign-in with a token and profile already fetched: stores both and shows home.
     void finishSignIn(const QString &token, const UserBaseModel &profile);
+
+    // The running application's version, compared with the backend's.
+    static QString localVersion();
 
 private:
     void viewDidLoad();
+    void handleCaptchaResult(CaptchaView *view, const QJsonObject &message);
+    void handleLoginReply(const FResult &reply, const QString &account, const QString &password);
+    void handleImageCode(const FResult &reply);
+    void handleContactReply(const FResult &reply);
+    void handleVersionReply(const FResult &reply);
+    void openPage(QWidget *page, int delayMs);
+    void showTip(const QString &message);
+
+    LoginMianView *m_mianView;
+    QPointer<CaptchaView> m_captchaView;
+    QPointer<VersionForceAlertView> m_versionView;
 };
