@@ -10,6 +10,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/FirstScreenRule.h"
+#include "core/UserBaseModel.h"
+#include "core/VQGlobalOptionManager.h"
+#include "platform/dispatch/MainQueue.h"
 #include "signin/SignInView.h"
 
 namespace {

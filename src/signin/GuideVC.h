@@ -11,6 +11,10 @@ class GuideVC : public QWidget {
 public:
     explicit GuideVC(QWidget *parent = nullptr);
 
+    // Half a second after agreeing: with a user stored, the settings window closes and home
+    // comes to the front.
+    static void finishGuide();
+
     QWidget *xieyiWindow() const { return m_xieyiWindow; }
     QWidget *xieyi1Window() const { return m_xieyi1Window; }
 

@@ -118,6 +118,28 @@ private Q_SLOTS:
         QCOMPARE(app->window()->backgroundColor(), QColor(Qt::white));
     }
 
+    // Agreeing with a stored user goes home; each agreement link has one window, 500 × 800.
+    void guideWithAStoredUser() {
+        UserBaseModel p;
+        p.userId = "7";
+        UserBaseModel::store(p);
+        app->launch();
+        auto *guide = qobject_cast<GuideVC *>(app->window()->contentViewController());
+        QVERIFY(guide);
+        QCOMPARE(UserDefaults::standard().string("toDayTime"), QDate::currentDate().toString("yyyy-MM-dd"));
+        guide->action();
+        QWidget *first = guide->xieyiWindow();
+        guide->action();
+        QCOMPARE(guide->xieyiWindow(), first);
+        QCOMPARE(first->geometry().size(), QSize(500, 800));
+        delete first;
+        guide->sureBtnAction();
+        QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }));
+        TestHelpers::drainMainQueue(700);
+        QVERIFY(onHome());
+        QVERIFY(app->window()->isVisible());
+    }
+
     void emptyFieldsAreTippedInOrderWithoutCaptcha() {
         app->launch();
         app->showLoginOrHome();
