@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include "app/AppDelegate.h"
 #include "core/AppConfig.h"
 #include "core/Defaults.h"
 #include "core/JsonFields.h"
@@ -20,6 +21,7 @@
 #include "core/VQGlobalOptionManager.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "signin/LoginVC.h"
 
 namespace {
 
@@ -151,21 +153,7 @@ FNetworkTool &FNetworkTool::shared() {
 
 FNetworkTool::FNetworkTool(QObject *parent)
     : QObject(parent)
-    , m_nam(new QNetworkAccessManager(this))
-    , m_ui(defaultUi()) {}
-
-FNetworkTool::Ui FNetworkTool::defaultUi() {
-    Ui ui;
-    ui.toast = [](const QString &text) { showToast(text); };
-    ui.networkFailureToast = [] { showNetworkFailureToast(); };
-    ui.showSignIn = [] {};
-    return ui;
-}
-
-FNetworkTool::Ui FNetworkTool::setUi(Ui ui) {
-    std::swap(ui, m_ui);
-    return ui;
-}
+    , m_nam(new QNetworkAccessManager(this)) {}
 
 QString FNetworkTool::baseHost() {
     return baseHostStorage();
@@ -332,8 +320,12 @@ void FNetworkTool::forceLogout() {
     UserDefaults::standard().remove(kLoginTokenKey);
     UserBaseModel::store(std::nullopt);
     VQGlobalOptionManager::shared().closeTranslateWindow();
-    if (m_ui.showSignIn)
-        m_ui.showSignIn();
+    AppDelegate *delegate = AppDelegate::shared();
+    MainWindow *window = delegate ? delegate->window() : nullptr;
+    if (!window)
+        return;
+    window->setBackgroundColor(QColor(240, 240, 240));
+    window->setContentViewController(new LoginVC);
 }
 
 void FNetworkTool::uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
@@ -456,15 +448,9 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
 }
 
 void FNetworkTool::toastLater(const QString &message) {
-    mainQueue().after(kToastDelayMs, this, [this, message] {
-        if (m_ui.toast)
-            m_ui.toast(message);
-    });
+    mainQueue().after(kToastDelayMs, this, [message] { showToast(message); });
 }
 
 void FNetworkTool::networkFailureToastLater() {
-    mainQueue().after(kToastDelayMs, this, [this] {
-        if (m_ui.networkFailureToast)
-            m_ui.networkFailureToast();
-    });
+    mainQueue().after(kToastDelayMs, this, [] { showNetworkFailureToast(); });
 }

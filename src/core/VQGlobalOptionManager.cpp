@@ -5,9 +5,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/AppDelegate.h"
 #include "core/Defaults.h"
 #include "core/TranslateSettingModel.h"
+#include "home/HomeVC.h"
 #include "live/VQTranslatePagerVC.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
 #include "settings/SettingMainVC.h"
 
@@ -205,6 +208,27 @@ bool VQGlobalOptionManager::eventFilter(QObject *watched, QEvent *event) {
 
 void VQGlobalOptionManager::closeSettingWindow() {
     settingWindow()->close();
+    AppDelegate *delegate = AppDelegate::shared();
+    MainWindow *window = delegate ? delegate->window() : nullptr;
+    if (!window)
+        return;
+    if (auto *home = qobject_cast<HomeVC *>(window->contentViewController())) {
+        home->selectIndex = 1;
+        home->showSelectedPage();
+    }
+    window->deminiaturize();
 }
 
-void VQGlobalOptionManager::showHome(const std::function<void(HomeVC *)> &) {}
+void VQGlobalOptionManager::showHome(const std::function<void(HomeVC *)> &onHome) {
+    mainQueue().async(this, [onHome] {
+        AppDelegate *delegate = AppDelegate::shared();
+        MainWindow *window = delegate ? delegate->window() : nullptr;
+        if (!window)
+            return;
+        if (!qobject_cast<HomeVC *>(window->contentViewController()))
+            delegate->showLoginOrHome();
+        if (auto *home = qobject_cast<HomeVC *>(window->contentViewController()); home && onHome)
+            onHome(home);
+        window->deminiaturize();
+    });
+}

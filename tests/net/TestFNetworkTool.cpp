@@ -186,7 +186,7 @@ private Q_SLOTS:
             QCOMPARE(f.toasts.first().text, toast);
             QVERIFY(f.toasts.first().afterCompletionMs >= 200);
         }
-        QCOMPARE(f.signInShown, signOut ? 1 : 0);
+        QCOMPARE(NetFixture::showsSignIn(), signOut);
         QCOMPARE(signedIn(), !signOut);
     }
 
@@ -242,6 +242,7 @@ private Q_SLOTS:
         options.openTranslateWindow();
         QPointer<QWidget> floating = options.translateWindow();
         QWidget *settings = options.settingWindow();
+        MainWindow *mainWindow = NetFixture::mainWindow();
         settings->show();
         f.backend.replyUnusual("/api/s", "账号在其他设备登录");
         QCOMPARE(f.request("/api/s").status, FResponseStatus::unusual);
@@ -250,7 +251,8 @@ private Q_SLOTS:
         QVERIFY(!options.translateWindow());
         QVERIFY(!floating || !floating->isVisible());
         QVERIFY(settings->isVisible());
-        QCOMPARE(f.signInShown, 1);
+        QVERIFY(NetFixture::showsSignIn());
+        QCOMPARE(NetFixture::mainWindow(), mainWindow);
         settings->close();
     }
 

@@ -174,7 +174,7 @@ private Q_SLOTS:
         QCOMPARE(r.status, FResponseStatus::failure);
         f.settle();
         QCOMPARE(f.completions, 1);
-        QCOMPARE(f.signInShown, 1);
+        QVERIFY(NetFixture::showsSignIn());
         QVERIFY(!UserDefaults::standard().contains("login_token"));
         QVERIFY(!UserBaseModel::stored());
         QVERIFY(f.toasts.isEmpty());
