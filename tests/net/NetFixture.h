@@ -9,7 +9,9 @@
 
 #include "app/AppDelegate.h"
 #include "core/FNetworkTool.h"
+#include "core/UserBaseModel.h"
 #include "home/HomeVC.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "signin/LoginVC.h"
 #include "support/FakeBackend.h"
@@ -53,6 +55,17 @@ struct NetFixture {
     ~NetFixture() {
         settle(); // late toasts land here, not in the next test
         ProgressHUD::shared().hide(false);
+    }
+
+    // A stored token and profile; signedIn() tells whether both are still there.
+    static void signIn(const QString &token = QStringLiteral("tok")) {
+        UserDefaults::standard().setValue(QStringLiteral("login_token"), token);
+        UserBaseModel profile;
+        profile.userId = QStringLiteral("42");
+        UserBaseModel::store(profile);
+    }
+    static bool signedIn() {
+        return UserDefaults::standard().contains(QStringLiteral("login_token")) && UserBaseModel::stored();
     }
 
     // The forced sign-out's mark: a sign-in page in the main window on light grey.

@@ -10,18 +10,6 @@
 #include "NetFixture.h"
 #include "StderrCapture.h"
 
-namespace {
-void signIn(const QString &token) {
-    UserDefaults::standard().setValue("login_token", token);
-    UserBaseModel profile;
-    profile.userId = "42";
-    UserBaseModel::store(profile);
-}
-bool signedIn() {
-    return UserDefaults::standard().contains("login_token") && UserBaseModel::stored().has_value();
-}
-} // namespace
-
 class TestFNetworkTool : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -165,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(int(FResponseStatus::failure), 3);
 
         NetFixture f;
-        signIn("tok");
+        NetFixture::signIn();
         f.backend.replyRaw("/api/s", http, body,
                            http == 200 || body.startsWith('{') ? "application/json" : "text/html");
         const FResult r = f.request("/api/s");
@@ -187,12 +175,12 @@ private Q_SLOTS:
             QVERIFY(f.toasts.first().afterCompletionMs >= 200);
         }
         QCOMPARE(NetFixture::showsSignIn(), signOut);
-        QCOMPARE(signedIn(), !signOut);
+        QCOMPARE(NetFixture::signedIn(), !signOut);
     }
 
     void noReplyShowsNetworkFailureLater() {
         NetFixture f;
-        signIn("tok");
+        NetFixture::signIn();
         quint16 closedPort = 0;
         {
             QTcpServer s;
@@ -208,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(f.toasts.size(), 1);
         QCOMPARE(f.toasts.first().text, QString("网络连接失败"));
         QVERIFY(f.toasts.first().afterCompletionMs >= 200);
-        QVERIFY(signedIn());
+        QVERIFY(NetFixture::signedIn());
     }
 
     void emptyEndpointFailsLikeNoNetwork() {
@@ -237,7 +225,7 @@ private Q_SLOTS:
 
     void forcedSignOutLeavesOtherWindows() {
         NetFixture f;
-        signIn("tok");
+        NetFixture::signIn();
         VQGlobalOptionManager &options = VQGlobalOptionManager::shared();
         options.openTranslateWindow();
         QPointer<QWidget> floating = options.translateWindow();
