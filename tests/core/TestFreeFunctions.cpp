@@ -2,10 +2,10 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "StderrCapture.h"
 #include "core/AreaCodes.h"
 #include "core/GlobalFunctions.h"
 #include "core/LogPrint.h"
+#include "support/StderrCapture.h"
 #include "support/TestRegistry.h"
 
 namespace {
@@ -30,7 +30,6 @@ private Q_SLOTS:
         const QTime before = QTime::currentTime();
         logPrint(QStringLiteral("GET 200"));
         const QString line = QString::fromUtf8(capture.text());
-        capture.restore();
         const QRegularExpression form(
             QStringLiteral("^\\[(\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d)\\] GET 200\\n$"));
         const auto match = form.match(line);

@@ -1,8 +1,8 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "StderrCapture.h"
 #include "core/MCGCDTimer.h"
+#include "support/StderrCapture.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
@@ -55,7 +55,6 @@ private Q_SLOTS:
         timers().cancelTimer("GCDTimer_timeCut");
         timers().cancelTimer("GCDTimer_refreshToken"); // never scheduled: nothing, no log
         const QByteArray log = capture.text();
-        capture.restore();
         QVERIFY(!timers().timerContainer().contains("GCDTimer_timeCut"));
         QVERIFY(log.endsWith("] 定时器取消GCDTimer_timeCut\n"));
         QCOMPARE(log.count('\n'), 1);
@@ -75,7 +74,6 @@ private Q_SLOTS:
         QVERIFY(TestHelpers::waitUntil([&ticks] { return ticks == 1; }));
         TestHelpers::drainMainQueue(120);
         const QByteArray log = capture.text();
-        capture.restore();
         QCOMPARE(ticks, 1);
         QVERIFY(!timers().timerContainer().contains("once"));
         QVERIFY(log.contains("定时器取消once"));

@@ -1,15 +1,19 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QTemporaryFile>
 
 #include <cstdio>
 #include <unistd.h>
 
-// Captures what the process writes to standard error (where logPrint goes) while it lives.
-class StderrCapture {
+// Sends everything the process writes to stderr (where logPrint goes) into a temporary file,
+// until text() is read or the capture ends.
+class StderrCapture
+{
 public:
-    StderrCapture() {
+    StderrCapture()
+    {
         m_file.open();
         std::fflush(stderr);
         m_saved = ::dup(STDERR_FILENO);
@@ -17,15 +21,17 @@ public:
     }
     ~StderrCapture() { restore(); }
 
-    // Everything written so far.
-    QByteArray text() {
-        std::fflush(stderr);
+    // Ends the capture and returns what was written.
+    QByteArray text()
+    {
+        restore();
         QFile f(m_file.fileName());
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
 
-    void restore() {
+    void restore()
+    {
         if (m_saved < 0)
             return;
         std::fflush(stderr);
