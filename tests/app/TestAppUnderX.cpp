@@ -192,14 +192,19 @@ private Q_SLOTS:
     void initTestCase() {
         m_display = qgetenv("VELQO_TEST_DISPLAY");
         m_app = qEnvironmentVariable("VELQO_APP_BINARY");
-        if (m_display.isEmpty() || m_app.isEmpty())
-            QSKIP("needs the test run's X server (VELQO_TEST_DISPLAY) and the built app (VELQO_APP_BINARY)");
-        for (const char *tool : {"xwininfo", "xprop"})
-            QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
         QVERIFY(m_home.isValid());
         QDir().mkpath(m_home.path() + "/runtime");
         QFile::setPermissions(m_home.path() + "/runtime",
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Each test skips on its own: a skip in initTestCase would end the later test classes of
+    // this binary too.
+    void init() {
+        if (m_display.isEmpty() || m_app.isEmpty())
+            QSKIP("needs the test run's X server (VELQO_TEST_DISPLAY) and the built app (VELQO_APP_BINARY)");
+        for (const char *tool : {"xwininfo", "xprop"})
+            QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
     }
 
     void cleanup() { stop(); }

@@ -142,6 +142,13 @@ private Q_SLOTS:
         QCOMPARE(repeated(QStringLiteral("ab"), 0), QString());
     }
 
+    void applicationResources() {
+        QCOMPARE(resourcePath(QStringLiteral("app/velqo.svg")),
+                 std::optional(QStringLiteral(":/app/velqo.svg")));
+        QVERIFY(resourceText(QStringLiteral("app/velqo.svg"))->contains(QStringLiteral("<svg")));
+        QVERIFY(!resourcePath(QStringLiteral("app/missing.svg")));
+    }
+
     void encodings() {
         QCOMPARE(md5(QStringLiteral("abc")), QStringLiteral("900150983cd24fb0d6963f7d28e17f72"));
         QCOMPARE(base64Decoded(base64Encoded(QStringLiteral("你好"))), std::optional(QStringLiteral("你好")));
