@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QWebSocket>
+#include <QWebSocketServer>
+
+#include <memory>
+
+// A stand-in for the streaming recognition service on 127.0.0.1: records every connection
+// with its address, the binary frames it received and how it closed, and lets a test send
+// frames to a client or close it.
+class AsrStandIn : public QObject {
+    Q_OBJECT
+public:
+    struct Peer {
+        QUrl url;
+        QList<QByteArray> frames;
+        QPointer<QWebSocket> socket;
+        bool closed = false;
+        int closeCode = -1;
+    };
+
+    AsrStandIn();
+
+    // The host setting that points the client here: "ws://127.0.0.1:PORT".
+    QString hostSetting() const;
+    QList<std::shared_ptr<Peer>> peers;
+
+private:
+    QWebSocketServer m_server;
+};
