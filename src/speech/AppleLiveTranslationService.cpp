@@ -231,7 +231,7 @@ void AppleLiveTranslationService::handleResult(const TranscriberResult &result, 
         auto task = std::make_shared<PartialTranslation>();
         task->text = text;
         m_partialTranslation = task;
-        QTimer::singleShot(kPartialQuietMs, this, [self, task] {
+        QTimer::singleShot(kPartialQuietMs, Qt::PreciseTimer, this, [self, task] {
             if (self && !task->cancelled)
                 self->translatePartial(task);
         });

@@ -35,6 +35,7 @@ KzrTool::KzrTool(QObject *parent)
     : QObject(parent)
     , m_handshakeTimer(new QTimer(this)) {
     m_handshakeTimer->setSingleShot(true);
+    m_handshakeTimer->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5 % early
     m_handshakeTimer->setInterval(kHandshakeTimeoutMs);
     QObject::connect(m_handshakeTimer, &QTimer::timeout, this, &KzrTool::onHandshakeTimeout);
 }
