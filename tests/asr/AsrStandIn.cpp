@@ -11,6 +11,8 @@ AsrStandIn::AsrStandIn()
             socket->setParent(this);
             connect(socket, &QWebSocket::binaryMessageReceived, this,
                     [peer](const QByteArray &frame) { peer->frames.append(frame); });
+            connect(socket, &QWebSocket::textMessageReceived, this,
+                    [peer](const QString &text) { peer->texts.append(text); });
             connect(socket, &QWebSocket::disconnected, this, [peer, socket] {
                 peer->closed = true;
                 peer->closeCode = socket->closeCode();

@@ -3,21 +3,23 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
 
 #include <memory>
 
-// A stand-in for the streaming recognition service on 127.0.0.1: records every connection
-// with its address, the binary frames it received and how it closed, and lets a test send
-// frames to a client or close it.
+// A WebSocket peer on 127.0.0.1 standing in for the speech services: records every connection
+// with its address, the frames it received and how it closed, and lets a test send frames to a
+// client or close it.
 class AsrStandIn : public QObject {
     Q_OBJECT
 public:
     struct Peer {
         QUrl url;
-        QList<QByteArray> frames;
+        QList<QByteArray> frames; // binary
+        QStringList texts;
         QPointer<QWebSocket> socket;
         bool closed = false;
         int closeCode = -1;
