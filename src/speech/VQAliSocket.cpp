@@ -5,47 +5,44 @@
 #include "speech/VQResultCallBackModel.h"
 
 VQAliSocket::VQAliSocket(QObject *parent)
-    : QObject(parent) {}
+    : VQSocketDelegate(parent) {}
 
-void VQAliSocket::setSocket(QWebSocket *socket) {
-    if (m_socket)
-        disconnect(m_socket, nullptr, this, nullptr);
-    m_socket = socket;
-    if (!socket)
-        return;
-    connect(socket, &QWebSocket::connected, this, [this] {
-        logPrint(QStringLiteral("阿里云连接成功-"));
-        send(VQSocketCallBackStyle::StartTranscription);
-        if (socketisConnectedRelay)
-            socketisConnectedRelay(true);
-    });
-    connect(socket, &QWebSocket::disconnected, this, [this] {
-        logPrint(QStringLiteral("断开成功--"));
-        if (socketisConnectedRelay)
-            socketisConnectedRelay(false);
-    });
-    connect(socket, &QWebSocket::textMessageReceived, this, &VQAliSocket::handleText);
-    connect(socket, &QWebSocket::binaryMessageReceived, this, [] { logPrint(QStringLiteral("binary--")); });
-    connect(socket, &QWebSocket::pong, this, [] { logPrint(QStringLiteral("pong--")); });
-    connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this] {
-        if (socketisConnectedRelay)
-            socketisConnectedRelay(false);
-        logPrint(QStringLiteral("error--") + (m_socket ? m_socket->errorString() : QString()));
-    });
+void VQAliSocket::didConnect() {
+    logPrint(QStringLiteral("阿里云连接成功-"));
+    send(VQSocketCallBackStyle::StartTranscription);
+    relayConnected(true);
+}
+
+void VQAliSocket::didDisconnect() {
+    logPrint(QStringLiteral("断开成功--"));
+    relayConnected(false);
+}
+
+void VQAliSocket::didReceiveBinary(const QByteArray &) {
+    logPrint(QStringLiteral("binary--"));
+}
+
+void VQAliSocket::didReceivePong() {
+    logPrint(QStringLiteral("pong--"));
+}
+
+void VQAliSocket::didFail(const QString &description) {
+    relayConnected(false);
+    logPrint(QStringLiteral("error--") + description);
 }
 
 void VQAliSocket::send(VQSocketCallBackStyle instruction) {
-    if (!from || !m_socket)
+    if (!from || !socket())
         return;
     if (instruction != VQSocketCallBackStyle::StartTranscription &&
         instruction != VQSocketCallBackStyle::StopTranscription)
         return;
     const QByteArray frame = VQInstructionRequestModel::make(from->originalKey, instruction).toFrame();
-    if (m_socket->sendTextMessage(QString::fromUtf8(frame)) > 0)
+    if (socket()->sendTextMessage(QString::fromUtf8(frame)) > 0)
         logPrint(QStringLiteral("发送%1指令成功").arg(messageName(instruction)));
 }
 
-void VQAliSocket::handleText(const QString &text) {
+void VQAliSocket::didReceiveText(const QString &text) {
     const std::optional<VQResultCallBackModel> message = VQResultCallBackModel::decode(text.toUtf8());
     if (!message || !message->header)
         return;

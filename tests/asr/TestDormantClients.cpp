@@ -142,14 +142,24 @@ private Q_SLOTS:
     }
 
     void translationClientPassesRecognitionResults() {
+        AsrStandIn server;
         VQYDSocket client;
+        QList<bool> states;
         QList<VQTranslateResultItem> results;
+        client.socketisConnectedRelay = [&](bool c) { states.append(c); };
         client.translateSubject = [&](const VQTranslateResultItem &r) { results.append(r); };
-        client.handleText(
+        QWebSocket socket;
+        client.setSocket(&socket);
+        socket.open(QUrl(server.hostSetting()));
+        QVERIFY(waitUntil([&] { return states == QList<bool>{true}; }));
+
+        QWebSocket *peer = server.peers[0]->socket;
+        peer->sendTextMessage(R"({"action":"started","result":{"context":"x"}})");
+        peer->sendTextMessage(R"({"action":"recognition"})");
+        peer->sendTextMessage("not json");
+        peer->sendTextMessage(
             R"({"action":"recognition","errorCode":"0","result":{"segId":3,"context":"你好","tranContent":"hello","partial":true}})");
-        client.handleText(R"({"action":"started","result":{"context":"x"}})");
-        client.handleText(R"({"action":"recognition"})");
-        client.handleText("not json");
+        QVERIFY(waitUntil([&] { return !results.isEmpty(); }));
         QCOMPARE(results.size(), 1);
         QCOMPARE(results[0].segId, 3);
         QCOMPARE(results[0].context, QString("你好"));
@@ -158,6 +168,11 @@ private Q_SLOTS:
         QVERIFY(!results[0].ed);
         QCOMPARE(results[0].size, 16.0);
         QCOMPARE(results[0].color, QColor(Qt::white));
+
+        peer->close();
+        QVERIFY(waitUntil([&] { return states.size() == 2; }));
+        QCOMPARE(states.last(), false);
+        client.setSocket(nullptr);
     }
 };
 
