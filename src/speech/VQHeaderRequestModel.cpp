@@ -1,16 +1,11 @@
 #include "speech/VQHeaderRequestModel.h"
 
-#include <QUuid>
-
 #include "core/AppConfig.h"
+#include "core/GlobalFunctions.h"
 
 VQHeaderRequestModel VQHeaderRequestModel::defaults() {
-    return {AppConfig::nlsAppKey(), newId(), newId(), QStringLiteral("SpeechTranscriber"),
+    return {AppConfig::nlsAppKey(), uuidHexString(), uuidHexString(), QStringLiteral("SpeechTranscriber"),
             QStringLiteral("StartTranscription")};
-}
-
-QString VQHeaderRequestModel::newId() {
-    return QUuid::createUuid().toString(QUuid::Id128);
 }
 
 QJsonObject VQHeaderRequestModel::toJson() const {

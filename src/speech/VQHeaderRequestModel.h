@@ -13,12 +13,9 @@ struct VQHeaderRequestModel {
     QString nameSpace; // "namespace"
     QString name;
 
-    // The defaults a message's fields replace: the configured application key, fresh ids,
+    // The defaults a message's fields replace: the configured application key, fresh ids (uuidHexString),
     // "SpeechTranscriber" and "StartTranscription".
     static VQHeaderRequestModel defaults();
-    // A fresh id: a random UUID as 32 lower-case hexadecimal digits.
-    static QString newId();
-
     QJsonObject toJson() const;
     // Fields of `o` over the defaults; none when a field has the wrong type.
     static std::optional<VQHeaderRequestModel> fromJson(const QJsonObject &o);

@@ -2,6 +2,8 @@
 
 #include <QJsonDocument>
 
+#include "core/GlobalFunctions.h"
+
 QJsonObject VQPayloadRequestModel::toJson() const {
     return {{"enable_intermediate_result", enableIntermediateResult},
             {"enable_punctuation_prediction", enablePunctuationPrediction},
@@ -10,8 +12,8 @@ QJsonObject VQPayloadRequestModel::toJson() const {
 
 VQInstructionRequestModel VQInstructionRequestModel::make(const QString &appKey, VQSocketCallBackStyle name) {
     VQInstructionRequestModel m;
-    m.header = {appKey, VQHeaderRequestModel::newId(), VQHeaderRequestModel::newId(),
-                QStringLiteral("SpeechTranscriber"), messageName(name)};
+    m.header = {appKey, uuidHexString(), uuidHexString(), QStringLiteral("SpeechTranscriber"),
+                messageName(name)};
     if (name == VQSocketCallBackStyle::StartTranscription)
         m.payload = VQPayloadRequestModel{};
     return m;
