@@ -268,8 +268,8 @@ private Q_SLOTS:
         FakeTranscriber &t = *fakes.speech->transcriber;
         t.emitResult("hel", false);
         QTest::qWait(100);
-        t.emitResult("hello", false);
         const qint64 secondAt = recorder.clock.elapsed();
+        t.emitResult("hello", false);
         QVERIFY(waitUntil([&] { return recorder.events.size() == 3; }));
         QTest::qWait(300);
         QCOMPARE(recorder.events,
