@@ -26,8 +26,6 @@ QWidget *makeHoverLayer(QWidget *host)
 
 void apply(QWidget *host, const QList<HoverEffect> &effects, bool inside)
 {
-    if (inside)
-        ViewLayer::of(host);
     for (const HoverEffect &e : effects) {
         QWidget *layer = hoverLayer(host);
         if (auto *c = std::get_if<HoverEffect::CornerRadius>(&e.effect)) {
@@ -48,6 +46,9 @@ void apply(QWidget *host, const QList<HoverEffect> &effects, bool inside)
 
 void hoverEffects(QWidget *view, const QList<HoverEffect> &effects)
 {
+    // The host is layer-backed from the start (a filter installed while an event is being
+    // delivered would see that event again).
+    ViewLayer::of(view);
     QPointer<QWidget> host(view);
     MouseTracker::of(view)->subscribe({}, [host, effects](MouseMoveEvent e) {
         if (host)
