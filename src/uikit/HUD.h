@@ -7,8 +7,7 @@ class QWidget;
 class MacProgressHUD;
 
 // Shows at most one MacProgressHUD, centred in a window's content.
-class HUD
-{
+class HUD {
 public:
     // window: the target window, else the application's main window; nothing happens without one.
     static void show(const QString &message, QWidget *window = nullptr);

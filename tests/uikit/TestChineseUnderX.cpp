@@ -12,13 +12,11 @@
 
 // The tip alert drawn by a real X server: its Chinese texts must come out as glyphs (no
 // missing-glyph boxes) and leave ink where the labels are.
-class TestChineseUnderX : public QObject
-{
+class TestChineseUnderX : public QObject {
     Q_OBJECT
 
     // Glyph indexes of text in font; index 0 is the missing-glyph box.
-    static QList<quint32> glyphs(const QString &text, const QFont &font, QStringList *families)
-    {
+    static QList<quint32> glyphs(const QString &text, const QFont &font, QStringList *families) {
         QTextLayout layout(text, font);
         layout.beginLayout();
         layout.createLine();
@@ -31,8 +29,7 @@ class TestChineseUnderX : public QObject
         return out;
     }
 
-    static int inkIn(const QImage &image, const QRect &area)
-    {
+    static int inkIn(const QImage &image, const QRect &area) {
         int dark = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
@@ -42,8 +39,7 @@ class TestChineseUnderX : public QObject
     }
 
 private Q_SLOTS:
-    void tipAlertRendersChineseUnderX()
-    {
+    void tipAlertRendersChineseUnderX() {
         const QByteArray display = qgetenv("VELQO_TEST_DISPLAY");
         if (display.isEmpty())
             QSKIP("no X server for this run (scripts/test starts one)");
@@ -60,8 +56,7 @@ private Q_SLOTS:
         QVERIFY2(out.contains("PASS   : TestChineseUnderX::renderInThisProcess()"), qPrintable(out));
     }
 
-    void renderInThisProcess()
-    {
+    void renderInThisProcess() {
         if (qEnvironmentVariableIsEmpty("VELQO_RENDER_CHILD"))
             QSKIP("runs inside the X process started by tipAlertRendersChineseUnderX");
         QCOMPARE(QGuiApplication::platformName(), QString("xcb"));

@@ -5,14 +5,12 @@
 namespace {
 // Catches the address a page wanted to open in a new window, hands it to the system
 // browser and goes away.
-class ExternalOpenPage : public QWebEnginePage
-{
+class ExternalOpenPage : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
 protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override
-    {
+    bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override {
         WebShell::openExternally(url);
         deleteLater();
         return false;
@@ -21,18 +19,14 @@ protected:
 } // namespace
 
 WebShellPage::WebShellPage(QObject *parent)
-    : QWebEnginePage(parent)
-{
-}
+    : QWebEnginePage(parent) {}
 
-bool WebShellPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
-{
+bool WebShellPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
     if (m_hook)
         return m_hook(url, type, isMainFrame);
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
-QWebEnginePage *WebShellPage::createWindow(WebWindowType)
-{
+QWebEnginePage *WebShellPage::createWindow(WebWindowType) {
     return new ExternalOpenPage(this);
 }

@@ -6,8 +6,7 @@
 
 // The page of a WebShell: asks the shell's policy before each navigation and sends pages
 // that want a new window to the system browser (web addresses only).
-class WebShellPage : public QWebEnginePage
-{
+class WebShellPage : public QWebEnginePage {
     Q_OBJECT
 public:
     using NavigationHook = std::function<bool(const QUrl &url, NavigationType type, bool isMainFrame)>;
