@@ -168,6 +168,28 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return policy.webView()->page()->title() == "隐私政策"; }, 20000));
     }
 
+    void foreignSchemesNeverLeaveTheView()
+    {
+        m_server->replyRaw("/mail.html", 200,
+                           R"(<html><body><a id="m" href="mailto:someone@example.com">mail</a></body></html>)",
+                           "text/html");
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+        WebShell shell;
+        int asked = 0;
+        shell.setNavigationDecider([&](const WebShell::NavigationAction &) {
+            ++asked;
+            return WebShell::NavigationPolicy::allow;
+        });
+        QVERIFY(loadAndWait(shell, QUrl(page("/mail.html"))));
+        shell.evaluateJavaScript("document.getElementById('m').click()");
+        TestHelpers::drainMainQueue(1000);
+        QVERIFY(catcher.urls.isEmpty());
+        QCOMPARE(asked, 1); // only the page itself
+        QCOMPARE(shell.url().path(), QString("/mail.html"));
+        QDesktopServices::unsetUrlHandler("mailto");
+    }
+
     void onlyWebAddressesOpenOutside_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("opens");

@@ -1,5 +1,7 @@
 #include "platform/web/WebShellPage.h"
 
+#include <QStringList>
+
 #include "platform/web/WebShell.h"
 
 namespace {
@@ -21,7 +23,15 @@ protected:
 WebShellPage::WebShellPage(QObject *parent)
     : QWebEnginePage(parent) {}
 
+bool WebShellPage::isLoadableInView(const QUrl &url) {
+    static const QStringList schemes{"http", "https", "qrc", "file", "data", "about", "blob"};
+    return schemes.contains(url.scheme().toLower());
+}
+
 bool WebShellPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) {
+    // Other schemes (mail, telephone, other applications' links) would leave the application.
+    if (!isLoadableInView(url))
+        return false;
     if (m_hook)
         return m_hook(url, type, isMainFrame);
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
