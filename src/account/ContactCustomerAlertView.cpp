@@ -1,4 +1,5 @@
 #include "account/ContactCustomerAlertView.h"
+#include "core/AppTheme.h"
 
 #include "core/AppConfig.h"
 #include "uikit/ClickRecognizer.h"
@@ -13,10 +14,10 @@ ContactCustomerAlertView::ContactCustomerAlertView(QWidget *parent)
     , m_bgView(new QWidget(this))
     , m_bgImg(new ImageView(QStringLiteral("tip_bg"), m_bgView))
     , m_closeImg(new ImageView(QStringLiteral("close"), m_bgView))
-    , m_tip1Lab(ViewStyle::makeLabel(m_bgView, QStringLiteral("联系客服"), 15, ViewStyle::grey(0.2)))
+    , m_tip1Lab(ViewStyle::makeLabel(m_bgView, QStringLiteral("联系客服"), 15, color333333()))
     , m_iconImg(new ImageView(m_bgView))
-    , m_tipLab(ViewStyle::makeLabel(m_bgView, QStringLiteral("微信扫码联系Velqo客服"), 15,
-                                    ViewStyle::grey(0.4), Qt::AlignCenter, false)) {
+    , m_tipLab(ViewStyle::makeLabel(m_bgView, QStringLiteral("微信扫码联系Velqo客服"), 15, color666666(),
+                                    Qt::AlignCenter, false)) {
     ViewLayer *dim = ViewLayer::of(m_sharedView);
     dim->setBackgroundColor(QColor(0, 0, 0, 51));
     dim->setCornerRadius(10);

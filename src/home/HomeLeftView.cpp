@@ -1,4 +1,5 @@
 #include "home/HomeLeftView.h"
+#include "core/AppTheme.h"
 
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"
@@ -6,7 +7,7 @@
 
 namespace {
 QColor selectedBackground() {
-    return ViewStyle::rgb(15, 227, 189);
+    return rgbColor(15, 227, 189);
 }
 } // namespace
 
@@ -56,7 +57,7 @@ void HomeLeftView::updateSelection() {
         const bool selected = item.index == selectIndex;
         ViewLayer::of(item.view)->setBackgroundColor(selected ? selectedBackground()
                                                               : QColor(Qt::transparent));
-        ViewStyle::setTextColor(item.view->titleLab(), selected ? QColor(Qt::white) : ViewStyle::grey(0.4));
+        ViewStyle::setTextColor(item.view->titleLab(), selected ? QColor(Qt::white) : color666666());
         item.view->iconImg()->setImageName(selected ? item.icon + QStringLiteral("_s") : item.icon);
     }
 }

@@ -1,4 +1,5 @@
 #include "home/HomeOverlayView.h"
+#include "core/AppTheme.h"
 
 #include <QEvent>
 
@@ -41,13 +42,13 @@ ImageView *HomeOverlayView::addCloseImage() {
 }
 
 QLabel *HomeOverlayView::addTitle(const QString &text) {
-    return ViewStyle::makeLabel(m_bgView, text, 15, ViewStyle::grey(0.2));
+    return ViewStyle::makeLabel(m_bgView, text, 15, color333333());
 }
 
 QLabel *HomeOverlayView::addMessage(const QString &text, int pixelSize, const QColor &color,
                                     QFont::Weight weight) {
     QLabel *label = ViewStyle::makeLabel(m_bgView, text, pixelSize, color);
-    label->setFont(ViewStyle::systemFont(pixelSize, weight));
+    label->setFont(ViewStyle::font(pixelSize, weight));
     return label;
 }
 
@@ -58,7 +59,7 @@ CustomButton *HomeOverlayView::addButton(const QString &title, const QColor &bac
     layer->setCornerRadius(20);
     layer->setBackgroundColor(background);
     button->titleLab()->setText(title);
-    button->titleLab()->setFont(ViewStyle::systemFont(15));
+    button->titleLab()->setFont(ViewStyle::font(15));
     ViewStyle::setTextColor(button->titleLab(), titleColor);
     button->iconImg()->hide();
     return button;

@@ -1,11 +1,12 @@
 #include "home/HomeTip1View.h"
+#include "core/AppTheme.h"
 
 #include "uikit/ViewStyle.h"
 
 HomeTip1View::HomeTip1View(QWidget *parent)
     : HomePanelOverlayView(QSize(397, 255), QStringLiteral("tip_bg"), QStringLiteral("退出账号"),
                            {QStringLiteral("确认退出")}, parent)
-    , m_tipLab(addMessage(QStringLiteral("确认退出当前账号？"), 20, ViewStyle::grey(0.2), QFont::Black)) {
+    , m_tipLab(addMessage(QStringLiteral("确认退出当前账号？"), 20, color333333(), QFont::Black)) {
     absorbPanelClicks();
 }
 

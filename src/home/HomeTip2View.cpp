@@ -1,4 +1,5 @@
 #include "home/HomeTip2View.h"
+#include "core/AppTheme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,7 +14,7 @@ HomeTip2View::HomeTip2View(QWidget *parent)
                            {QStringLiteral("复制链接")}, parent)
     , m_iconImg(addImage(QStringLiteral("tishi_r_g")))
     , m_tipLab(addMessage(QStringLiteral("请到官网下载移动端使用！下载官网 \n") + AppConfig::officialSite(),
-                          12, ViewStyle::grey(0.2))) {
+                          12, color333333())) {
     ClickRecognizer::attach(sureBtn(), this, [this] { copyToPasteboard(AppConfig::officialSite()); });
 }
 

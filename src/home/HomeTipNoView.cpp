@@ -1,4 +1,5 @@
 #include "home/HomeTipNoView.h"
+#include "core/AppTheme.h"
 
 #include "uikit/ViewStyle.h"
 
@@ -6,7 +7,7 @@ HomeTipNoView::HomeTipNoView(QWidget *parent)
     : HomePanelOverlayView(QSize(397, 255), QStringLiteral("tip_bg1"), QStringLiteral("提示"), {QString()},
                            parent)
     , m_iconImg(addImage(QStringLiteral("tishi_r")))
-    , m_tipLab(addMessage(QString(), 20, ViewStyle::grey(0.2), QFont::Black)) {
+    , m_tipLab(addMessage(QString(), 20, color333333(), QFont::Black)) {
     absorbPanelClicks();
 }
 

@@ -1,14 +1,15 @@
 #include "home/HomeTipView.h"
+#include "core/AppTheme.h"
 
 #include "uikit/ViewStyle.h"
 
 HomeTipView::HomeTipView(QWidget *parent)
     : HomePanelOverlayView(QSize(397, 255), QStringLiteral("tip_bg1"), QStringLiteral("注销账号"),
-                           {QStringLiteral("确认注销"), Qt::transparent, ViewStyle::rgb(236, 39, 39)}, parent)
+                           {QStringLiteral("确认注销"), Qt::transparent, rgbColor(236, 39, 39)}, parent)
     , m_iconImg(addImage(QStringLiteral("tishi_r")))
     , m_tipLab(addMessage(
           QStringLiteral("注销后您的身份、账户信息、钱包余额及优惠券、订单信息都将会被清空且无法找回"), 12,
-          ViewStyle::grey(0.2)))
+          color333333()))
     , m_noBtn(addButton(QStringLiteral("我在想想"), Qt::black)) {
     absorbPanelClicks();
 }

@@ -1,4 +1,5 @@
 #include "home/TipVC.h"
+#include "core/AppTheme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -14,16 +15,16 @@
 TipVC::TipVC(QWidget *parent)
     : LayoutView(parent)
     , m_closeImg(new ImageView(QStringLiteral("close"), this))
-    , m_tip1Lab(ViewStyle::makeLabel(this, QStringLiteral("提示"), 15, ViewStyle::grey(0.2)))
+    , m_tip1Lab(ViewStyle::makeLabel(this, QStringLiteral("提示"), 15, color333333()))
     , m_iconImg(new ImageView(QStringLiteral("tishi_r"), this))
-    , m_tipLab(ViewStyle::makeLabel(this, QString(), 16, ViewStyle::grey(0.2)))
+    , m_tipLab(ViewStyle::makeLabel(this, QString(), 16, color333333()))
     , m_sureBtn(new CustomButton(this)) {
     resize(300, 270);
     ViewLayer *layer = ViewLayer::of(this);
     layer->setBackgroundColor(Qt::white);
     layer->setCornerRadius(10);
 
-    m_tipLab->setFont(ViewStyle::systemFont(16, QFont::Black));
+    m_tipLab->setFont(ViewStyle::font(16, QFont::Black));
     m_closeImg->hide();
     ClickRecognizer::attach(m_closeImg, this, [this] { didTap1(); });
 
@@ -31,7 +32,7 @@ TipVC::TipVC(QWidget *parent)
     button->setBackgroundColor(Qt::black);
     button->setCornerRadius(20);
     m_sureBtn->titleLab()->setText(QStringLiteral("去下载"));
-    m_sureBtn->titleLab()->setFont(ViewStyle::systemFont(15));
+    m_sureBtn->titleLab()->setFont(ViewStyle::font(15));
     ViewStyle::setTextColor(m_sureBtn->titleLab(), Qt::white);
     m_sureBtn->iconImg()->hide();
     m_sureBtn->hide();

@@ -1,4 +1,5 @@
 #include "settings/CurrentChannelView.h"
+#include "core/AppTheme.h"
 
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
@@ -6,10 +7,9 @@
 
 CurrentChannelView::CurrentChannelView(QWidget *parent)
     : LayoutView(parent)
-    , m_channelLabel(ViewStyle::makeLabel(this, QStringLiteral("当前线路:"), 14,
-                                          ViewStyle::rgb(170, 170, 170), Qt::AlignRight, false))
-    , m_valueLabel(
-          ViewStyle::makeLabel(this, QString(), 14, ViewStyle::rgb(170, 170, 170), Qt::AlignRight, false)) {
+    , m_channelLabel(
+          ViewStyle::makeLabel(this, QStringLiteral("当前线路:"), 14, colorAAAAAA(), Qt::AlignRight, false))
+    , m_valueLabel(ViewStyle::makeLabel(this, QString(), 14, colorAAAAAA(), Qt::AlignRight, false)) {
     handleChannelChanged();
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("VQChannelChangedNotification"),
                                                     [this](const Notification &) { handleChannelChanged(); });

@@ -1,4 +1,5 @@
 #include "settings/SettingSelectBtnView.h"
+#include "core/AppTheme.h"
 
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
@@ -16,7 +17,7 @@ void SettingSelectBtnView::setIsSelect(bool selected) {
     if (ViewLayer *layer = ViewLayer::existing(this)) {
         layer->setBackgroundColor(selected ? ViewStyle::themeGreen(0.1) : QColor(Qt::transparent));
         layer->setBorderWidth(selected ? 0 : 1);
-        layer->setBorderColor(ViewStyle::rgb(240, 240, 240));
+        layer->setBorderColor(rgbColor(240, 240, 240));
     }
     ViewStyle::setTextColor(m_titleLab, selected ? ViewStyle::themeGreen() : QColor(Qt::black));
     m_iconImg->setVisible(selected);

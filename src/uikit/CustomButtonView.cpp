@@ -1,4 +1,5 @@
 #include "uikit/CustomButtonView.h"
+#include "core/AppTheme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -61,7 +62,7 @@ void CustomButtonView::paintEvent(QPaintEvent *) {
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 8, 8);
-    p.fillPath(path, ViewStyle::rgb(214, 242, 236));
+    p.fillPath(path, rgbColor(214, 242, 236));
 }
 
 void CustomButtonView::layoutSubviews() {

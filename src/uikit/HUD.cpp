@@ -1,9 +1,8 @@
 #include "uikit/HUD.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QMainWindow>
 
+#include "app/AppDelegate.h"
 #include "uikit/EdgePin.h"
 #include "uikit/MacProgressHUD.h"
 
@@ -40,25 +39,13 @@ MacProgressHUD *HUD::current() {
     return slot();
 }
 
-QWidget *HUD::mainWindow() {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->inherits("MainWindow"))
-            return w;
-    return nullptr;
-}
-
-QWidget *HUD::contentView(QWidget *window) {
-    if (auto *mw = qobject_cast<QMainWindow *>(window); mw && mw->centralWidget())
-        return mw->centralWidget();
-    return window;
-}
-
 void HUD::show(const QString &message, QWidget *window) {
-    QWidget *target = window ? window : mainWindow();
-    if (!target)
+    QWidget *host = window;
+    if (!host && AppDelegate::shared())
+        host = AppDelegate::shared()->window();
+    if (!host)
         return;
     hide();
-    QWidget *host = contentView(target);
     auto *panel = new MacProgressHUD(host);
     panel->messageLabel()->setText(message);
     new CentreKeeper(panel, host);

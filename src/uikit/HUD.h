@@ -14,11 +14,6 @@ public:
     static void hide();
     static MacProgressHUD *current();
 
-    // The application's main window (the top-level "MainWindow"), or nullptr.
-    static QWidget *mainWindow();
-    // The view that holds a window's content.
-    static QWidget *contentView(QWidget *window);
-
 private:
     static QPointer<MacProgressHUD> &slot();
 };

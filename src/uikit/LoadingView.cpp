@@ -14,7 +14,7 @@ LoadingView::LoadingView(QWidget *parent)
     ViewLayer::of(m_sharedView)->setCornerRadius(5);
     ViewLayer::of(m_bgView)->setBackgroundColor(Qt::white);
     ViewLayer::of(m_bgView)->setCornerRadius(5);
-    m_tipLab->setFont(ViewStyle::systemFont(15, QFont::Black));
+    m_tipLab->setFont(ViewStyle::font(15, QFont::Black));
     layoutSubviews();
 }
 

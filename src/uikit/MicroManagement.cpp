@@ -27,7 +27,7 @@ void MicroManagement::handleStatus(MicrophonePermission::Status status) {
         return;
     }
     logPrint(*message);
-    showToast(*message);
+    showErrorToast(*message);
     MicrophonePermission::requestAccess(
         [](bool granted) { logPrint(QStringLiteral("授权结果 %1").arg(granted ? "true" : "false")); });
 }
