@@ -26,6 +26,18 @@ public:
     static QString captchaUrl() { return value("CAPTCHA_URL"); }
     static QString serviceChatUrl() { return value("SERVICE_CHAT_URL"); }
     static QString serviceQrUrl() { return value("SERVICE_QR_URL"); }
+    // The official site (with its trailing slash), where the mobile app is offered.
+    static QString officialSite() { return value("OFFICIAL_SITE"); }
+    // The support e-mail address shown on the sign-in page until the backend names one.
+    static QString supportEmail() { return value("SUPPORT_EMAIL"); }
+    // The download page the sign-in page links to.
+    static QString downloadSite() { return value("DOWNLOAD_SITE"); }
     static QString aesKey() { return value("AES_KEY"); }
     static QString aesIv() { return value("AES_IV"); }
+    // The real-time transcription service of the dormant socket clients: its application key,
+    // its WebSocket gateway, inner gateway and token service hosts.
+    static QString nlsAppKey() { return value("NLS_APP_KEY"); }
+    static QString nlsGatewayHost() { return value("NLS_GATEWAY_HOST"); }
+    static QString nlsInnerGatewayHost() { return value("NLS_INNER_GATEWAY_HOST"); }
+    static QString nlsTokenHost() { return value("NLS_TOKEN_HOST"); }
 };

@@ -1,8 +1,6 @@
 #include "core/FNetworkTool.h"
 
-#include <QBuffer>
 #include <QHttpMultiPart>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -11,8 +9,11 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
+#include "app/AppDelegate.h"
 #include "core/AppConfig.h"
 #include "core/Defaults.h"
+#include "core/DefaultsKeys.h"
+#include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
 #include "core/LogMask.h"
 #include "core/LogPrint.h"
@@ -20,6 +21,7 @@
 #include "core/VQGlobalOptionManager.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "signin/LoginVC.h"
 
 namespace {
 
@@ -30,7 +32,7 @@ constexpr qint64 kJpegFullQualityLimit = 2'250'000;
 
 QString &baseHostStorage() {
     static QString host = [] {
-        const auto stored = Defaults::get(TypedKey<QString>{QStringLiteral("hostChannelSeletctHost")});
+        const auto stored = Defaults::get(DefaultsKeys::hostChannelSeletctHost());
         return stored ? *stored : AppConfig::apiBase();
     }();
     return host;
@@ -129,19 +131,6 @@ QHttpPart filePart(const QByteArray &data, const QString &fileName, const QStrin
     return part;
 }
 
-std::optional<QByteArray> jpegData(const QImage &image, double quality) {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(qRound(quality * 100));
-    if (!writer.write(image))
-        return std::nullopt;
-    return out;
-}
-
 } // namespace
 
 FNetworkTool &FNetworkTool::shared() {
@@ -151,21 +140,7 @@ FNetworkTool &FNetworkTool::shared() {
 
 FNetworkTool::FNetworkTool(QObject *parent)
     : QObject(parent)
-    , m_nam(new QNetworkAccessManager(this))
-    , m_ui(defaultUi()) {}
-
-FNetworkTool::Ui FNetworkTool::defaultUi() {
-    Ui ui;
-    ui.toast = [](const QString &text) { showToast(text); };
-    ui.networkFailureToast = [] { showNetworkFailureToast(); };
-    ui.showSignIn = [] {};
-    return ui;
-}
-
-FNetworkTool::Ui FNetworkTool::setUi(Ui ui) {
-    std::swap(ui, m_ui);
-    return ui;
-}
+    , m_nam(new QNetworkAccessManager(this)) {}
 
 QString FNetworkTool::baseHost() {
     return baseHostStorage();
@@ -332,13 +307,17 @@ void FNetworkTool::forceLogout() {
     UserDefaults::standard().remove(kLoginTokenKey);
     UserBaseModel::store(std::nullopt);
     VQGlobalOptionManager::shared().closeTranslateWindow();
-    if (m_ui.showSignIn)
-        m_ui.showSignIn();
+    AppDelegate *delegate = AppDelegate::shared();
+    MainWindow *window = delegate ? delegate->window() : nullptr;
+    if (!window)
+        return;
+    window->setBackgroundColor(QColor(240, 240, 240));
+    window->setContentViewController(new LoginVC);
 }
 
 void FNetworkTool::uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
                                FCompletion completion) {
-    const auto jpeg = jpegData(image, jpegQuality(tiffSize(image)));
+    const auto jpeg = imageJPEGData(image, jpegQuality(tiffSize(image)));
     if (!jpeg) {
         logPrint(QStringLiteral("upload %1: the picture cannot be encoded as JPEG, nothing sent").arg(path));
         mainQueue().async(this, [completion] {
@@ -456,15 +435,9 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
 }
 
 void FNetworkTool::toastLater(const QString &message) {
-    mainQueue().after(kToastDelayMs, this, [this, message] {
-        if (m_ui.toast)
-            m_ui.toast(message);
-    });
+    mainQueue().after(kToastDelayMs, this, [message] { showToast(message); });
 }
 
 void FNetworkTool::networkFailureToastLater() {
-    mainQueue().after(kToastDelayMs, this, [this] {
-        if (m_ui.networkFailureToast)
-            m_ui.networkFailureToast();
-    });
+    mainQueue().after(kToastDelayMs, this, [] { showNetworkFailureToast(); });
 }

@@ -82,16 +82,6 @@ public:
     // Removes the token and profile, closes the floating subtitle window, shows the sign-in page.
     void forceLogout();
 
-    // What the client shows on screen: toasts and, at a forced sign-out, the sign-in page in
-    // the main window. Replaceable so tests can watch it; setUi returns the previous hooks.
-    struct Ui {
-        std::function<void(const QString &)> toast;
-        std::function<void()> networkFailureToast;
-        std::function<void()> showSignIn;
-    };
-    static Ui defaultUi();
-    Ui setUi(Ui ui);
-
     QNetworkAccessManager *networkAccessManager() const { return m_nam; }
 
 private:
@@ -109,5 +99,4 @@ private:
     void networkFailureToastLater();
 
     QNetworkAccessManager *m_nam;
-    Ui m_ui;
 };

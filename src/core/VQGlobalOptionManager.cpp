@@ -5,9 +5,12 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "app/AppDelegate.h"
 #include "core/Defaults.h"
 #include "core/TranslateSettingModel.h"
+#include "home/HomeVC.h"
 #include "live/VQTranslatePagerVC.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
 #include "settings/SettingMainVC.h"
 
@@ -38,58 +41,48 @@ VQGlobalOptionManager &VQGlobalOptionManager::shared() {
     return *manager;
 }
 
-template <typename Apply> void VQGlobalOptionManager::save(Apply apply) {
+template <typename T>
+void VQGlobalOptionManager::assign(T &member, const T &value, T TranslateSettingModel::*field,
+                                   const QString &notification) {
+    member = value;
     const TypedKey<TranslateSettingModel> &key = TranslateSettingModel::key();
     if (!Defaults::get(key))
         Defaults::set(key, TranslateSettingModel::defaultModel());
     TranslateSettingModel model = Defaults::get(key).value_or(TranslateSettingModel::defaultModel());
-    apply(model);
+    model.*field = value;
     Defaults::set(key, model);
-}
-
-void VQGlobalOptionManager::announce(const QString &name) {
-    NotificationCenter::defaultCenter().post(name);
+    if (!notification.isEmpty())
+        NotificationCenter::defaultCenter().post(notification);
 }
 
 void VQGlobalOptionManager::setIsMicRelay(bool value) {
-    m_isMicRelay = value;
-    save([value](TranslateSettingModel &m) { m.isMicRelay = value; });
-    announce(kChangTranslateSettingMic);
+    assign(m_isMicRelay, value, &TranslateSettingModel::isMicRelay, kChangTranslateSettingMic);
 }
 
 void VQGlobalOptionManager::setFontSize(int value) {
-    m_fontSize = value;
-    save([value](TranslateSettingModel &m) { m.fontSize = value; });
-    announce(kChangTranslateSetting);
+    assign(m_fontSize, value, &TranslateSettingModel::fontSize, kChangTranslateSetting);
 }
 
 void VQGlobalOptionManager::setIsShowBilingual(int value) {
-    m_isShowBilingual = value;
-    save([value](TranslateSettingModel &m) { m.isShowBilingual = value; });
-    announce(kChangTranslateSetting);
+    assign(m_isShowBilingual, value, &TranslateSettingModel::isShowBilingual, kChangTranslateSetting);
 }
 
 void VQGlobalOptionManager::setSubtitleLines(int value) {
-    m_subtitleLines = value;
-    save([value](TranslateSettingModel &m) { m.subtitleLines = value; });
-    announce(kChangTranslateSetting);
+    assign(m_subtitleLines, value, &TranslateSettingModel::subtitleLines, kChangTranslateSetting);
 }
 
 void VQGlobalOptionManager::setOriginalTextColor(const QString &value) {
-    m_originalTextColor = value;
-    save([value](TranslateSettingModel &m) { m.originalTextColor = value; });
-    announce(kChangTranslateSetting);
+    assign(m_originalTextColor, value, &TranslateSettingModel::originalTextColor, kChangTranslateSetting);
 }
 
 void VQGlobalOptionManager::setTranslationTextColor(const QString &value) {
-    m_translationTextColor = value;
-    save([value](TranslateSettingModel &m) { m.translationTextColor = value; });
-    announce(kChangTranslateSetting);
+    assign(m_translationTextColor, value, &TranslateSettingModel::translationTextColor,
+           kChangTranslateSetting);
 }
 
+// Announced by nothing: the open floating window takes the new colour at once.
 void VQGlobalOptionManager::setBackgroundColor(const QString &value) {
-    m_backgroundColor = value;
-    save([value](TranslateSettingModel &m) { m.backgroundColor = value; });
+    assign(m_backgroundColor, value, &TranslateSettingModel::backgroundColor, QString());
     if (m_translateWindow)
         setWindowBackground(m_translateWindow, translateWindowBackground(value));
 }
@@ -205,6 +198,27 @@ bool VQGlobalOptionManager::eventFilter(QObject *watched, QEvent *event) {
 
 void VQGlobalOptionManager::closeSettingWindow() {
     settingWindow()->close();
+    AppDelegate *delegate = AppDelegate::shared();
+    MainWindow *window = delegate ? delegate->window() : nullptr;
+    if (!window)
+        return;
+    if (auto *home = qobject_cast<HomeVC *>(window->contentViewController())) {
+        home->selectIndex = 1;
+        home->showSelectedPage();
+    }
+    window->deminiaturize();
 }
 
-void VQGlobalOptionManager::showHome(const std::function<void(HomeVC *)> &) {}
+void VQGlobalOptionManager::showHome(const std::function<void(HomeVC *)> &onHome) {
+    mainQueue().async(this, [onHome] {
+        AppDelegate *delegate = AppDelegate::shared();
+        MainWindow *window = delegate ? delegate->window() : nullptr;
+        if (!window)
+            return;
+        if (!qobject_cast<HomeVC *>(window->contentViewController()))
+            delegate->showLoginOrHome();
+        if (auto *home = qobject_cast<HomeVC *>(window->contentViewController()); home && onHome)
+            onHome(home);
+        window->deminiaturize();
+    });
+}

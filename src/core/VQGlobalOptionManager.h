@@ -10,6 +10,7 @@
 #include <functional>
 
 class HomeVC;
+struct TranslateSettingModel;
 class VQTranslatePagerVC;
 
 // The display options of the live subtitles and the two windows that belong to them: the
@@ -80,8 +81,10 @@ protected:
 private:
     VQGlobalOptionManager() = default;
 
-    template <typename Apply> void save(Apply apply);
-    void announce(const QString &name);
+    // Stores the value, writes it into the user's stored model (the default model first when
+    // none can be read) and posts the notification, if any.
+    template <typename T>
+    void assign(T &member, const T &value, T TranslateSettingModel::*field, const QString &notification);
     // Closing of the floating window by the user: stops its page and forgets it. Always allows it.
     bool windowShouldClose(QWidget *sender);
     static void stopLivePage(VQTranslatePagerVC *page);

@@ -1,6 +1,5 @@
 #include "settings/NetChannelView.h"
 
-#include <QIcon>
 #include <QPointer>
 
 #include "settings/NetLineProbe.h"
@@ -40,22 +39,16 @@ void NetChannelView::handleLinesReply(const FResult &reply) {
 }
 
 void NetChannelView::buildRows() {
-    m_group = std::make_shared<ExclusiveSelectionGroup>(m_lines.selectedPosition());
-    for (CustomButtonView *b : std::as_const(m_buttons))
-        delete b;
+    if (m_group) {
+        m_group->removeAll();
+        delete m_group;
+    }
     m_buttons.clear();
-
-    const QPixmap check = QIcon(QStringLiteral(":/settings/ai_select.svg")).pixmap(16, 16);
+    m_group = new ExclusiveSelectionGroup(m_lines.selectedPosition(), this);
     for (const NetLine &line : m_lines.lines()) {
-        auto *b = new CustomButtonView(this);
-        b->title = line.name();
-        b->subTitle = line.speed;
-        b->subTitleColor = line.color.isValid() ? line.color : QColor(Qt::black);
-        b->image = check;
-        b->titleLabel()->setText(b->title);
-        b->subLabel()->setText(b->subTitle);
-        b->imageView()->setPixmap(check);
-        m_buttons.append(b);
+        m_buttons.append(new CustomButtonView(line.name(), line.speed,
+                                              line.color.isValid() ? line.color : QColor(Qt::black),
+                                              QStringLiteral("ai_select"), this));
     }
     m_group->setViews(m_buttons);
     QPointer<NetChannelView> self(this);

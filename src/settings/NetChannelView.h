@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
-
-#include <memory>
 
 #include "settings/NetLineList.h"
 
@@ -39,7 +38,7 @@ private:
     void measureLatency();
     void showLatency(const QList<std::optional<double>> &ms);
 
-    std::shared_ptr<ExclusiveSelectionGroup> m_group;
+    QPointer<ExclusiveSelectionGroup> m_group;
     QList<CustomButtonView *> m_buttons;
     NetLineList m_lines;
     NetLineProbe *m_probe;

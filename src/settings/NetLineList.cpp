@@ -4,6 +4,7 @@
 
 #include "core/AppConfig.h"
 #include "core/Defaults.h"
+#include "core/DefaultsKeys.h"
 #include "core/LogPrint.h"
 #include "platform/notify/NotificationCenter.h"
 
@@ -42,8 +43,8 @@ bool NetLineList::applyReply(const FResult &reply) {
 }
 
 int NetLineList::selectedPosition() const {
-    const qint64 stored = Defaults::get(typeKey()).value_or(0);
-    return (stored >= 0 && stored < count()) ? int(stored) : 0;
+    const int stored = Defaults::get(DefaultsKeys::hostChannelSeletctType()).value_or(0);
+    return (stored >= 0 && stored < count()) ? stored : 0;
 }
 
 void NetLineList::select(int i) {
@@ -54,9 +55,9 @@ void NetLineList::select(int i) {
     const QString address = line.baseAddress();
     FNetworkTool::setBaseHost(address);
     logPrint(QStringLiteral("====") + address);
-    Defaults::set(hostKey(), address);
-    Defaults::set(nameKey(), line.name());
-    Defaults::set(typeKey(), qint64(i));
+    Defaults::set(DefaultsKeys::hostChannelSeletctHost(), address);
+    Defaults::set(DefaultsKeys::hostChannelSeletctName(), line.name());
+    Defaults::set(DefaultsKeys::hostChannelSeletctType(), i);
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kChangedNotification));
 }
 
@@ -65,19 +66,4 @@ void NetLineList::applyLatencies(const QList<std::optional<double>> &ms) {
         m_lines[i].speed = NetLine::speedText(ms.at(i));
         m_lines[i].color = NetLine::speedColour(ms.at(i));
     }
-}
-
-const TypedKey<QString> &NetLineList::hostKey() {
-    static const TypedKey<QString> k{QStringLiteral("hostChannelSeletctHost")};
-    return k;
-}
-
-const TypedKey<QString> &NetLineList::nameKey() {
-    static const TypedKey<QString> k{QStringLiteral("hostChannelSeletctName")};
-    return k;
-}
-
-const TypedKey<qint64> &NetLineList::typeKey() {
-    static const TypedKey<qint64> k{QStringLiteral("hostChannelSeletctType")};
-    return k;
 }

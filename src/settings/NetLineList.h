@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "core/FNetworkTool.h"
-#include "core/TypedKey.h"
 #include "settings/NetLine.h"
 
 // The network lines and the user's choice among them, without any widget: the list file's
@@ -39,9 +38,6 @@ public:
     // line's "speed" text and colour.
     void applyLatencies(const QList<std::optional<double>> &ms);
 
-    static const TypedKey<QString> &hostKey(); // "hostChannelSeletctHost"
-    static const TypedKey<QString> &nameKey(); // "hostChannelSeletctName"
-    static const TypedKey<qint64> &typeKey();  // "hostChannelSeletctType"
     static constexpr const char *kChangedNotification = "VQChannelChangedNotification";
 
 private:

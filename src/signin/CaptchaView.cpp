@@ -47,9 +47,9 @@ void CaptchaView::setupWebView() {
 
     m_webView = new WebShell(this);
     QPointer<CaptchaView> self(this);
-    m_webView->addScriptMessageHandler(QStringLiteral("captchaHandler"), [self](const QJsonValue &body) {
+    m_webView->addScriptMessageHandler(QStringLiteral("captchaHandler"), [self](const WebScriptMessage &m) {
         if (self)
-            self->handleScriptMessage(body);
+            self->handleScriptMessage(m);
     });
     connect(m_webView, &WebShell::loadFinished, this, [this](bool ok) {
         if (ok)
@@ -77,24 +77,31 @@ void CaptchaView::loadCaptcha() {
 }
 
 void CaptchaView::injectBridgeScript() {
-    m_webView->evaluateJavaScript(bridgeScript(), [](const QVariant &, const QString &error) {
-        if (!error.isEmpty())
-            logPrint(QStringLiteral("JavaScript注入失败: ") + error);
+    // Run inside a guard so that a failure comes back as text instead of vanishing in the page.
+    const QString guarded =
+        QStringLiteral("(function () { try { %1 return ''; } catch (e) { return String(e); } })()")
+            .arg(bridgeScript());
+    m_webView->evaluateJavaScript(guarded, [](const QVariant &result) {
+        if (!result.toString().isEmpty())
+            logPrint(QStringLiteral("JavaScript注入失败: ") + result.toString());
     });
 }
 
-bool CaptchaView::fromCaptchaOrigin() const {
+bool CaptchaView::fromCaptchaOrigin(const QUrl &pageUrl) {
     const QUrl expected = captchaPageAddress();
-    const QUrl current = m_webView->url();
-    return expected.isValid() && !expected.isEmpty() && current.scheme() == expected.scheme() &&
-           current.host() == expected.host() && current.port() == expected.port();
+    return expected.isValid() && !expected.isEmpty() && pageUrl.scheme() == expected.scheme() &&
+           pageUrl.host() == expected.host() && pageUrl.port() == expected.port();
 }
 
-void CaptchaView::handleScriptMessage(const QJsonValue &body) {
-    if (!fromCaptchaOrigin()) {
+void CaptchaView::handleScriptMessage(const WebScriptMessage &m) {
+    if (m.name != QLatin1String("captchaHandler"))
+        return;
+    // The bridge only passes posts of the main frame; the page must also be the captcha's own.
+    if (!fromCaptchaOrigin(m.pageUrl)) {
         logPrint(QStringLiteral("忽略非验证码页面的消息"));
         return;
     }
+    const QJsonValue &body = m.body;
     if (body.isString()) {
         // The text is not logged: it may carry the captcha ticket.
         logPrint(QStringLiteral("收到网页消息(字符串)"));

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <QJsonValue>
 #include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/web/WebScriptMessage.h"
 #include "signin/CaptchaMessage.h"
 
 class CaptchaViewDelegate;
@@ -32,7 +32,7 @@ public:
     WebShell *webView() const { return m_webView; }
 
     // One message of the page as the bridge delivers it.
-    void handleScriptMessage(const QJsonValue &body);
+    void handleScriptMessage(const WebScriptMessage &message);
 
     static QString bridgeScript();
 
@@ -46,7 +46,7 @@ private:
     void handleCaptchaMessage(const CaptchaMessage &message);
     void closeButtonClicked();
     void removeDimmingLayer();
-    bool fromCaptchaOrigin() const;
+    static bool fromCaptchaOrigin(const QUrl &pageUrl);
 
     CaptchaViewDelegate *m_delegate = nullptr;
     QPointer<QWidget> m_bg;

@@ -10,9 +10,9 @@ class CounstomImgBtnView : public SignInView {
 public:
     explicit CounstomImgBtnView(QWidget *parent = nullptr);
 
-    QLabel *logoImg;
+    ImageView *logoImg;
     QLabel *textFiled;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 };

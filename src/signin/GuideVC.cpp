@@ -13,7 +13,10 @@
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "platform/dispatch/MainQueue.h"
-#include "signin/SignInView.h"
+#include "uikit/ClickRecognizer.h"
+#include "uikit/ViewStyle.h"
+#include "uikit/Web1ViewVC.h"
+#include "uikit/WebViewVC.h"
 
 namespace {
 const QString kAgreement = QStringLiteral("《用户协议》");
@@ -33,12 +36,13 @@ GuideVC::GuideVC(QWidget *parent)
     body->setText(QStringLiteral("欢迎使用Velqo！在使用前，请您仔细阅读并充分理解《用户协议》和《隐私政策》。"
                                  "点击“同意”即表示您已阅读并同意上述协议。"));
     auto *links = new QHBoxLayout;
-    auto *userXieyi = SignInView::label(kAgreement, 14, QColor(15, 227, 189), this);
+    auto *userXieyi =
+        ViewStyle::makeLabel(this, kAgreement, 14, ViewStyle::themeGreen(), Qt::AlignCenter, false);
     userXieyi->setObjectName(QStringLiteral("userXieyi"));
-    auto *zhengce = SignInView::label(kPolicy, 14, QColor(15, 227, 189), this);
+    auto *zhengce = ViewStyle::makeLabel(this, kPolicy, 14, ViewStyle::themeGreen(), Qt::AlignCenter, false);
     zhengce->setObjectName(QStringLiteral("zhengce"));
-    SignInView::onClick(userXieyi, [this] { action(); });
-    SignInView::onClick(zhengce, [this] { action1(); });
+    ClickRecognizer::attach(userXieyi, this, [this] { action(); });
+    ClickRecognizer::attach(zhengce, this, [this] { action1(); });
     links->addStretch();
     links->addWidget(userXieyi);
     links->addWidget(zhengce);
@@ -69,6 +73,15 @@ void GuideVC::viewDidLoad() {
 void GuideVC::sureBtnAction() {
     if (AppDelegate *delegate = AppDelegate::shared())
         delegate->showLoginOrHome();
+    // The guide is gone by then; the step needs nothing of it.
+    mainQueue().after(500, [] { finishGuide(); });
+}
+
+void GuideVC::finishGuide() {
+    if (!UserBaseModel::stored())
+        return;
+    VQGlobalOptionManager::shared().settingWindow()->close();
+    VQGlobalOptionManager::shared().showHome();
 }
 
 void GuideVC::cencelBtnAction() {
@@ -76,19 +89,20 @@ void GuideVC::cencelBtnAction() {
         delegate->showLoginOrHome();
 }
 
-QWidget *GuideVC::agreementWindow(QPointer<QWidget> &member, const QString &title, const QString &text) {
+QWidget *GuideVC::agreementWindow(QPointer<QWidget> &member, QWidget *page) {
     if (!member) {
         auto *w = new QWidget(nullptr, Qt::Window);
         w->setAttribute(Qt::WA_DeleteOnClose, false);
-        w->setWindowTitle(title);
+        w->setWindowTitle(page->windowTitle());
         auto *layout = new QVBoxLayout(w);
-        auto *browser = new QTextBrowser(w);
-        browser->setText(text);
-        layout->addWidget(browser);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(page);
         w->setGeometry(0, 0, 500, 800);
         // The window outlives the guide page; it goes when the application quits.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, w, &QObject::deleteLater);
         member = w;
+    } else {
+        delete page;
     }
     member->showNormal();
     member->raise();
@@ -97,9 +111,13 @@ QWidget *GuideVC::agreementWindow(QPointer<QWidget> &member, const QString &titl
 }
 
 void GuideVC::action() {
-    agreementWindow(m_xieyiWindow, kAgreement, QStringLiteral("用户协议"));
+    auto *page = new WebViewVC;
+    page->setWindowTitle(kAgreement);
+    agreementWindow(m_xieyiWindow, page);
 }
 
 void GuideVC::action1() {
-    agreementWindow(m_xieyi1Window, kPolicy, QStringLiteral("隐私政策"));
+    auto *page = new Web1ViewVC;
+    page->setWindowTitle(kPolicy);
+    agreementWindow(m_xieyi1Window, page);
 }

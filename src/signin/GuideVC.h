@@ -26,7 +26,8 @@ public Q_SLOTS:
 
 private:
     void viewDidLoad();
-    QWidget *agreementWindow(QPointer<QWidget> &member, const QString &title, const QString &text);
+    // The member's window, made on first use around page (a later page is not needed and goes).
+    QWidget *agreementWindow(QPointer<QWidget> &member, QWidget *page);
 
     QPointer<QWidget> m_xieyiWindow;
     QPointer<QWidget> m_xieyi1Window;

@@ -1,11 +1,12 @@
 #include "signin/LoginButtonView.h"
 
+#include "uikit/ViewStyle.h"
+
 LoginButtonView::LoginButtonView(QWidget *parent)
     : SignInView(parent)
     , bgView(card(this))
-    , tipLab(label(QStringLiteral(" "), 15, Qt::black, this))
+    , tipLab(ViewStyle::makeLabel(this, QStringLiteral(" "), 15, Qt::black, Qt::AlignCenter, false))
     , selectBtn(new QComboBox(this)) {
-    tipLab->setAlignment(Qt::AlignCenter);
     QFont f = selectBtn->font();
     f.setPixelSize(15);
     selectBtn->setFont(f);
@@ -13,8 +14,7 @@ LoginButtonView::LoginButtonView(QWidget *parent)
         "QComboBox { border: 0px solid white; border-radius: 5px; color: black; text-align: left; }"));
 }
 
-void LoginButtonView::resizeEvent(QResizeEvent *event) {
-    SignInView::resizeEvent(event);
+void LoginButtonView::layoutSubviews() {
     bgView->setGeometry(rect());
     // The caption has no width; the pop-up starts 3 inside the card and reaches 2 past it.
     tipLab->setGeometry(-2, (height() - tipLab->sizeHint().height()) / 2, 0, tipLab->sizeHint().height());

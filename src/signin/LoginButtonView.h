@@ -16,5 +16,5 @@ public:
     QComboBox *selectBtn;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 };

@@ -1,54 +1,56 @@
 #include "signin/LoginLeftView.h"
 
-#include <QDesktopServices>
 #include <QUrl>
 
 #include "account/ContactCustomerAlertView.h"
 #include "core/AppConfig.h"
+#include "core/AppTheme.h"
+#include "platform/web/WebShell.h"
+#include "uikit/ClickRecognizer.h"
+#include "uikit/EdgePin.h"
+#include "uikit/ViewLayer.h"
+#include "uikit/ViewStyle.h"
+#include "uikit/WebImageLoader.h"
 
 namespace {
-const QColor kGrey(0x99, 0x99, 0x99);
+QLabel *label(QWidget *parent, const QString &text, int px, const QColor &c, bool underlined = false) {
+    QLabel *l = ViewStyle::makeLabel(parent, text, px, c, Qt::AlignCenter, false);
+    if (underlined) {
+        QFont f = l->font();
+        f.setUnderline(true);
+        l->setFont(f);
+    }
+    return l;
 }
-
-QString LoginLeftView::defaultSupportEmail() {
-    return AppConfig::value("SUPPORT_EMAIL");
-}
-
-QString LoginLeftView::downloadSite() {
-    return AppConfig::value("DOWNLOAD_SITE");
-}
+} // namespace
 
 LoginLeftView::LoginLeftView(QWidget *parent)
     : SignInView(parent)
     , logoImg(imageView(QStringLiteral("logo"), 80, this))
-    , tipLab(label(QStringLiteral("同声传译功能"), 17, Qt::black, this))
-    , tip1Lab(
-          label(QStringLiteral("实时网课翻译，会议翻译，\n实时电影直播翻译，实时出字幕"), 13, kGrey, this))
-    , tip2Lab(label(QStringLiteral(" 实时屏幕翻译功能"), 17, Qt::black, this))
-    , tip3Lab(label(QStringLiteral("实时翻译漫画，游戏实时屏幕，对话框"), 13, kGrey, this))
-    , tip4Lab(label(QStringLiteral("全球跨语种实时音视频通话翻译功能"), 17, Qt::black, this))
-    , tip5Lab(label(QStringLiteral("三方语音视频通话翻译"), 13, kGrey, this))
-    , tip6Lab(label(QStringLiteral("无法登录、软件问题请联系客服"), 13, kGrey, this))
-    , tip8Lab(label(QStringLiteral("邮箱： ") + defaultSupportEmail(), 13, kGrey, this))
-    , tip10Lab(label(QStringLiteral("企业微信："), 13, kGrey, this))
-    , tip11Lab(label(QStringLiteral("<u>点击查看</u>"), 13, QColor(0, 0, 0, 230), this))
-    , tip7Lab(label(QStringLiteral("<u>官网下载地址，点击打开</u>"), 13, QColor(15, 227, 189), this)) {
-    setObjectName(QStringLiteral("loginLeftView"));
-    setStyleSheet(QStringLiteral("#loginLeftView { background: white; }"));
-    for (QLabel *l : {tipLab, tip1Lab, tip2Lab, tip3Lab, tip4Lab, tip5Lab, tip6Lab, tip8Lab, tip7Lab})
-        l->setAlignment(Qt::AlignCenter);
-    onClick(tip11Lab, [this] { didTapContact(); });
-    onClick(tip7Lab, [this] { didTap2(); });
+    , tipLab(label(this, QStringLiteral("同声传译功能"), 17, Qt::black))
+    , tip1Lab(label(this, QStringLiteral("实时网课翻译，会议翻译，\n实时电影直播翻译，实时出字幕"), 13,
+                    color999999()))
+    , tip2Lab(label(this, QStringLiteral(" 实时屏幕翻译功能"), 17, Qt::black))
+    , tip3Lab(label(this, QStringLiteral("实时翻译漫画，游戏实时屏幕，对话框"), 13, color999999()))
+    , tip4Lab(label(this, QStringLiteral("全球跨语种实时音视频通话翻译功能"), 17, Qt::black))
+    , tip5Lab(label(this, QStringLiteral("三方语音视频通话翻译"), 13, color999999()))
+    , tip6Lab(label(this, QStringLiteral("无法登录、软件问题请联系客服"), 13, color999999()))
+    , tip8Lab(label(this, QStringLiteral("邮箱： ") + AppConfig::supportEmail(), 13, color999999()))
+    , tip10Lab(label(this, QStringLiteral("企业微信："), 13, color999999()))
+    , tip11Lab(label(this, QStringLiteral("点击查看"), 13, QColor(0, 0, 0, 230), true))
+    , tip7Lab(label(this, QStringLiteral("官网下载地址，点击打开"), 13, ViewStyle::themeGreen(), true)) {
+    ViewLayer::of(this)->setBackgroundColor(Qt::white);
+    ClickRecognizer::attach(tip11Lab, this, [this] { didTapContact(); });
+    ClickRecognizer::attach(tip7Lab, this, [this] { didTap2(); });
 }
 
 LoginLeftView::~LoginLeftView() {
-    // A closed card has no parent any more; it belongs to this panel.
+    // A card taken off its container has no parent any more; it belongs to this panel.
     if (m_contactView && !m_contactView->parentWidget())
         delete m_contactView;
 }
 
-void LoginLeftView::resizeEvent(QResizeEvent *event) {
-    SignInView::resizeEvent(event);
+void LoginLeftView::layoutSubviews() {
     const int cx = 120 + 40; // centre of the logo
     logoImg->move(120, 20);
     int y = 20 + 80;
@@ -81,22 +83,15 @@ ContactCustomerAlertView *LoginLeftView::contactView() {
 }
 
 void LoginLeftView::loadContactImage(const QString &address) {
-    contactView()->loadImage(address);
+    WebImageLoader::shared().load(contactView()->iconImg(), QUrl(address));
 }
 
 void LoginLeftView::didTapContact() {
     QWidget *container = window() != this ? window() : parentWidget();
-    if (!container)
-        return;
-    ContactCustomerAlertView *card = contactView();
-    card->setParent(container);
-    card->setGeometry(container->rect());
-    card->show();
-    card->raise();
+    if (container)
+        EdgePin::addAndPin(contactView(), container);
 }
 
 void LoginLeftView::didTap2() {
-    const QUrl url(downloadSite());
-    if (url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")))
-        QDesktopServices::openUrl(url);
+    WebShell::openExternally(QUrl(AppConfig::downloadSite()));
 }

@@ -15,21 +15,21 @@ public:
     explicit LoginLeftView(QWidget *parent = nullptr);
     ~LoginLeftView() override;
 
-    QLabel *logoImg;
+    ImageView *logoImg;
     QLabel *tipLab, *tip1Lab, *tip2Lab, *tip3Lab, *tip4Lab, *tip5Lab, *tip6Lab;
     QLabel *tip8Lab, *tip10Lab, *tip11Lab, *tip7Lab;
 
+    // The customer-service card, made on first use and kept while the panel lives.
     ContactCustomerAlertView *contactView();
+    // Loads the customer-service QR picture from address into the card.
     void loadContactImage(const QString &address);
+    // "点击查看": the card over the whole window.
     void didTapContact();
+    // The download-site link, opened in the browser.
     void didTap2();
 
-    // Settings of the deployment (environment VELQO_SUPPORT_EMAIL, VELQO_DOWNLOAD_SITE).
-    static QString defaultSupportEmail();
-    static QString downloadSite();
-
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
     QPointer<ContactCustomerAlertView> m_contactView;

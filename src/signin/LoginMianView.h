@@ -23,7 +23,7 @@ public:
     void toggleAutoLogin();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
     void send(int code);

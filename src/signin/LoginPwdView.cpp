@@ -1,40 +1,45 @@
 #include "signin/LoginPwdView.h"
 
+#include "core/AppTheme.h"
 #include "settings/NetChannelView.h"
 #include "signin/CounstomImgBtnView.h"
 #include "signin/LoginSecureFieldView.h"
 #include "signin/LoginSelectButtonView.h"
 #include "signin/LoginTextFieldView.h"
+#include "uikit/ClickRecognizer.h"
+#include "uikit/ViewLayer.h"
+#include "uikit/ViewStyle.h"
 
 namespace {
 const QColor kHint(0xEF, 0xB4, 0x4B);
 
 QWidget *separator(QWidget *parent) {
     auto *w = new QWidget(parent);
-    w->setAttribute(Qt::WA_StyledBackground, true);
-    w->setStyleSheet(QStringLiteral("background: #F0F0F0;"));
+    ViewLayer::of(w)->setBackgroundColor(QColor(0xF0, 0xF0, 0xF0));
     return w;
+}
+
+QLabel *label(QWidget *parent, const QString &text, int px, const QColor &c) {
+    return ViewStyle::makeLabel(parent, text, px, c, Qt::AlignLeft, false);
 }
 
 CounstomImgBtnView *methodEntry(const QString &text, const QString &icon, QWidget *parent) {
     auto *v = new CounstomImgBtnView(parent);
     v->textFiled->setText(text);
-    SignInView::setImage(v->logoImg, icon);
+    v->logoImg->setImageName(icon);
     return v;
 }
 
 void setFieldFont(QLineEdit *field) {
-    QFont f = field->font();
-    f.setPixelSize(16);
-    field->setFont(f);
+    field->setFont(ViewStyle::font(16));
 }
 } // namespace
 
 LoginPwdView::LoginPwdView(QWidget *parent)
     : SignInView(parent) {
     bgView = card(this);
-    titleLab = label(QStringLiteral("账号验证登录"), 20, Qt::black, bgView);
-    titltTipLab = label(QStringLiteral("所有账号登录即注册，无需额外注册账号"), 15, kHint, bgView);
+    titleLab = label(bgView, QStringLiteral("账号验证登录"), 20, Qt::black);
+    titltTipLab = label(bgView, QStringLiteral("所有账号登录即注册，无需额外注册账号"), 15, kHint);
     userImg = imageView(QStringLiteral("login_user"), 20, bgView);
     phoneText = new LoginTextFieldView(bgView);
     phoneText->textFiled->setPlaceholderText(QStringLiteral("请输入账号"));
@@ -43,7 +48,7 @@ LoginPwdView::LoginPwdView(QWidget *parent)
     line3 = separator(bgView);
     line4 = separator(bgView);
     phoneTipLab =
-        label(QStringLiteral("方便您的记忆，最好输入手机/邮箱等印象深刻的账户名"), 12, kHint, bgView);
+        label(bgView, QStringLiteral("方便您的记忆，最好输入手机/邮箱等印象深刻的账户名"), 12, kHint);
     pwdImg = imageView(QStringLiteral("login_pwd"), 20, bgView);
     pwdText = new LoginSecureFieldView(bgView);
     pwdText->textFiled->setPlaceholderText(QStringLiteral("请输入密码"));
@@ -53,31 +58,29 @@ LoginPwdView::LoginPwdView(QWidget *parent)
     setFieldFont(pwd1Text->textFiled);
     pwd1Text->hide();
     seeImg = imageView(QStringLiteral("login_by"), 15, bgView);
-    onClick(seeImg, [this] { didTap(); });
-    pwdTipLab = label(QStringLiteral("密码为6-12位的数字字母组合"), 12, kHint, bgView);
+    ClickRecognizer::attach(seeImg, this, [this] { didTap(); });
+    pwdTipLab = label(bgView, QStringLiteral("密码为6-12位的数字字母组合"), 12, kHint);
     // The image-code row keeps no size and the picture is never placed.
     codeImg = imageView(QStringLiteral("login_yzm"), 0, bgView);
     reflshImg = imageView(QStringLiteral("refash"), 0, bgView);
     line3->resize(0, 0);
-    iconImg = new QLabel;
-    iconImg->setParent(this);
+    iconImg = new ImageView(this);
     iconImg->hide();
 
     autoButton = new LoginSelectButtonView(this);
-    forgetLab = label(QStringLiteral("忘记密码?"), 14, QColor(0x99, 0x99, 0x99), this);
-    forgetLab->setCursor(Qt::PointingHandCursor);
+    forgetLab = label(this, QStringLiteral("忘记密码?"), 14, color999999());
     loginBtn = new QPushButton(QStringLiteral("立即登录"), this);
     loginBtn->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: 20px; background: #79D58C;"
                        " color: white; font-size: 15px; }"));
-    ohterLab = label(QStringLiteral("———— 其他登录方式 ————"), 14, QColor(15, 227, 189), this);
+    ohterLab = label(this, QStringLiteral("———— 其他登录方式 ————"), 14, ViewStyle::themeGreen());
     emailLab = methodEntry(QStringLiteral("邮箱验证"), QStringLiteral("login_email"), this);
     phoneLab = methodEntry(QStringLiteral("手机验证"), QStringLiteral("login_phone"), this);
     wechatLab = methodEntry(QStringLiteral("微信登录"), QStringLiteral("login_wechat"), this);
-    tipLab = label(QStringLiteral("Please select the service area that suits you in the upper left corner to "
-                                  "experience more!"),
-                   9, QColor(0x66, 0x66, 0x66), this);
-    tipLab->setAlignment(Qt::AlignCenter);
+    tipLab = ViewStyle::makeLabel(this,
+                                  QStringLiteral("Please select the service area that suits you in the upper "
+                                                 "left corner to experience more!"),
+                                  9, color666666(), Qt::AlignCenter, false);
     netChannelV = new NetChannelView(this);
 }
 
@@ -91,7 +94,7 @@ QString LoginPwdView::password() const {
 
 void LoginPwdView::didTap() {
     isPwdSee = !isPwdSee;
-    setImage(seeImg, isPwdSee ? QStringLiteral("login_zy") : QStringLiteral("login_by"));
+    seeImg->setImageName(isPwdSee ? QStringLiteral("login_zy") : QStringLiteral("login_by"));
     if (isPwdSee) {
         pwd1Text->textFiled->setText(pwdText->textFiled->text());
         pwd1Text->textFiled->setFocus();
@@ -103,8 +106,7 @@ void LoginPwdView::didTap() {
     pwd1Text->setVisible(isPwdSee);
 }
 
-void LoginPwdView::resizeEvent(QResizeEvent *event) {
-    SignInView::resizeEvent(event);
+void LoginPwdView::layoutSubviews() {
     const int W = 400;
     bgView->setGeometry(0, 0, W, 250);
     auto below = [](QWidget *w, int gap) { return w->geometry().bottom() + 1 + gap; };

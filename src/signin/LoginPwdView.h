@@ -20,16 +20,19 @@ public:
     explicit LoginPwdView(QWidget *parent = nullptr);
 
     QWidget *bgView;
-    QLabel *titleLab, *titltTipLab, *userImg;
+    QLabel *titleLab, *titltTipLab;
+    ImageView *userImg;
     LoginTextFieldView *phoneText;
     QWidget *line2, *line3, *line4;
-    QLabel *phoneTipLab, *pwdImg;
+    QLabel *phoneTipLab;
+    ImageView *pwdImg;
     LoginSecureFieldView *pwdText;
     LoginTextFieldView *pwd1Text;
-    QLabel *seeImg;
+    ImageView *seeImg;
     bool isPwdSee = false;
-    QLabel *pwdTipLab, *codeImg, *reflshImg;
-    QLabel *iconImg; // the server's image code; never shown
+    QLabel *pwdTipLab;
+    ImageView *codeImg, *reflshImg;
+    ImageView *iconImg; // the server's image code; never shown
     LoginSelectButtonView *autoButton;
     QLabel *forgetLab;
     QPushButton *loginBtn;
@@ -46,5 +49,5 @@ public:
     void didTap();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 };

@@ -10,8 +10,7 @@ LoginSecureFieldView::LoginSecureFieldView(QWidget *parent)
     textFiled->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
 }
 
-void LoginSecureFieldView::resizeEvent(QResizeEvent *event) {
-    SignInView::resizeEvent(event);
+void LoginSecureFieldView::layoutSubviews() {
     bgView->setGeometry(rect());
     textFiled->setGeometry(-1, -1, width() + 3, height() + 3);
 }

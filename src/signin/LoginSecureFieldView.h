@@ -14,5 +14,5 @@ public:
     QLineEdit *textFiled;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 };

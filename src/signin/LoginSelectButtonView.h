@@ -10,9 +10,9 @@ class LoginSelectButtonView : public SignInView {
 public:
     explicit LoginSelectButtonView(QWidget *parent = nullptr);
 
-    QLabel *logoImg;
+    ImageView *logoImg;
     QLabel *textFiled;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 };

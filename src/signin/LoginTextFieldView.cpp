@@ -10,8 +10,7 @@ LoginTextFieldView::LoginTextFieldView(QWidget *parent)
     textFiled->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
 }
 
-void LoginTextFieldView::resizeEvent(QResizeEvent *event) {
-    SignInView::resizeEvent(event);
+void LoginTextFieldView::layoutSubviews() {
     bgView->setGeometry(rect());
     // The field reaches 1 past the card's left edge and 2 past its right edge, centred vertically.
     const int h = textFiled->sizeHint().height();

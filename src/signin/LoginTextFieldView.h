@@ -15,5 +15,5 @@ public:
     QLineEdit *textFiled;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 };

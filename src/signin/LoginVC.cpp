@@ -1,13 +1,12 @@
 #include "signin/LoginVC.h"
 
-#include <QJsonArray>
 #include <QVBoxLayout>
 
-#include "account/VersionModel.h"
 #include "app/AppDelegate.h"
-#include "core/JsonFields.h"
+#include "core/GlobalFunctions.h"
 #include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
+#include "core/VersionModel.h"
 #include "home/HomeVC.h"
 #include "home/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"
@@ -23,8 +22,11 @@
 #include "signin/PasswordSignInRules.h"
 #include "signin/RememberedAccount.h"
 #include "signin/SignInCompletion.h"
+#include "uikit/ClickRecognizer.h"
+#include "uikit/EdgePin.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/Toast.h"
+#include "uikit/ViewLayer.h"
 
 namespace {
 const QString kTokenKey = QStringLiteral("login_token");
@@ -36,15 +38,13 @@ MainWindow *mainWindow() {
 } // namespace
 
 LoginVC::LoginVC(QWidget *parent)
-    : QWidget(parent)
+    : BaseViewController(parent)
     , m_mianView(new LoginMianView(this)) {
     viewDidLoad();
 }
 
 void LoginVC::viewDidLoad() {
-    setAttribute(Qt::WA_StyledBackground, true);
-    setObjectName(QStringLiteral("loginVC"));
-    setStyleSheet(QStringLiteral("#loginVC { background: white; }"));
+    ViewLayer::of(this)->setBackgroundColor(Qt::white);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_mianView);
@@ -57,14 +57,8 @@ void LoginVC::viewDidLoad() {
         self->handleMainViewAction(code);
     };
     LoginPwdView *form = m_mianView->pwdView;
-    SignInView::onClick(form->iconImg, [self] {
-        if (self)
-            self->requestImageCode();
-    });
-    SignInView::onClick(form->reflshImg, [self] {
-        if (self)
-            self->requestImageCode();
-    });
+    for (ImageView *picture : {form->iconImg, form->reflshImg})
+        ClickRecognizer::attach(picture, this, [this] { requestImageCode(); });
 
     UserDefaults::standard().remove(kTokenKey);
     requestImageCode();
@@ -76,11 +70,10 @@ void LoginVC::viewDidLoad() {
         if (self && password && self->m_mianView->pwdView->pwdText->textFiled->text().isEmpty())
             self->m_mianView->pwdView->pwdText->textFiled->setText(*password);
     });
-    FNetworkTool::shared().request(QStringLiteral("/api/LinkUs"), HttpMethod::GET, {},
-                                   [self](const FResult &r) {
-                                       if (self)
-                                           self->handleContactReply(r);
-                                   });
+    loadContactService([self](bool, const QList<ContactServiceModel> &entries) {
+        if (self)
+            self->handleContactReply(entries);
+    });
     FNetworkTool::shared().request(QStringLiteral("/api/sysversion/getversion"), HttpMethod::GET, {},
                                    [self](const FResult &r) {
                                        if (self)
@@ -101,48 +94,30 @@ void LoginVC::requestImageCode() {
 void LoginVC::handleImageCode(const FResult &reply) {
     if (!reply.isSuccess())
         return;
-    const QByteArray bytes =
-        QByteArray::fromBase64(reply.result().toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    QPixmap picture;
-    if (!bytes.isEmpty() && picture.loadFromData(bytes))
-        m_mianView->pwdView->iconImg->setPixmap(picture);
+    const QImage picture = base64ToImage(reply.result().toString());
+    if (!picture.isNull())
+        m_mianView->pwdView->iconImg->setImage(picture);
 }
 
-void LoginVC::handleContactReply(const FResult &reply) {
-    if (!reply.isSuccess())
-        return;
-    QStringList values;
-    for (const QJsonValue &v : reply.result().toArray()) {
-        const QJsonObject entry = v.toObject();
-        if (Lenient::integer(entry, QStringLiteral("type")) == 2)
-            values << Lenient::string(entry, QStringLiteral("value"));
-    }
-    const auto contact = PasswordSignInRules::supportContact(values);
+void LoginVC::handleContactReply(const QList<ContactServiceModel> &entries) {
+    const auto contact = PasswordSignInRules::supportContact(entries);
     if (!contact)
         return;
     m_mianView->leftView->tip8Lab->setText(PasswordSignInRules::supportEmailLine(contact->email));
     m_mianView->leftView->loadContactImage(contact->qrAddress);
 }
 
-QString LoginVC::localVersion() {
-    return QStringLiteral(VELQO_VERSION);
-}
-
 void LoginVC::handleVersionReply(const FResult &reply) {
     if (!reply.isSuccess())
         return;
     const VersionModel model = VersionModel::fromReply(reply.result());
-    if (!VersionModel::isNewer(model.version, localVersion()) || !model.enable)
+    if (!model.isNewerThan(VersionModel::runningVersion()) || !model.enable)
         return;
     QWidget *host = parentWidget() ? parentWidget() : this;
     if (!m_versionView)
         m_versionView = new VersionForceAlertView;
-    m_versionView->setParent(host);
-    m_versionView->model = model;
-    m_versionView->configure();
-    m_versionView->setGeometry(host->rect());
-    m_versionView->show();
-    m_versionView->raise();
+    m_versionView->setModel(model);
+    EdgePin::addAndPin(m_versionView, host);
 }
 
 void LoginVC::handleMainViewAction(int code) {

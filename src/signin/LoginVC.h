@@ -2,19 +2,20 @@
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QWidget>
 
+#include "core/ContactServiceModel.h"
 #include "core/FNetworkTool.h"
 #include "home/VersionForceAlertView.h"
 #include "signin/CaptchaView.h"
 #include "signin/CaptchaViewDelegate.h"
+#include "uikit/BaseViewController.h"
 
 struct UserBaseModel;
 class LoginMianView;
 
 // The sign-in page: account and password behind the web captcha, the door to password
 // recovery, and the first screen of a signed-out user. Showing it removes the stored token.
-class LoginVC : public QWidget, public CaptchaViewDelegate {
+class LoginVC : public BaseViewController, public CaptchaViewDelegate {
     Q_OBJECT
 public:
     explicit LoginVC(QWidget *parent = nullptr);
@@ -38,15 +39,12 @@ public:
     // Direct sign-in with a token and profile already fetched: stores both and shows home.
     void finishSignIn(const QString &token, const UserBaseModel &profile);
 
-    // The running application's version, compared with the backend's.
-    static QString localVersion();
-
 private:
     void viewDidLoad();
     void handleCaptchaResult(CaptchaView *view, const QJsonObject &message);
     void handleLoginReply(const FResult &reply, const QString &account, const QString &password);
     void handleImageCode(const FResult &reply);
-    void handleContactReply(const FResult &reply);
+    void handleContactReply(const QList<ContactServiceModel> &entries);
     void handleVersionReply(const FResult &reply);
     void openPage(QWidget *page, int delayMs);
     void showTip(const QString &message);

@@ -46,10 +46,10 @@ std::optional<QString> PasswordSignInRules::tokenFromReply(const QJsonValue &rep
 }
 
 std::optional<PasswordSignInRules::SupportContact>
-PasswordSignInRules::supportContact(const QStringList &type2Values) {
-    if (type2Values.size() < 3)
+PasswordSignInRules::supportContact(const QList<ContactServiceModel> &type2Entries) {
+    if (type2Entries.size() < 3)
         return std::nullopt;
-    return SupportContact{type2Values.at(0), type2Values.at(2)};
+    return SupportContact{type2Entries.at(0).value, type2Entries.at(2).value};
 }
 
 QString PasswordSignInRules::supportEmailLine(const QString &email) {

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QJsonValue>
+#include <QList>
 #include <QString>
-#include <QStringList>
 #include <QVariantMap>
 
 #include <optional>
+
+#include "core/ContactServiceModel.h"
 
 // The rules of the account-and-password sign-in, kept apart from its page.
 class PasswordSignInRules {
@@ -26,13 +28,13 @@ public:
     // not text or empty.
     static std::optional<QString> tokenFromReply(const QJsonValue &reply);
 
-    // The support lines of the left panel, from the values of the type-2 contact entries in reply
-    // order: the first is the e-mail, the third the customer-service QR picture. Fewer than three
-    // entries: nothing.
+    // The support lines of the left panel, from the type-2 contact entries in reply order: the
+    // first one's value is the e-mail, the third one's the customer-service QR picture. Fewer
+    // than three entries: nothing.
     struct SupportContact {
         QString email;
         QString qrAddress;
     };
-    static std::optional<SupportContact> supportContact(const QStringList &type2Values);
+    static std::optional<SupportContact> supportContact(const QList<ContactServiceModel> &type2Entries);
     static QString supportEmailLine(const QString &email);
 };

@@ -1,50 +1,59 @@
 #include "uikit/ExclusiveSelectionGroup.h"
 
-ExclusiveSelectionGroup::ExclusiveSelectionGroup(std::optional<int> initiallySelected)
-    : initiallySelectedIndex(initiallySelected) {}
+#include "uikit/EdgePin.h"
 
-void ExclusiveSelectionGroup::setViews(const QList<CustomButtonView *> &buttons) {
-    views.clear();
-    for (CustomButtonView *b : buttons)
-        views.append(b);
-    if (initiallySelectedIndex && *initiallySelectedIndex >= 0 && *initiallySelectedIndex < views.size())
-        views.at(*initiallySelectedIndex)->setSelected(true);
-    std::weak_ptr<ExclusiveSelectionGroup> weak = weak_from_this();
-    for (CustomButtonView *b : buttons) {
-        QPointer<CustomButtonView> button(b);
-        b->onTapAction = [weak, button] {
-            if (auto group = weak.lock(); group && button)
-                group->select(button);
+ExclusiveSelectionGroup::ExclusiveSelectionGroup(std::optional<int> initiallySelectedIndex, QObject *parent)
+    : QObject(parent)
+    , m_initial(initiallySelectedIndex) {}
+
+QList<CustomButtonView *> ExclusiveSelectionGroup::views() const {
+    QList<CustomButtonView *> out;
+    for (const auto &v : m_views)
+        if (v)
+            out.append(v);
+    return out;
+}
+
+void ExclusiveSelectionGroup::setViews(const QList<CustomButtonView *> &views) {
+    m_views.clear();
+    for (CustomButtonView *v : views)
+        m_views.append(v);
+    if (m_initial && *m_initial >= 0 && *m_initial < views.size())
+        views.at(*m_initial)->setSelected(true);
+    QPointer<ExclusiveSelectionGroup> self(this);
+    for (CustomButtonView *v : views) {
+        QPointer<CustomButtonView> button(v);
+        v->onTapAction = [self, button] {
+            if (self && button)
+                self->select(button);
         };
     }
 }
 
 void ExclusiveSelectionGroup::removeAll() {
-    for (const auto &b : views) {
-        if (b) {
-            b->hide();
-            b->setParent(nullptr);
-            b->deleteLater();
-        }
+    // Nothing holds a removed button any more.
+    for (CustomButtonView *v : views()) {
+        EdgePin::removeFromSuperview(v);
+        v->deleteLater();
     }
-    views.clear();
+    m_views.clear();
 }
 
 void ExclusiveSelectionGroup::select(CustomButtonView *button) {
-    for (const auto &b : views) {
-        if (b)
-            b->setSelected(false);
-    }
+    const QList<CustomButtonView *> list = views();
+    for (CustomButtonView *v : list)
+        v->setSelected(false);
     button->setSelected(true);
     if (seletRowTapAction)
         seletRowTapAction(button->title);
-    int index = 0;
-    for (int i = 0; i < views.size(); ++i) {
-        if (views.at(i) && views.at(i)->isSelected()) {
-            index = i;
-            break;
+    if (seletIndexTapAction) {
+        int index = 0;
+        for (int i = 0; i < list.size(); ++i) {
+            if (list.at(i)->isSelected()) {
+                index = i;
+                break;
+            }
         }
-    }
-    if (seletIndexTapAction)
         seletIndexTapAction(index);
+    }
 }

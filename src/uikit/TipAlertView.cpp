@@ -1,70 +1,60 @@
 #include "uikit/TipAlertView.h"
 
-#include <QEvent>
-#include <QVBoxLayout>
+#include <QApplication>
 
-namespace {
-// Keeps the overlay the size of its host.
-class FollowParent : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override {
-        if (event->type() == QEvent::Resize) {
-            auto *tip = static_cast<QWidget *>(parent());
-            if (tip->parentWidget() == watched)
-                tip->setGeometry(tip->parentWidget()->rect());
-        }
-        return false;
-    }
-};
-} // namespace
+#include "home/CustomSuccessTipView.h"
+#include "home/HomeTipNoView.h"
+#include "uikit/ClickRecognizer.h"
+#include "uikit/EdgePin.h"
 
 TipAlertView &TipAlertView::shared() {
-    static TipAlertView t;
-    return t;
+    static TipAlertView instance;
+    return instance;
 }
 
-void TipAlertView::ensureView() {
-    if (m_tip)
-        return;
-    m_tip = new QWidget;
-    m_tip->setAttribute(Qt::WA_StyledBackground, true);
-    m_tip->setObjectName(QStringLiteral("tipAlert"));
-    m_tip->setStyleSheet(QStringLiteral("#tipAlert { background: rgba(0, 0, 0, 51); }"
-                                        "#tipPanel { background: white; border-radius: 10px; }"));
-    auto *outer = new QVBoxLayout(m_tip);
-    auto *panel = new QWidget(m_tip);
-    panel->setObjectName(QStringLiteral("tipPanel"));
-    panel->setAttribute(Qt::WA_StyledBackground, true);
-    panel->setFixedSize(300, 160);
-    outer->addWidget(panel, 0, Qt::AlignCenter);
-    auto *inner = new QVBoxLayout(panel);
-    m_label = new QLabel(panel);
-    m_label->setAlignment(Qt::AlignCenter);
-    m_label->setWordWrap(true);
-    m_button = new QPushButton(panel);
-    inner->addWidget(m_label, 1);
-    inner->addWidget(m_button, 0, Qt::AlignHCenter);
-    QObject::connect(m_button, &QPushButton::clicked, m_tip, [tip = m_tip] {
-        tip->hide();
-        tip->setParent(nullptr);
-    });
+HomeTipNoView *TipAlertView::tipView() {
+    if (!m_tipView) {
+        m_tipView = new HomeTipNoView;
+        new ClickRecognizer(m_tipView->sureBtn(),
+                            [](ClickRecognizer *) { TipAlertView::shared().sureTip(); });
+    }
+    return m_tipView;
 }
+
+CustomSuccessTipView *TipAlertView::suceessView() {
+    if (!m_successView) {
+        m_successView = new CustomSuccessTipView;
+        new ClickRecognizer(m_successView->sureBtn(),
+                            [](ClickRecognizer *) { TipAlertView::shared().sureTip1(); });
+    }
+    return m_successView;
+}
+
+namespace {
+// Writes the texts, then lays the notice over the view's superview (or the view itself).
+void present(HomeOverlayView *notice, QLabel *message, CustomButton *button, QWidget *view,
+             const QString &text, const QString &buttonTitle) {
+    message->setText(text);
+    button->titleLab()->setText(buttonTitle);
+    EdgePin::addAndPin(notice, EdgePin::superviewOrSelf(view));
+    notice->layoutNow();
+}
+} // namespace
 
 void TipAlertView::showTip(QWidget *view, const QString &message, const QString &buttonTitle) {
-    if (!view)
-        return;
-    ensureView();
-    QWidget *host = view->parentWidget() ? view->parentWidget() : view;
-    m_label->setText(message);
-    m_button->setText(buttonTitle);
-    if (m_tip->parentWidget() != host) {
-        m_tip->setParent(host);
-        host->installEventFilter(new FollowParent(m_tip));
-    }
-    m_tip->setGeometry(host->rect());
-    m_tip->show();
-    m_tip->raise();
+    if (view)
+        present(tipView(), tipView()->tipLab(), tipView()->sureBtn(), view, message, buttonTitle);
+}
+
+void TipAlertView::showSuccess(QWidget *view, const QString &title, const QString &buttonTitle) {
+    if (view)
+        present(suceessView(), suceessView()->tipLab(), suceessView()->sureBtn(), view, title, buttonTitle);
+}
+
+void TipAlertView::sureTip() {
+    EdgePin::removeFromSuperview(m_tipView);
+}
+
+void TipAlertView::sureTip1() {
+    EdgePin::removeFromSuperview(m_successView);
 }

@@ -1,28 +1,32 @@
 #pragma once
 
-#include <QLabel>
 #include <QPointer>
-#include <QPushButton>
 #include <QString>
-#include <QWidget>
 
-// The shared modal one-button tip, laid over a page until its button is clicked.
+class QWidget;
+class HomeTipNoView;
+class CustomSuccessTipView;
+
+// Lays a modal one-button notice or success notice over a view: over the view's superview
+// when it has one, else over the view itself, edge to edge. The notice stays until its
+// button is clicked. One notice and one success notice exist at a time; showing one again
+// moves the same view.
 class TipAlertView {
 public:
     static TipAlertView &shared();
 
-    // Covers view's parent (or view itself without one) with the tip.
-    void showTip(QWidget *view, const QString &message, const QString &buttonTitle);
+    HomeTipNoView *tipView();
+    CustomSuccessTipView *suceessView();
 
-    QWidget *tipView() const { return m_tip; }
-    QLabel *messageLabel() const { return m_label; }
-    QPushButton *button() const { return m_button; }
+    void showTip(QWidget *view, const QString &message, const QString &buttonTitle);
+    void showSuccess(QWidget *view, const QString &title, const QString &buttonTitle);
+
+    void sureTip();
+    void sureTip1();
 
 private:
     TipAlertView() = default;
-    void ensureView();
-
-    QPointer<QWidget> m_tip;
-    QLabel *m_label = nullptr;
-    QPushButton *m_button = nullptr;
+    // Owned by the host they cover while shown; built again if a host took them down with it.
+    QPointer<HomeTipNoView> m_tipView;
+    QPointer<CustomSuccessTipView> m_successView;
 };

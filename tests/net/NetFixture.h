@@ -7,11 +7,19 @@
 #include <memory>
 #include <optional>
 
+#include "app/AppDelegate.h"
 #include "core/FNetworkTool.h"
+#include "core/UserBaseModel.h"
+#include "home/HomeVC.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
+#include "signin/LoginVC.h"
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
+#include "uikit/ProgressHUD.h"
 
-// Points the client at a FakeBackend and records what it shows on screen.
+// Points the client at a FakeBackend, with the application's main window showing the home page,
+// and records the toasts that appear.
 struct NetFixture {
     struct Toast {
         QString text;
@@ -20,25 +28,50 @@ struct NetFixture {
 
     FakeBackend backend;
     QList<Toast> toasts;
-    int signInShown = 0;
     int completions = 0; // of the last call waited for
     QElapsedTimer sinceCompletion;
-    FNetworkTool::Ui previousUi;
+    QObject observer;
+
+    static AppDelegate &app() {
+        static AppDelegate *delegate = [] {
+            auto *d = new AppDelegate;
+            d->launch();
+            return d;
+        }();
+        return *delegate;
+    }
+    static MainWindow *mainWindow() { return app().window(); }
 
     NetFixture() {
         TestHelpers::resetUserDefaults();
+        mainWindow()->setBackgroundColor(Qt::white);
+        mainWindow()->setContentViewController(new HomeVC);
         FNetworkTool::setBaseHost(backend.baseUrl());
-        FNetworkTool::Ui ui;
-        ui.toast = [this](const QString &t) { toasts.append({t, sinceCompletion.elapsed()}); };
-        ui.networkFailureToast = [this] {
-            toasts.append({QStringLiteral("网络连接失败"), sinceCompletion.elapsed()});
-        };
-        ui.showSignIn = [this] { ++signInShown; };
-        previousUi = FNetworkTool::shared().setUi(ui);
+        NotificationCenter::defaultCenter().addObserver(
+            &observer, QStringLiteral("ProgressHUD.willAppear"), [this](const Notification &) {
+                toasts.append({ProgressHUD::shared().statusLabel()->text(), sinceCompletion.elapsed()});
+            });
     }
     ~NetFixture() {
         settle(); // late toasts land here, not in the next test
-        FNetworkTool::shared().setUi(previousUi);
+        ProgressHUD::shared().hide(false);
+    }
+
+    // A stored token and profile; signedIn() tells whether both are still there.
+    static void signIn(const QString &token = QStringLiteral("tok")) {
+        UserDefaults::standard().setValue(QStringLiteral("login_token"), token);
+        UserBaseModel profile;
+        profile.userId = QStringLiteral("42");
+        UserBaseModel::store(profile);
+    }
+    static bool signedIn() {
+        return UserDefaults::standard().contains(QStringLiteral("login_token")) && UserBaseModel::stored();
+    }
+
+    // The forced sign-out's mark: a sign-in page in the main window on light grey.
+    static bool showsSignIn() {
+        return qobject_cast<LoginVC *>(mainWindow()->contentViewController()) &&
+               mainWindow()->backgroundColor() == QColor(240, 240, 240);
     }
 
     // Waits for the one completion of a call started by start(completion).

@@ -8,19 +8,7 @@
 #include "support/TestRegistry.h"
 
 #include "NetFixture.h"
-#include "StderrCapture.h"
-
-namespace {
-void signIn(const QString &token) {
-    UserDefaults::standard().setValue("login_token", token);
-    UserBaseModel profile;
-    profile.userId = "42";
-    UserBaseModel::store(profile);
-}
-bool signedIn() {
-    return UserDefaults::standard().contains("login_token") && UserBaseModel::stored().has_value();
-}
-} // namespace
+#include "support/StderrCapture.h"
 
 class TestFNetworkTool : public QObject {
     Q_OBJECT
@@ -165,7 +153,7 @@ private Q_SLOTS:
         QCOMPARE(int(FResponseStatus::failure), 3);
 
         NetFixture f;
-        signIn("tok");
+        NetFixture::signIn();
         f.backend.replyRaw("/api/s", http, body,
                            http == 200 || body.startsWith('{') ? "application/json" : "text/html");
         const FResult r = f.request("/api/s");
@@ -186,13 +174,13 @@ private Q_SLOTS:
             QCOMPARE(f.toasts.first().text, toast);
             QVERIFY(f.toasts.first().afterCompletionMs >= 200);
         }
-        QCOMPARE(f.signInShown, signOut ? 1 : 0);
-        QCOMPARE(signedIn(), !signOut);
+        QCOMPARE(NetFixture::showsSignIn(), signOut);
+        QCOMPARE(NetFixture::signedIn(), !signOut);
     }
 
     void noReplyShowsNetworkFailureLater() {
         NetFixture f;
-        signIn("tok");
+        NetFixture::signIn();
         quint16 closedPort = 0;
         {
             QTcpServer s;
@@ -208,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(f.toasts.size(), 1);
         QCOMPARE(f.toasts.first().text, QString("网络连接失败"));
         QVERIFY(f.toasts.first().afterCompletionMs >= 200);
-        QVERIFY(signedIn());
+        QVERIFY(NetFixture::signedIn());
     }
 
     void emptyEndpointFailsLikeNoNetwork() {
@@ -237,11 +225,12 @@ private Q_SLOTS:
 
     void forcedSignOutLeavesOtherWindows() {
         NetFixture f;
-        signIn("tok");
+        NetFixture::signIn();
         VQGlobalOptionManager &options = VQGlobalOptionManager::shared();
         options.openTranslateWindow();
         QPointer<QWidget> floating = options.translateWindow();
         QWidget *settings = options.settingWindow();
+        MainWindow *mainWindow = NetFixture::mainWindow();
         settings->show();
         f.backend.replyUnusual("/api/s", "账号在其他设备登录");
         QCOMPARE(f.request("/api/s").status, FResponseStatus::unusual);
@@ -250,7 +239,8 @@ private Q_SLOTS:
         QVERIFY(!options.translateWindow());
         QVERIFY(!floating || !floating->isVisible());
         QVERIFY(settings->isVisible());
-        QCOMPARE(f.signInShown, 1);
+        QVERIFY(NetFixture::showsSignIn());
+        QCOMPARE(NetFixture::mainWindow(), mainWindow);
         settings->close();
     }
 

@@ -41,12 +41,6 @@ FResult upload(NetFixture &f, Kind kind, const QString &path, const QVariantMap 
     });
 }
 
-void signIn() {
-    UserDefaults::standard().setValue("login_token", "tok");
-    UserBaseModel p;
-    p.userId = "7";
-    UserBaseModel::store(p);
-}
 } // namespace
 
 class TestUploads : public QObject {
@@ -76,7 +70,7 @@ private Q_SLOTS:
 
     void headersAndParts() {
         NetFixture f;
-        signIn();
+        NetFixture::signIn();
         f.backend.replySuccess("/api/Upload/UploadFileForAsset");
         QVERIFY(upload(f, file, "/api/Upload/UploadFileForAsset",
                        {{"target", "en"}, {"count", 3}, {"flag", true}})
@@ -168,13 +162,13 @@ private Q_SLOTS:
         QFETCH(int, http);
         QFETCH(QByteArray, body);
         NetFixture f;
-        signIn();
+        NetFixture::signIn();
         f.backend.replyRaw("/api/u", http, body, "text/plain");
         const FResult r = upload(f, Kind(kind), "/api/u");
         QCOMPARE(r.status, FResponseStatus::failure);
         f.settle();
         QCOMPARE(f.completions, 1);
-        QCOMPARE(f.signInShown, 1);
+        QVERIFY(NetFixture::showsSignIn());
         QVERIFY(!UserDefaults::standard().contains("login_token"));
         QVERIFY(!UserBaseModel::stored());
         QVERIFY(f.toasts.isEmpty());

@@ -2,12 +2,15 @@
 #include <QScreen>
 #include <QTest>
 
+#include "app/AppDelegate.h"
 #include "core/Defaults.h"
 #include "core/TranslateSettingModel.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
+#include "home/HomeVC.h"
 #include "live/VQTranslatePagerVC.h"
 #include "platform/notify/NotificationCenter.h"
+#include "signin/LoginVC.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
@@ -29,6 +32,15 @@ void signInAs(const QString &userId) {
     UserBaseModel p;
     p.userId = userId;
     UserBaseModel::store(p);
+}
+
+MainWindow *mainWindow() {
+    static AppDelegate *delegate = [] {
+        auto *d = new AppDelegate;
+        d->launch();
+        return d;
+    }();
+    return delegate->window();
 }
 
 VQTranslatePagerVC *livePage() {
@@ -224,6 +236,34 @@ private Q_SLOTS:
         o.openTranslateWindow();
         QVERIFY(o.translateWindow() && livePage());
         QVERIFY(!page);
+    }
+
+    void closeSettingWindowShowsTheAccountPage() {
+        MainWindow *w = mainWindow();
+        w->setContentViewController(new HomeVC);
+        w->showMinimized();
+        VQGlobalOptionManager &o = VQGlobalOptionManager::shared();
+        QWidget *settings = o.settingWindow();
+        VQGlobalOptionManager::deminiaturize(settings);
+        o.closeSettingWindow();
+        QVERIFY(!settings->isVisible());
+        auto *home = qobject_cast<HomeVC *>(w->contentViewController());
+        QVERIFY(home);
+        QCOMPARE(home->shownIndex(), 1);
+        QVERIFY(w->isVisible() && !w->isMinimized());
+    }
+
+    // From the sign-in page of a signed-in user, showHome puts the home page up first.
+    void showHomeRunsOnTheHomePage() {
+        MainWindow *w = mainWindow();
+        w->setContentViewController(new LoginVC);
+        w->hide();
+        HomeVC *seen = nullptr;
+        VQGlobalOptionManager::shared().showHome([&](HomeVC *home) { seen = home; });
+        QVERIFY(!seen); // runs on the main queue
+        QVERIFY(TestHelpers::waitUntil([&] { return seen != nullptr; }));
+        QCOMPARE(static_cast<QWidget *>(seen), w->contentViewController());
+        QVERIFY(w->isVisible());
     }
 
     void closingWithoutWindowIsHarmless() {

@@ -1,10 +1,14 @@
 #include <QJsonArray>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/AppDelegate.h"
+#include "core/AppConfig.h"
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
+#include "core/VersionModel.h"
+#include "home/HomeTipNoView.h"
 #include "home/HomeVC.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/web/WebShell.h"
@@ -35,8 +39,8 @@ const QJsonObject kProfile{
     {"id", 42}, {"account", "alice"}, {"nickName", "Alice"}, {"mobile", "13800000000"}};
 
 QString tipText() {
-    QWidget *tip = TipAlertView::shared().tipView();
-    return tip && tip->isVisible() ? TipAlertView::shared().messageLabel()->text() : QString();
+    HomeTipNoView *tip = TipAlertView::shared().tipView();
+    return tip->isVisible() ? tip->tipLab()->text() : QString();
 }
 } // namespace
 
@@ -84,6 +88,8 @@ private Q_SLOTS:
 
     // From a fresh home: guide, sign-in page, captcha page posting success, home.
     void guideToHomeThroughTheCaptcha() {
+        if (qEnvironmentVariableIsSet("VELQO_SIGNIN_X_CHILD"))
+            QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
         app->launch();
         QVERIFY(qobject_cast<GuideVC *>(app->window()->contentViewController()));
         QTest::mouseClick(app->window()->contentViewController()->findChild<QPushButton *>("sureBtn"),
@@ -116,6 +122,26 @@ private Q_SLOTS:
         QVERIFY(!UserDefaults::standard().contains("login_pwd"));
         QCOMPARE(app->window()->styleMask(), int(MainWindow::standard));
         QCOMPARE(app->window()->backgroundColor(), QColor(Qt::white));
+    }
+
+    // The same road on the test run's X server, in a process of its own with a fresh home.
+    void guideToHomeUnderX() {
+        const QByteArray display = qgetenv("VELQO_TEST_DISPLAY");
+        if (display.isEmpty() || qEnvironmentVariableIsSet("VELQO_SIGNIN_X_CHILD"))
+            QSKIP("needs the test run's X server (scripts/test starts one)");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromUtf8(display));
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("VELQO_SIGNIN_X_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"TestLoginVC", "guideToHomeThroughTheCaptcha"});
+        QVERIFY(child.waitForFinished(50000));
+        const QString out = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains("PASS   : TestLoginVC::guideToHomeThroughTheCaptcha()"), qPrintable(out));
     }
 
     // Agreeing with a stored user goes home; each agreement link has one window, 500 × 800.
@@ -157,17 +183,21 @@ private Q_SLOTS:
     // After NewLogin: no token, or no profile, is a failed sign-in with a message.
     void completionFailures_data() {
         QTest::addColumn<QJsonValue>("loginResult");
-        QTest::addColumn<bool>("profileFails");
-        QTest::newRow("empty token") << QJsonValue(QJsonObject{{"token", ""}}) << false;
-        QTest::newRow("missing token") << QJsonValue(QJsonObject{}) << false;
-        QTest::newRow("profile unusual") << QJsonValue(QJsonObject{{"token", "tok-2"}}) << true;
+        QTest::addColumn<QString>("profile"); // "" = the profile is not asked for
+        QTest::newRow("empty token") << QJsonValue(QJsonObject{{"token", ""}}) << "";
+        QTest::newRow("missing token") << QJsonValue(QJsonObject{}) << "";
+        QTest::newRow("profile unusual") << QJsonValue(QJsonObject{{"token", "tok-2"}}) << "unusual";
+        QTest::newRow("profile without id") << QJsonValue(QJsonObject{{"token", "tok-2"}}) << "no id";
     }
     void completionFailures() {
         QFETCH(QJsonValue, loginResult);
-        QFETCH(bool, profileFails);
+        QFETCH(QString, profile);
+        const bool profileFails = !profile.isEmpty();
         backend->replySuccess("/api/Member/NewLogin", loginResult);
-        if (profileFails)
+        if (profile == "unusual")
             backend->replyUnusual("/api/Member/getuserinfo", "用户不存在");
+        else if (profile == "no id")
+            backend->replySuccess("/api/Member/getuserinfo", QJsonObject{{"nickName", "Nobody"}});
         app->launch();
         app->showLoginOrHome();
         LoginVC *login = shownLogin();
@@ -200,8 +230,7 @@ private Q_SLOTS:
         QVERIFY(TestHelpers::waitUntil([&] { return backend->requestsTo("/api/LinkUs").size() == 1; }));
         TestHelpers::drainMainQueue(200);
         const QString line = login->mianView()->leftView->tip8Lab->text();
-        QCOMPARE(line, applied ? QString("邮箱： help@x")
-                               : QString("邮箱： ") + LoginLeftView::defaultSupportEmail());
+        QCOMPARE(line, applied ? QString("邮箱： help@x") : QString("邮箱： ") + AppConfig::supportEmail());
     }
 
     // The alert follows the dot-segment comparison (the running version is the project's).
@@ -220,7 +249,7 @@ private Q_SLOTS:
         QFETCH(QString, server);
         QFETCH(bool, enable);
         QFETCH(bool, shown);
-        QCOMPARE(LoginVC::localVersion(), QString("1.1.5"));
+        QCOMPARE(VersionModel::runningVersion(), QString("1.1.5"));
         backend->replySuccess("/api/sysversion/getversion", QJsonObject{{"version", server},
                                                                         {"enable", enable},
                                                                         {"content", "新版本"},

@@ -87,9 +87,15 @@ private Q_SLOTS:
     }
 
     void supportLinesNeedThreeEntries() {
-        QVERIFY(!PasswordSignInRules::supportContact({"a@x", "b"}));
-        const auto c =
-            PasswordSignInRules::supportContact({"help@x.org", "wx", "http://127.0.0.1/qr.png", "d"});
+        auto entries = [](const QStringList &values) {
+            QList<ContactServiceModel> out;
+            for (const QString &v : values)
+                out.append(ContactServiceModel{0, {}, 0, false, {}, 2, v});
+            return out;
+        };
+        QVERIFY(!PasswordSignInRules::supportContact(entries({"a@x", "b"})));
+        const auto c = PasswordSignInRules::supportContact(
+            entries({"help@x.org", "wx", "http://127.0.0.1/qr.png", "d"}));
         QVERIFY(c);
         QCOMPARE(c->email, QString("help@x.org"));
         QCOMPARE(c->qrAddress, QString("http://127.0.0.1/qr.png"));

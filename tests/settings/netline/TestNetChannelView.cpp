@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "core/Defaults.h"
+#include "core/DefaultsKeys.h"
 #include "platform/notify/NotificationCenter.h"
 #include "settings/NetChannelView.h"
 #include "settings/NetLineProbe.h"
@@ -32,7 +33,7 @@ private Q_SLOTS:
         qputenv("VELQO_STATIC_BASE", backend.baseUrl().toUtf8());
         NetLineProbe::settings().scheme = "http";
         NetLineProbe::settings().port = backend.port();
-        Defaults::set(NetLineList::typeKey(), qint64(1));
+        Defaults::set(DefaultsKeys::hostChannelSeletctType(), 1);
 
         NetChannelView view;
         view.resize(400, 60);
@@ -62,9 +63,10 @@ private Q_SLOTS:
         QCOMPARE(posts, 1);
         QVERIFY(first->isSelected());
         QVERIFY(!view.deviceButtons().at(1)->isSelected());
-        QCOMPARE(Defaults::get(NetLineList::hostKey()).value_or(""), QString("https://127.0.0.1"));
-        QCOMPARE(Defaults::get(NetLineList::nameKey()).value_or(""), QString("线路一"));
-        QCOMPARE(Defaults::get(NetLineList::typeKey()).value_or(-1), qint64(0));
+        QCOMPARE(Defaults::get(DefaultsKeys::hostChannelSeletctHost()).value_or(""),
+                 QString("https://127.0.0.1"));
+        QCOMPARE(Defaults::get(DefaultsKeys::hostChannelSeletctName()).value_or(""), QString("线路一"));
+        QCOMPARE(Defaults::get(DefaultsKeys::hostChannelSeletctType()).value_or(-1), 0);
         qunsetenv("VELQO_STATIC_BASE");
     }
 

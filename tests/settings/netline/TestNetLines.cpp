@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "core/Defaults.h"
+#include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
 #include "platform/notify/NotificationCenter.h"
 #include "settings/NetLineList.h"
@@ -111,9 +112,9 @@ private Q_SLOTS:
         NetLineList list;
         list.applyReply(successWith(QJsonArray{line("A", "a.example"), line("B", "b.example")}));
         QCOMPARE(list.selectedPosition(), 0);
-        Defaults::set(NetLineList::typeKey(), qint64(1));
+        Defaults::set(DefaultsKeys::hostChannelSeletctType(), 1);
         QCOMPARE(list.selectedPosition(), 1);
-        Defaults::set(NetLineList::typeKey(), qint64(2));
+        Defaults::set(DefaultsKeys::hostChannelSeletctType(), 2);
         QCOMPARE(list.selectedPosition(), 0);
         QVERIFY(!UserDefaults::standard().contains("hostChannelSeletctHost"));
     }
@@ -129,16 +130,17 @@ private Q_SLOTS:
         list.select(0);
         QCOMPARE(posts, 1);
         QCOMPARE(FNetworkTool::baseHost(), QString("https://a.example"));
-        QCOMPARE(Defaults::get(NetLineList::hostKey()).value_or(""), QString("https://a.example"));
-        QCOMPARE(Defaults::get(NetLineList::nameKey()).value_or(""), QString("A"));
-        QCOMPARE(Defaults::get(NetLineList::typeKey()).value_or(-1), qint64(0));
+        QCOMPARE(Defaults::get(DefaultsKeys::hostChannelSeletctHost()).value_or(""),
+                 QString("https://a.example"));
+        QCOMPARE(Defaults::get(DefaultsKeys::hostChannelSeletctName()).value_or(""), QString("A"));
+        QCOMPARE(Defaults::get(DefaultsKeys::hostChannelSeletctType()).value_or(-1), 0);
 
         // No host, no textual name: the default API base and "自动线路".
         list.select(1);
         QCOMPARE(posts, 2);
         QCOMPARE(FNetworkTool::baseHost(), QString("https://api.example.test"));
-        QCOMPARE(Defaults::get(NetLineList::nameKey()).value_or(""), QString("自动线路"));
-        QCOMPARE(Defaults::get(NetLineList::typeKey()).value_or(-1), qint64(1));
+        QCOMPARE(Defaults::get(DefaultsKeys::hostChannelSeletctName()).value_or(""), QString("自动线路"));
+        QCOMPARE(Defaults::get(DefaultsKeys::hostChannelSeletctType()).value_or(-1), 1);
 
         list.select(5);
         QCOMPARE(posts, 2);
