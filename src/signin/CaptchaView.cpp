@@ -114,13 +114,8 @@ void CaptchaView::handleScriptMessage(const WebScriptMessage &m) {
         handleCaptchaMessage(message);
         return;
     }
-    if (message.kind() == CaptchaMessage::Kind::CloseText) {
-        QPointer<CaptchaView> self(this);
-        if (m_delegate)
-            m_delegate->captchaViewDidClose(this);
-        if (self)
-            removeDimmingLayer();
-    }
+    if (message.kind() == CaptchaMessage::Kind::CloseText)
+        reportClose();
 }
 
 void CaptchaView::handleCaptchaMessage(const CaptchaMessage &message) {
@@ -139,11 +134,8 @@ void CaptchaView::handleCaptchaMessage(const CaptchaMessage &message) {
         logPrint(QStringLiteral("验证码获取失败"));
         break;
     case CaptchaMessage::Kind::Cancel:
-        if (m_delegate)
-            m_delegate->captchaViewDidClose(this);
-        if (!self)
-            return;
-        break;
+        reportClose();
+        return;
     case CaptchaMessage::Kind::OtherType:
         logPrint(QStringLiteral("未知消息类型: ") + message.type());
         break;
@@ -154,9 +146,14 @@ void CaptchaView::handleCaptchaMessage(const CaptchaMessage &message) {
 }
 
 void CaptchaView::closeButtonClicked() {
+    reportClose();
+}
+
+void CaptchaView::reportClose() {
     QPointer<CaptchaView> self(this);
     if (m_delegate)
         m_delegate->captchaViewDidClose(this);
+    // The owner may have destroyed this view meanwhile.
     if (self)
         removeDimmingLayer();
 }

@@ -45,6 +45,8 @@ private:
     void injectBridgeScript();
     void handleCaptchaMessage(const CaptchaMessage &message);
     void closeButtonClicked();
+    // Tells the owner the captcha closed, then takes the dimming layer away.
+    void reportClose();
     void removeDimmingLayer();
     static bool fromCaptchaOrigin(const QUrl &pageUrl);
 

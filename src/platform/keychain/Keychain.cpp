@@ -120,46 +120,34 @@ void Keychain::run(std::function<void()> job) {
     worker().start(std::move(job));
 }
 
-void Keychain::store(const QString &account, const QString &secret, QObject *context,
-                     std::function<void(bool)> done) {
+template <typename T>
+void Keychain::runAndReply(QObject *context, std::function<T()> job, std::function<void(T)> done) {
     QPointer<QObject> guard(context);
     const bool guarded = context != nullptr;
-    run([this, account, secret, guard, guarded, done = std::move(done)] {
-        const bool ok = storeNow(account, secret);
+    run([guard, guarded, job = std::move(job), done = std::move(done)] {
+        T result = job();
         if (!done)
             return;
-        mainQueue().async([guard, guarded, done, ok] {
+        mainQueue().async([guard, guarded, done, result] {
             if (!guarded || guard)
-                done(ok);
+                done(result);
         });
     });
+}
+
+void Keychain::store(const QString &account, const QString &secret, QObject *context,
+                     std::function<void(bool)> done) {
+    runAndReply<bool>(
+        context, [this, account, secret] { return storeNow(account, secret); }, std::move(done));
 }
 
 void Keychain::read(const QString &account, QObject *context,
                     std::function<void(std::optional<QString>)> done) {
-    QPointer<QObject> guard(context);
-    const bool guarded = context != nullptr;
-    run([this, account, guard, guarded, done = std::move(done)] {
-        auto value = readNow(account);
-        if (!done)
-            return;
-        mainQueue().async([guard, guarded, done, value] {
-            if (!guarded || guard)
-                done(value);
-        });
-    });
+    runAndReply<std::optional<QString>>(
+        context, [this, account] { return readNow(account); }, std::move(done));
 }
 
 void Keychain::remove(const QString &account, QObject *context, std::function<void(bool)> done) {
-    QPointer<QObject> guard(context);
-    const bool guarded = context != nullptr;
-    run([this, account, guard, guarded, done = std::move(done)] {
-        const bool ok = removeNow(account);
-        if (!done)
-            return;
-        mainQueue().async([guard, guarded, done, ok] {
-            if (!guarded || guard)
-                done(ok);
-        });
-    });
+    runAndReply<bool>(
+        context, [this, account] { return removeNow(account); }, std::move(done));
 }

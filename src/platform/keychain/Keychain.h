@@ -34,4 +34,8 @@ public:
 private:
     Keychain();
     void run(std::function<void()> job);
+    // Runs job on the worker; done (optional) gets its result on the main thread while context
+    // (when given) still exists.
+    template <typename T>
+    void runAndReply(QObject *context, std::function<T()> job, std::function<void(T)> done);
 };
