@@ -155,8 +155,9 @@ private:
         m_process = nullptr;
     }
 
-    // The application's top-level window as "WIDTHxHEIGHT", with its id; waits until it is mapped.
-    QPair<QString, QString> mainWindow() {
+    // The application's top-level window as "WIDTHxHEIGHT", with its id; waits until it is mapped
+    // (and, when given, until it has settled at the expected size).
+    QPair<QString, QString> mainWindow(const QString &expectedSize = {}) {
         QPair<QString, QString> found;
         TestHelpers::waitUntil(
             [&] {
@@ -169,7 +170,7 @@ private:
                 const auto m = line.match(QString::fromLocal8Bit(xwininfo.readAllStandardOutput()));
                 if (m.hasMatch())
                     found = {m.captured(1), m.captured(2)};
-                return m.hasMatch();
+                return m.hasMatch() && (expectedSize.isEmpty() || found.second == expectedSize);
             },
             10000);
         return found;
@@ -232,8 +233,9 @@ private Q_SLOTS:
         start(); // the guide wrote today's date in the previous test
         QVERIFY2(waitForLog("main window shows LoginVC"), m_log.constData());
         QVERIFY(!m_log.contains("GuideVC"));
-        const auto window = mainWindow();
-        QCOMPARE(window.second, QStringLiteral("1000x500"));
+        // The sign-in page is 550 high: the window grows to hold it.
+        const auto window = mainWindow(QStringLiteral("1000x550"));
+        QCOMPARE(window.second, QStringLiteral("1000x550"));
         QVERIFY(!borderless(window.first));
         QVERIFY2(waitForLog("global hot key Super+J registered"), m_log.constData());
         // The grab is real: another client can no longer take Super+J.
