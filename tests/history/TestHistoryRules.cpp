@@ -3,8 +3,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
-
 #include "history/FormatPlaybackTime.h"
 #include "history/HistorySessions.h"
 #include "history/SavedSessionList.h"
@@ -121,13 +119,8 @@ private Q_SLOTS:
         QVERIFY(SessionExport::fileAddress(path).endsWith("/%E5%AF%BC%E5%87%BA%201.txt"));
 
         QVERIFY(!SessionExport::writeFile(m_dir.path() + "/no/such/folder/x.txt", "x").isEmpty());
-        QDir(m_dir.path()).mkdir("locked");
-        QFile::setPermissions(m_dir.path() + "/locked", QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        const QString denied = SessionExport::writeFile(m_dir.path() + "/locked/x.txt", "x");
-        QFile::setPermissions(m_dir.path() + "/locked",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (::geteuid() != 0) // root writes anywhere
-            QVERIFY(!denied.isEmpty());
+        QDir(m_dir.path()).mkdir("taken.txt"); // the chosen name is a folder
+        QVERIFY(!SessionExport::writeFile(m_dir.path() + "/taken.txt", "x").isEmpty());
     }
 
     void mergedListNewestFirstSavedBeforeDatabaseOnTies() {
