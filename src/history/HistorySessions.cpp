@@ -7,7 +7,8 @@ constexpr qint64 kMeetingType = 22;
 }
 
 VQTranslationHistoryDetailsModel HistorySessions::makeRow(const TranslationDetailRecord &row) {
-    VQTranslationHistoryDetailsModel m = VQTranslationHistoryDetailsModel::makeDefault();
+    // A new row's values, with the line's own time (no need to format the current one).
+    VQTranslationHistoryDetailsModel m;
     m.time = row.time;
     m.timeStr = row.timeStr;
     m.sourceText = row.sourceText;

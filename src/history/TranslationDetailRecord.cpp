@@ -1,7 +1,7 @@
 #include "history/TranslationDetailRecord.h"
 
 TranslationDetailRecord TranslationDetailRecord::fromRow(const SqliteStatement &row) {
-    TranslationDetailRecord r;
+    TranslationDetailRecord r{FromRow{}};
     r.id = row.optionalInt64(row.columnIndex("id"));
     r.historyId = row.int64(row.columnIndex("historyId"));
     r.time = row.text(row.columnIndex("time"));

@@ -10,6 +10,8 @@
 // One recognised line of a database session (table "translation_details"): the text, its
 // translation and, for interviews, the AI answer of the question it belongs to.
 struct TranslationDetailRecord {
+    TranslationDetailRecord() = default;
+
     std::optional<qint64> id; // absent until inserted
     qint64 historyId = 0;     // id of the session's "historys" row
     QString time = currentTimeString();
@@ -24,6 +26,14 @@ struct TranslationDetailRecord {
     bool operator==(const TranslationDetailRecord &) const = default;
 
     static TranslationDetailRecord fromRow(const SqliteStatement &row);
+
+private:
+    // A record about to be read from a row: no current time to format.
+    struct FromRow {};
+    explicit TranslationDetailRecord(FromRow)
+        : time() {}
+
+public:
     // Inserts the record as a new row and sets id to the new row id.
     SqlStatus insert(SqliteConnection &db);
 };
