@@ -4,39 +4,34 @@
 
 std::unique_ptr<CafPlayer> CafPlayer::open(const QString &path, std::unique_ptr<RecordingOutput> output,
                                            QString *error) {
-    if (!output) {
+    const auto fail = [error](const QString &why) {
         if (error)
-            *error = QStringLiteral("no output device");
+            *error = why;
         return nullptr;
-    }
+    };
+    if (!output)
+        return fail(QStringLiteral("no output device"));
     SF_INFO info{};
     SNDFILE *file = sf_open(path.toLocal8Bit().constData(), SFM_READ, &info);
-    if (!file) {
-        if (error)
-            *error = QString::fromLocal8Bit(sf_strerror(nullptr));
-        return nullptr;
-    }
-    if (info.samplerate <= 0 || info.channels <= 0) {
-        sf_close(file);
-        if (error)
-            *error = QStringLiteral("not a sound file");
-        return nullptr;
-    }
+    if (!file)
+        return fail(QString::fromLocal8Bit(sf_strerror(nullptr)));
+    sf_close(file);
+    if (info.samplerate <= 0 || info.channels <= 0)
+        return fail(QStringLiteral("not a sound file"));
     return std::unique_ptr<CafPlayer>(
-        new CafPlayer(file, info.samplerate, info.channels, info.frames, std::move(output)));
+        new CafPlayer(path, info.samplerate, info.channels, info.frames, std::move(output)));
 }
 
-CafPlayer::CafPlayer(SNDFILE *file, int sampleRate, int channels, qint64 frames,
+CafPlayer::CafPlayer(QString path, int sampleRate, int channels, qint64 frames,
                      std::unique_ptr<RecordingOutput> output)
-    : m_output(std::move(output))
-    , m_file(file)
+    : m_path(std::move(path))
+    , m_output(std::move(output))
     , m_sampleRate(sampleRate)
     , m_channels(channels)
     , m_frames(frames) {}
 
 CafPlayer::~CafPlayer() {
     m_output->stop();
-    sf_close(m_file);
 }
 
 double CafPlayer::duration() const {
@@ -44,65 +39,54 @@ double CafPlayer::duration() const {
 }
 
 double CafPlayer::currentTime() const {
-    return m_ended ? 0.0 : double(m_position) / m_sampleRate;
+    if (m_state == State::Stopped || m_output->hasFinished())
+        return 0.0;
+    return m_output->position();
 }
 
 bool CafPlayer::isPlaying() const {
-    return m_started && !m_paused && !m_ended;
+    return m_state == State::Playing && !m_output->hasFinished();
+}
+
+bool CafPlayer::load() {
+    if (!m_pcm.isEmpty() || m_frames == 0)
+        return true;
+    SF_INFO info{};
+    SNDFILE *file = sf_open(m_path.toLocal8Bit().constData(), SFM_READ, &info);
+    if (!file)
+        return false;
+    QByteArray pcm(qsizetype(m_frames) * m_channels * qsizetype(sizeof(qint16)), Qt::Uninitialized);
+    const sf_count_t read = sf_readf_short(file, reinterpret_cast<short *>(pcm.data()), m_frames);
+    sf_close(file);
+    pcm.truncate(qsizetype(read) * m_channels * qsizetype(sizeof(qint16)));
+    m_pcm = pcm;
+    return true;
 }
 
 bool CafPlayer::play() {
-    if (m_ended) {
-        // Played to the end: start over on a fresh stream.
-        m_output->stop();
-        m_started = false;
-        m_position = 0;
-        m_ended = false;
-    }
-    if (m_started) {
-        m_output->setPaused(false);
-        m_paused = false;
+    if (m_state == State::Paused && !m_output->hasFinished()) {
+        m_output->resume();
+        m_state = State::Playing;
         return true;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_fileMutex);
-        sf_seek(m_file, m_position, SEEK_SET);
+    if (m_state == State::Playing && !m_output->hasFinished())
+        return true;
+    if (!load() || !m_output->play(m_pcm, m_sampleRate, m_channels).isEmpty()) {
+        m_state = State::Stopped;
+        return false;
     }
-    const QString error = m_output->start(m_sampleRate, m_channels,
-                                          [this](qint16 *frames, qint64 max) { return pull(frames, max); });
-    m_started = error.isEmpty();
-    m_paused = false;
-    return m_started;
+    m_state = State::Playing;
+    return true;
 }
 
 void CafPlayer::pause() {
-    if (m_started && !m_paused) {
-        m_output->setPaused(true);
-        m_paused = true;
+    if (m_state == State::Playing) {
+        m_output->pause();
+        m_state = State::Paused;
     }
 }
 
 void CafPlayer::stop() {
     m_output->stop();
-    m_started = false;
-    m_paused = false;
-    m_ended = false;
-    m_position = 0;
-}
-
-qint64 CafPlayer::pull(qint16 *frames, qint64 maxFrames) {
-    if (m_ended)
-        return 0;
-    qint64 n = 0;
-    {
-        std::lock_guard<std::mutex> lock(m_fileMutex);
-        n = sf_readf_short(m_file, frames, maxFrames);
-    }
-    if (n <= 0) {
-        m_ended = true;
-        m_position = 0;
-        return 0;
-    }
-    m_position += n;
-    return n;
+    m_state = State::Stopped;
 }

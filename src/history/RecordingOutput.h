@@ -1,22 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-#include <functional>
-
-// Where a session recording is played: the default output device, fed interleaved signed
-// 16-bit frames.
+// Where a session recording is played: the default output device, given the whole recording
+// as interleaved signed 16-bit little-endian frames.
 class RecordingOutput {
 public:
-    // Fills up to maxFrames frames and returns how many it wrote; 0 means the end.
-    using FramesSource = std::function<qint64(qint16 *frames, qint64 maxFrames)>;
-
     virtual ~RecordingOutput() = default;
-    // Starts playback at sampleRate with channels; pull runs on the playback thread.
-    // After pull returns 0 the output plays out what it holds and calls pull no more.
-    // Returns "" on success, else what went wrong.
-    virtual QString start(int sampleRate, int channels, FramesSource pull) = 0;
-    virtual void setPaused(bool paused) = 0;
-    // Stops at once; pull is not called any more once this returns.
+    // Plays pcm from its start, replacing any earlier playback. Returns "" on success, else
+    // what went wrong.
+    virtual QString play(const QByteArray &pcm, int sampleRate, int channels) = 0;
+    virtual void pause() = 0;
+    virtual void resume() = 0;
     virtual void stop() = 0;
+    // Seconds heard so far of what play() was given.
+    virtual double position() const = 0;
+    // True once the last play() has played to its end.
+    virtual bool hasFinished() const = 0;
 };

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QVector>
+
+#include <algorithm>
+#include <cstring>
 
 #include <memory>
 #include <mutex>
@@ -15,10 +19,14 @@
 struct MemoryAudio {
     std::mutex mutex;
     RecordingInput::FramesHandler onFrames;
-    RecordingOutput::FramesSource pull;
-    int inputRate = 0, inputChannels = 0, outputRate = 0, outputChannels = 0;
+    int inputRate = 0, inputChannels = 0;
+
+    // What the output was given, and how much of it has been "heard".
+    QByteArray played;
+    int outputRate = 0, outputChannels = 0;
+    qsizetype heardBytes = 0;
     bool paused = false;
-    int outputsStarted = 0;
+    int plays = 0;
 
     void feed(const QVector<qint16> &samples, int channels = 2) {
         std::thread capture([&] {
@@ -29,23 +37,14 @@ struct MemoryAudio {
         capture.join();
     }
 
-    // Pulls up to frames frames the way a playback thread would; returns the samples.
-    QVector<qint16> drain(qint64 frames) {
-        QVector<qint16> out;
-        std::thread playback([&] {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (!pull || paused)
-                return;
-            QVector<qint16> buffer(512 * outputChannels);
-            while (frames > 0) {
-                const qint64 n = pull(buffer.data(), std::min<qint64>(frames, 512));
-                if (n <= 0)
-                    break;
-                out += buffer.mid(0, int(n * outputChannels));
-                frames -= n;
-            }
-        });
-        playback.join();
+    // Lets up to frames frames be heard, as the device would while playing; returns them.
+    QVector<qint16> listen(qint64 frames) {
+        if (paused || outputChannels == 0)
+            return {};
+        const qsizetype bytes = std::min<qsizetype>(frames * outputChannels * 2, played.size() - heardBytes);
+        QVector<qint16> out(bytes / 2);
+        std::memcpy(out.data(), played.constData() + heardBytes, size_t(bytes));
+        heardBytes += bytes;
         return out;
     }
 };
@@ -74,23 +73,25 @@ class MemoryOutput : public RecordingOutput {
 public:
     explicit MemoryOutput(std::shared_ptr<MemoryAudio> audio)
         : m_audio(std::move(audio)) {}
-    ~MemoryOutput() override { stop(); }
-    QString start(int sampleRate, int channels, FramesSource pull) override {
-        std::lock_guard<std::mutex> lock(m_audio->mutex);
+    QString play(const QByteArray &pcm, int sampleRate, int channels) override {
+        m_audio->played = pcm;
         m_audio->outputRate = sampleRate;
         m_audio->outputChannels = channels;
-        m_audio->pull = std::move(pull);
+        m_audio->heardBytes = 0;
         m_audio->paused = false;
-        ++m_audio->outputsStarted;
+        ++m_audio->plays;
         return {};
     }
-    void setPaused(bool paused) override {
-        std::lock_guard<std::mutex> lock(m_audio->mutex);
-        m_audio->paused = paused;
+    void pause() override { m_audio->paused = true; }
+    void resume() override { m_audio->paused = false; }
+    void stop() override { m_audio->outputChannels = 0; }
+    double position() const override {
+        return m_audio->outputChannels
+                   ? double(m_audio->heardBytes) / (2.0 * m_audio->outputChannels * m_audio->outputRate)
+                   : 0.0;
     }
-    void stop() override {
-        std::lock_guard<std::mutex> lock(m_audio->mutex);
-        m_audio->pull = nullptr;
+    bool hasFinished() const override {
+        return m_audio->outputChannels && m_audio->heardBytes == m_audio->played.size();
     }
 
 private:

@@ -145,25 +145,28 @@ private Q_SLOTS:
         QVERIFY(tool.player && tool.player->isPlaying());
         QCOMPARE(tool.player->duration(), 2.0);
         QCOMPARE(audio->outputRate, 44100);
-        QCOMPARE(audio->drain(44100), sound.mid(0, 88200));
+        QCOMPARE(audio->outputChannels, 2);
+        QCOMPARE(audio->listen(44100), sound.mid(0, 88200));
         QCOMPARE(tool.player->currentTime(), 1.0);
 
         tool.player->pause();
         QVERIFY(!tool.player->isPlaying());
-        QVERIFY(audio->drain(100).isEmpty());
+        QVERIFY(audio->listen(100).isEmpty());
         QCOMPARE(tool.player->currentTime(), 1.0);
         tool.player->play(); // resumes where it was
-        QCOMPARE(audio->drain(22050), sound.mid(88200, 44100));
+        QCOMPARE(audio->listen(22050), sound.mid(88200, 44100));
+        QCOMPARE(audio->plays, 1);
 
-        audio->drain(1000000); // to the end
+        audio->listen(1000000); // to the end
         QCOMPARE(tool.player->currentTime(), 0.0);
         QVERIFY(!tool.player->isPlaying());
         tool.player->play(); // from the start again
-        QCOMPARE(audio->drain(10), sound.mid(0, 20));
+        QCOMPARE(audio->plays, 2);
+        QCOMPARE(audio->listen(10), sound.mid(0, 20));
 
         tool.stopPlaying();
         QVERIFY(!tool.player);
-        QVERIFY(audio->drain(10).isEmpty());
+        QVERIFY(audio->listen(10).isEmpty());
     }
 };
 
