@@ -10,8 +10,7 @@ class QLabel;
 
 // A row of the plain history list: "N.title" over the session's time, and a thin line below.
 // Clicks stop at the row.
-class HistoryListCell : public QWidget
-{
+class HistoryListCell : public QWidget {
     Q_OBJECT
 public:
     explicit HistoryListCell(QWidget *parent = nullptr);

@@ -8,8 +8,7 @@
 
 HistoryMainVC::HistoryMainVC(QWidget *parent)
     : QWidget(parent)
-    , m_table(new RowListView(this))
-{
+    , m_table(new RowListView(this)) {
     resize(900, 600);
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -31,14 +30,12 @@ HistoryMainVC::HistoryMainVC(QWidget *parent)
     };
 }
 
-void HistoryMainVC::showEvent(QShowEvent *event)
-{
+void HistoryMainVC::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
     reloadList();
 }
 
-void HistoryMainVC::reloadList()
-{
+void HistoryMainVC::reloadList() {
     dataArr = SavedSessionList::sortedByTimeStr(SavedSessionList::read());
     m_table->reloadData();
 }

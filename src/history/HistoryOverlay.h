@@ -8,8 +8,7 @@ class QPushButton;
 // The look and manners of the history overlays: a dimmed backdrop over the whole container it
 // is added to, a centred panel with rounded corners, clicks that never reach what lies
 // behind, and a click on the backdrop (outside the panel) that calls backdropTapped().
-class HistoryOverlay : public QWidget
-{
+class HistoryOverlay : public QWidget {
     Q_OBJECT
 public:
     // Adds the overlay above everything else in container and keeps it covering it.

@@ -10,8 +10,7 @@
 namespace {
 constexpr int kSteps = 1000;
 
-QLabel *timeLabel(QWidget *parent)
-{
+QLabel *timeLabel(QWidget *parent) {
     auto *label = new QLabel(QStringLiteral("0:00"), parent);
     QFont f = label->font();
     f.setPixelSize(16);
@@ -26,8 +25,7 @@ PalyView::PalyView(QWidget *parent)
     , m_palyImg(HistoryOverlay::imageButton(QStringLiteral("paly"), QSize(30, 30), this))
     , m_timeLab(timeLabel(this))
     , m_progressView(new QProgressBar(this))
-    , m_timeAllLab(timeLabel(this))
-{
+    , m_timeAllLab(timeLabel(this)) {
     m_progressView->setRange(0, kSteps);
     m_progressView->setValue(0);
     m_progressView->setTextVisible(false);
@@ -47,13 +45,18 @@ PalyView::PalyView(QWidget *parent)
     });
 }
 
-void PalyView::showPlaying(bool playing)
-{
+void PalyView::showPlaying(bool playing) {
     HistoryOverlay::setButtonImage(m_palyImg, playing ? QStringLiteral("pasue") : QStringLiteral("paly"));
 }
 
-bool PalyView::showsPlaying() const { return m_palyImg->property("imageName").toString() == QLatin1String("pasue"); }
+bool PalyView::showsPlaying() const {
+    return m_palyImg->property("imageName").toString() == QLatin1String("pasue");
+}
 
-void PalyView::setProgress(double fraction) { m_progressView->setValue(int(qBound(0.0, fraction, 1.0) * kSteps)); }
+void PalyView::setProgress(double fraction) {
+    m_progressView->setValue(int(qBound(0.0, fraction, 1.0) * kSteps));
+}
 
-double PalyView::progress() const { return double(m_progressView->value()) / kSteps; }
+double PalyView::progress() const {
+    return double(m_progressView->value()) / kSteps;
+}

@@ -10,8 +10,7 @@ class QPushButton;
 
 // The playback bar of the session detail dialog: play/pause icon, elapsed time, progress and
 // total time.
-class PalyView : public QWidget
-{
+class PalyView : public QWidget {
     Q_OBJECT
 public:
     explicit PalyView(QWidget *parent = nullptr);

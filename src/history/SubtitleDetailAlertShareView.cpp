@@ -5,8 +5,7 @@
 #include <QVBoxLayout>
 
 namespace {
-QPushButton *choice(const QString &text, QWidget *parent)
-{
+QPushButton *choice(const QString &text, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
     b->setFlat(true);
     b->setFocusPolicy(Qt::NoFocus);
@@ -21,8 +20,7 @@ SubtitleDetailAlertShareView::SubtitleDetailAlertShareView(QWidget *parent)
     : HistoryOverlay(0.7, Qt::white, parent)
     , m_titleLab(new QLabel(QStringLiteral("选择导出项目"), panel()))
     , m_selectLab(choice(QStringLiteral("仅文本"), panel()))
-    , m_select1Lab(choice(QStringLiteral("仅音频"), panel()))
-{
+    , m_select1Lab(choice(QStringLiteral("仅音频"), panel())) {
     QFont f = m_titleLab->font();
     f.setPixelSize(16);
     m_titleLab->setFont(f);
@@ -42,27 +40,23 @@ SubtitleDetailAlertShareView::SubtitleDetailAlertShareView(QWidget *parent)
     connect(m_select1Lab, &QPushButton::clicked, this, &SubtitleDetailAlertShareView::didTap2);
 }
 
-QRect SubtitleDetailAlertShareView::panelGeometry() const
-{
+QRect SubtitleDetailAlertShareView::panelGeometry() const {
     const QSize size(120, 100);
     const int centreY = height() / 2 - 50;
     return QRect(QPoint(width() - 80 - size.width(), centreY - size.height() / 2), size);
 }
 
-void SubtitleDetailAlertShareView::didTap()
-{
+void SubtitleDetailAlertShareView::didTap() {
     if (didSelectItem)
         didSelectItem(1);
 }
 
-void SubtitleDetailAlertShareView::didTap2()
-{
+void SubtitleDetailAlertShareView::didTap2() {
     if (didSelectItem)
         didSelectItem(2);
 }
 
-void SubtitleDetailAlertShareView::didTap1()
-{
+void SubtitleDetailAlertShareView::didTap1() {
     hide();
     deleteLater();
 }

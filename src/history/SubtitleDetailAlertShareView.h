@@ -10,8 +10,7 @@ class QPushButton;
 // The export chooser: a small pop-up "选择导出项目" with "仅文本" (reports 1) and "仅音频"
 // (reports 2). A click on the dimmed area removes it without a choice; after a choice its
 // owner removes it.
-class SubtitleDetailAlertShareView : public HistoryOverlay
-{
+class SubtitleDetailAlertShareView : public HistoryOverlay {
     Q_OBJECT
 public:
     explicit SubtitleDetailAlertShareView(QWidget *parent = nullptr);

@@ -17,8 +17,7 @@ SubtitleDetailAlertView::SubtitleDetailAlertView(QWidget *parent)
     : HistoryOverlay(0.7, Qt::white, parent)
     , m_playView(new PalyView(panel()))
     , m_iconImg(imageButton(QStringLiteral("share"), QSize(25, 25), panel()))
-    , m_table(new RowListView(panel()))
-{
+    , m_table(new RowListView(panel())) {
     // Each dialog starts from a fresh player: whatever played before stops now.
     RecordingTool::shared().player.reset();
 
@@ -35,14 +34,12 @@ SubtitleDetailAlertView::SubtitleDetailAlertView(QWidget *parent)
     };
 }
 
-QRect SubtitleDetailAlertView::panelGeometry() const
-{
+QRect SubtitleDetailAlertView::panelGeometry() const {
     const QSize size(600, 400);
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
-void SubtitleDetailAlertView::resizeEvent(QResizeEvent *event)
-{
+void SubtitleDetailAlertView::resizeEvent(QResizeEvent *event) {
     HistoryOverlay::resizeEvent(event);
     const QRect p = panel()->rect();
     m_table->setGeometry(0, 0, p.width() - 50, p.height() - 50);
@@ -51,23 +48,22 @@ void SubtitleDetailAlertView::resizeEvent(QResizeEvent *event)
     m_iconImg->raise();
 }
 
-void SubtitleDetailAlertView::reloadData() { m_table->reloadData(); }
+void SubtitleDetailAlertView::reloadData() {
+    m_table->reloadData();
+}
 
-void SubtitleDetailAlertView::paly()
-{
+void SubtitleDetailAlertView::paly() {
     isEndPlaying = false;
     isPalying = !isPalying;
     updatePlayState();
 }
 
-void SubtitleDetailAlertView::stopTimer()
-{
+void SubtitleDetailAlertView::stopTimer() {
     if (m_timer)
         m_timer->stop();
 }
 
-void SubtitleDetailAlertView::updatePlayState()
-{
+void SubtitleDetailAlertView::updatePlayState() {
     m_playView->showPlaying(isPalying);
     if (isEndPlaying)
         return;
@@ -108,8 +104,7 @@ void SubtitleDetailAlertView::updatePlayState()
     }
 }
 
-void SubtitleDetailAlertView::onUpdate()
-{
+void SubtitleDetailAlertView::onUpdate() {
     RecordingTool &tool = RecordingTool::shared();
     if (!tool.player) {
         stopTimer();
@@ -131,14 +126,12 @@ void SubtitleDetailAlertView::onUpdate()
     }
 }
 
-void SubtitleDetailAlertView::didTap()
-{
+void SubtitleDetailAlertView::didTap() {
     if (didSelectItem)
         didSelectItem(1);
 }
 
-void SubtitleDetailAlertView::didTap1()
-{
+void SubtitleDetailAlertView::didTap1() {
     if (m_timer) {
         stopTimer();
         isEndPlaying = true;

@@ -18,8 +18,7 @@ class RowListView;
 // icon that reports 1 to the owner (who opens the export chooser). The recording is played
 // through the one player of RecordingTool::shared(); making a dialog or closing one that
 // played drops that player.
-class SubtitleDetailAlertView : public HistoryOverlay
-{
+class SubtitleDetailAlertView : public HistoryOverlay {
     Q_OBJECT
 public:
     explicit SubtitleDetailAlertView(QWidget *parent = nullptr);
@@ -37,11 +36,11 @@ public:
     QTimer *timer() const { return m_timer; }
 
     void reloadData();
-    void paly();       // click on the play icon: toggles playing
+    void paly(); // click on the play icon: toggles playing
     void updatePlayState();
-    void onUpdate();   // the playback tick, every second while playing
-    void didTap();     // click on the share icon
-    void didTap1();    // click on the dimmed area: closes the dialog
+    void onUpdate(); // the playback tick, every second while playing
+    void didTap();   // click on the share icon
+    void didTap1();  // click on the dimmed area: closes the dialog
 
 protected:
     QRect panelGeometry() const override;
