@@ -42,8 +42,12 @@ void MeetingVoiceRecorder::start()
         logPrint(QStringLiteral("in meeting recorder start, state has started!"));
         return;
     }
-    if (!createStream() || !startStream())
+    if (!createStream())
         return;
+    // Data is handed on only from here, so the capture thread sees a fresh buffer and `started`.
+    chunker_.reset();
+    state_ = State::started;
+    stream_->resume();
     mainQueue().async(this, [this] {
         if (auto d = delegate())
             d->recorderDidStart();
@@ -71,20 +75,6 @@ bool MeetingVoiceRecorder::createStream()
     }
     stream_ = std::move(stream);
     return true;
-}
-
-bool MeetingVoiceRecorder::startStream()
-{
-    // Data flows only after this point, so the capture thread sees a fresh buffer and `started`.
-    chunker_.reset();
-    const State previous = state_.exchange(State::started);
-    const AudioStatus st = stream_->resume(PulseConnection::kDefaultTimeoutMs);
-    if (st.ok())
-        return true;
-    state_ = previous;
-    stream_.reset();
-    report(st.code, statusText(QStringLiteral("AudioQueueStart"), st));
-    return false;
 }
 
 void MeetingVoiceRecorder::stop(bool notify)

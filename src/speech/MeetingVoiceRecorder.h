@@ -40,7 +40,6 @@ public:
 
 private:
     bool createStream();
-    bool startStream();
     void report(int code, const QString &description);
     void onPcm(const char *data, size_t length); // capture thread
     void onLost(unsigned generation, const AudioStatus &reason); // capture thread

@@ -31,8 +31,12 @@ void NlsVoiceRecorder::start()
         logPrint(QStringLiteral("in recorder _start, state has started!"));
         return;
     }
-    if (!createStream() || !startStream())
+    if (!createStream())
         return;
+    // Data is handed on only from here, so the capture thread sees a fresh buffer and state 1.
+    chunker_.reset();
+    state_ = Started;
+    stream_->resume();
     mainQueue().async(this, [this] {
         if (NlsVoiceRecorderDelegate *d = delegate_)
             d->recorderDidStart();
@@ -60,21 +64,6 @@ bool NlsVoiceRecorder::createStream()
     }
     stream_ = std::move(stream);
     return true;
-}
-
-bool NlsVoiceRecorder::startStream()
-{
-    // Data flows only after this point, so the capture thread sees a fresh buffer and state 1.
-    chunker_.reset();
-    const int previous = state_.exchange(Started);
-    const AudioStatus st = stream_->resume(PulseConnection::kDefaultTimeoutMs);
-    if (st.ok())
-        return true;
-    state_ = previous;
-    logPrint(statusText(QStringLiteral("AudioQueueStart"), st));
-    std::lock_guard lock(queueLock_);
-    stream_.reset();
-    return false;
 }
 
 void NlsVoiceRecorder::stop(bool notify)

@@ -39,7 +39,6 @@ public:
 
 private:
     bool createStream();
-    bool startStream();
     void onPcm(const char *data, size_t length); // capture thread
     void onLost(unsigned generation, const AudioStatus &reason); // capture thread
 

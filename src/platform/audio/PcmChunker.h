@@ -16,9 +16,9 @@ public:
         buffer_.reserve(chunkBytes_);
     }
 
-    // Appends data and calls emit(const QByteArray &) for every completed chunk, in order.
+    // Appends data and calls onChunk(const QByteArray &) for every completed chunk, in order.
     template <typename Emit>
-    void push(const char *data, qsizetype length, Emit &&emit)
+    void push(const char *data, qsizetype length, Emit &&onChunk)
     {
         while (length > 0) {
             const qsizetype take = std::min(chunkBytes_ - buffer_.size(), length);
@@ -28,7 +28,7 @@ public:
             if (buffer_.size() == chunkBytes_) {
                 const QByteArray chunk(buffer_.constData(), chunkBytes_);
                 buffer_.resize(0);
-                emit(chunk);
+                onChunk(chunk);
             }
         }
     }

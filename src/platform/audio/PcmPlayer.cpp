@@ -42,8 +42,7 @@ AudioStatus PcmPlayer::play(const QByteArray &pcm, int sampleRate, int channels,
         attr.tlength = uint32_t(pa_usec_to_bytes(100 * PA_USEC_PER_MSEC, &spec));
         attr.prebuf = attr.minreq = attr.fragsize = uint32_t(-1);
         const QByteArray device = sink.toUtf8();
-        const auto flags = pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
-                                             PA_STREAM_ADJUST_LATENCY);
+        const auto flags = PA_STREAM_ADJUST_LATENCY;
         if (pa_stream_connect_playback(stream_, device.isEmpty() ? nullptr : device.constData(), &attr, flags,
                                        nullptr, nullptr) != 0) {
             st = connection_->lastErrorLocked();
@@ -64,6 +63,8 @@ AudioStatus PcmPlayer::play(const QByteArray &pcm, int sampleRate, int channels,
         return st;
     }
     state_ = State::Playing;
+    playedMs_ = 0;
+    clock_.start();
     if (pcm_.isEmpty()) // nothing to play: done at once
         finishFromEventThread(AudioStatus::success());
     return st;
@@ -143,7 +144,7 @@ void PcmPlayer::setCorked(bool corked)
     if (!stream_)
         return;
     PulseConnection::Locker lock(*connection_);
-    connection_->finishLocked(pa_stream_cork(stream_, corked ? 1 : 0, nullptr, nullptr),
+    connection_->finishLocked(pa_stream_cork(stream_, corked ? 1 : 0, &PulseConnection::onStreamSuccess, connection_.get()),
                               QStringLiteral("Pausing the playback"));
 }
 
@@ -152,6 +153,8 @@ void PcmPlayer::pause()
     if (state_ != State::Playing)
         return;
     setCorked(true);
+    playedMs_ += clock_.elapsed();
+    clock_.invalidate();
     state_ = State::Paused;
 }
 
@@ -160,6 +163,7 @@ void PcmPlayer::resume()
     if (state_ != State::Paused)
         return;
     setCorked(false);
+    clock_.start();
     state_ = State::Playing;
 }
 
@@ -167,13 +171,8 @@ double PcmPlayer::duration() const { return bytesPerSecond_ > 0 ? double(pcm_.si
 
 double PcmPlayer::position() const
 {
-    if (!stream_)
+    if (state_ == State::Idle)
         return endedAt_;
-    pa_usec_t usec = 0;
-    {
-        PulseConnection::Locker lock(*connection_);
-        if (pa_stream_get_time(stream_, &usec) < 0)
-            usec = 0;
-    }
-    return std::min(duration(), double(usec) / PA_USEC_PER_SEC);
+    const qint64 ms = playedMs_ + (clock_.isValid() ? clock_.elapsed() : 0);
+    return std::min(duration(), double(ms) / 1000.0);
 }

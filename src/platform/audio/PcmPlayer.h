@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -55,6 +56,10 @@ private:
     bool draining_ = false;
     int bytesPerSecond_ = 0;
     double endedAt_ = 0;    // position kept after stop or end
+    // Time spent playing, pauses left out: the buffer is fed from memory and never runs dry,
+    // so playing time is the position (ahead of the ear by the server's short buffer).
+    qint64 playedMs_ = 0;
+    QElapsedTimer clock_;
     std::atomic<unsigned> generation_{0}; // read by the event thread
     State state_ = State::Idle;
 };

@@ -56,6 +56,11 @@ public:
 
     // Wakes a waiter; for callbacks on the event thread.
     void signal() { pa_threaded_mainloop_signal(loop_, 0); }
+    // A stream operation's callback that wakes the waiter of finishLocked (userdata: this).
+    static void onStreamSuccess(pa_stream *, int, void *connection)
+    {
+        static_cast<PulseConnection *>(connection)->signal();
+    }
 
 private:
     static void onContextState(pa_context *c, void *self);

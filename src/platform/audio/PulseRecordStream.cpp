@@ -56,7 +56,10 @@ PulseRecordStream::Step PulseRecordStream::connectStream(const QString &sourceNa
     attr.maxlength = uint32_t(-1);
     attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
     attr.fragsize = format.fragmentBytes;
-    int flags = PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED;
+    // Not started corked: a null sink sleeps up to its longest latency while no uncorked stream
+    // asks for less, which would hold back the first data for seconds. Data before resume() is
+    // dropped here instead.
+    int flags = PA_STREAM_ADJUST_LATENCY;
     if (!sourceName.isEmpty())
         flags |= PA_STREAM_DONT_MOVE;
     const QByteArray source = sourceName.toUtf8();
@@ -79,15 +82,6 @@ PulseRecordStream::Step PulseRecordStream::connectStream(const QString &sourceNa
     return Step::None;
 }
 
-AudioStatus PulseRecordStream::resume(int timeoutMs)
-{
-    if (!stream_)
-        return AudioStatus::fromPulse(PA_ERR_BADSTATE);
-    PulseConnection::Locker lock(*connection_);
-    return connection_->finishLocked(pa_stream_cork(stream_, 0, nullptr, nullptr),
-                                     QStringLiteral("Starting the recording"), timeoutMs);
-}
-
 void PulseRecordStream::close()
 {
     if (connection_) {
@@ -101,6 +95,7 @@ void PulseRecordStream::close()
         }
         running_ = false;
     }
+    delivering_ = false;
     // Stops the event thread: nothing of this stream runs after this line.
     connection_.reset();
 }
@@ -124,7 +119,9 @@ void PulseRecordStream::onRead(pa_stream *s, size_t, void *self)
         size_t length = 0;
         if (pa_stream_peek(s, &data, &length) < 0 || length == 0)
             return;
-        if (data) {
+        if (!me->delivering_) {
+            // paused: not handed on
+        } else if (data) {
             me->onData_(static_cast<const char *>(data), length);
         } else {
             // A hole (data the server lost): keep the timeline with silence.

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -11,8 +12,8 @@ class PulseConnection;
 struct pa_stream;
 
 // One record stream of signed 16-bit little-endian PCM on a connection of its own, so that its
-// data arrives on its own capture thread. open() leaves the stream paused; resume() lets data
-// flow; after close() returns no handler of this stream runs any more.
+// data arrives on its own capture thread. open() leaves the stream paused (data is dropped);
+// resume() hands data on from then on; after close() returns no handler of this stream runs.
 // open/resume/close are for one controlling thread (the main thread).
 class PulseRecordStream
 {
@@ -47,7 +48,7 @@ public:
     // default input (the stream then follows the default). A named device is held: if it
     // disappears the stream ends instead of moving to another input.
     Opened open(const QString &device, const Format &format, int timeoutMs);
-    AudioStatus resume(int timeoutMs);
+    void resume() { delivering_ = true; }
     void close();
     bool isOpen() const { return stream_ != nullptr; }
 
@@ -62,4 +63,5 @@ private:
     pa_stream *stream_ = nullptr;
     bool running_ = false; // set once ready; a later failure is a loss (event thread, under the lock)
     QByteArray silence_;
+    std::atomic<bool> delivering_{false};
 };
