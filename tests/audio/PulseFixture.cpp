@@ -53,10 +53,11 @@ uint32_t PulseFixture::loadNullSink(const QString &name, const QString &descript
 uint32_t PulseFixture::loadInput(const QString &name, const QString &description, const QString &formFactor,
                                  const QString &master)
 {
+    QString properties = "device.description='" + description + "'";
+    if (!formFactor.isEmpty())
+        properties += " device.form_factor=" + formFactor;
     return loadModule("module-remap-source",
-                      {"master=" + master, "source_name=" + name,
-                       "source_properties=\"device.description='" + description + "' device.form_factor=" +
-                           formFactor + "\""});
+                      {"master=" + master, "source_name=" + name, "source_properties=\"" + properties + "\""});
 }
 
 bool PulseFixture::unload(uint32_t module)
