@@ -71,11 +71,16 @@ bool VQAudioDeviceManager::saysMicrophone(const AudioDevice &source)
     return false;
 }
 
-std::optional<AudioDevice> VQAudioDeviceManager::findMicrophone()
+std::optional<AudioDevice> VQAudioDeviceManager::findMicrophone() { return findMicrophone(nullptr); }
+
+std::optional<AudioDevice> VQAudioDeviceManager::findMicrophone(AudioStatus *why)
 {
     const AudioResult<QList<AudioDevice>> sources = system_->sources();
-    if (!sources)
+    if (!sources) {
+        if (why)
+            *why = sources.status;
         return std::nullopt;
+    }
     if (const AudioResult<AudioDefaults> defaults = system_->defaults()) {
         for (const AudioDevice &s : *sources) {
             if (s.name == defaults->source && !s.isMonitor())
@@ -120,9 +125,10 @@ bool VQAudioDeviceManager::switchToMicrophone()
 {
     if (const std::optional<AudioDevice> aggregate = existingMultiOutput())
         destroyMultiOutput(*aggregate);
-    const std::optional<AudioDevice> mic = findMicrophone();
+    AudioStatus why;
+    const std::optional<AudioDevice> mic = findMicrophone(&why);
     if (!mic) {
-        fail(QStringLiteral("❌ 未找到麦克风设备"));
+        fail(QStringLiteral("❌ 未找到麦克风设备"), why);
         return false;
     }
     const AudioStatus st = system_->setDefaultSource(mic->name);
@@ -302,9 +308,10 @@ bool VQAudioDeviceManager::applySystemAudioRoute(const SystemAudioRoute &route,
 std::optional<std::pair<QString, QString>> VQAudioDeviceManager::prepareMeetingAudioRoute()
 {
     lastError_.clear();
-    const std::optional<AudioDevice> mic = findMicrophone();
+    AudioStatus why;
+    const std::optional<AudioDevice> mic = findMicrophone(&why);
     if (!mic || mic->name.isEmpty()) {
-        fail(QStringLiteral("❌ 未找到麦克风设备"), system_->sources().status);
+        fail(QStringLiteral("❌ 未找到麦克风设备"), why);
         return std::nullopt;
     }
     const std::optional<SystemAudioRoute> route = makeSystemAudioRoute();

@@ -70,6 +70,7 @@ public:
 
 private:
     void fail(const QString &message, const AudioStatus &reason = {});
+    std::optional<AudioDevice> findMicrophone(AudioStatus *why);
     std::optional<QString> playbackUIDFor(const AudioDevice &defaultOutput, const QString &loopbackUID,
                                           const QList<AudioDevice> &sinks);
     std::optional<CombineSinkComposition> compositionOf(const AudioDevice &sink);

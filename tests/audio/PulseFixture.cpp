@@ -69,8 +69,11 @@ bool PulseFixture::unload(uint32_t module)
 
 void PulseFixture::cleanup()
 {
-    if (auto aggregate = sink("VQ-Multi-Output_UID"))
-        unload(uint32_t(aggregate->value("owner_module").toInt()));
+    // Left by the code under test: the aggregate, and the loopback of scripts/install-loopback.
+    for (const QString &leftover : {QStringLiteral("VQ-Multi-Output_UID"), QStringLiteral("velqo_output")}) {
+        if (auto s = sink(leftover))
+            unload(uint32_t(s->value("owner_module").toInt()));
+    }
     while (!loaded_.isEmpty())
         unload(loaded_.takeLast());
     pactl({"set-default-sink", originalSink_});

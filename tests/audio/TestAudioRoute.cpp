@@ -1,3 +1,4 @@
+#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -129,6 +130,20 @@ private Q_SLOTS:
         QCOMPARE(route->virtualUID, kLoopback);
         QCOMPARE(route->playbackUID, QString("spk"));
         QVERIFY(route->wasCreated);
+    }
+
+    void installLoopbackLoadsTheDeviceOnce()
+    {
+        const QString script = QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/scripts/install-loopback";
+        for (int run = 0; run < 2; ++run)
+            QCOMPARE(QProcess::execute(script, {}), 0);
+        int loopbacks = 0;
+        for (const QJsonValue &s : PulseFixture::list("sinks"))
+            loopbacks += s.toObject().value("description").toString() == VQAudioDeviceManager::kLoopbackName;
+        QCOMPARE(loopbacks, 1);
+        const auto route = manager->makeSystemAudioRoute();
+        QVERIFY(route);
+        QCOMPARE(route->virtualUID, QString("velqo_output"));
     }
 
     void systemAudioRouteCarriesTheOutputIntoTheRecorder()
