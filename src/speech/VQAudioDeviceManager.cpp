@@ -1,8 +1,7 @@
 #include "speech/VQAudioDeviceManager.h"
 
-#include "core/Defaults.h"
 #include "core/LogPrint.h"
-#include "core/TranslateSettingModel.h"
+#include "core/VQGlobalOptionManager.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -11,8 +10,7 @@ const QString kCombineModule = QStringLiteral("module-combine-sink");
 const QString kNoRouteDevice = QStringLiteral("❌ 未找到可用于系统声音识别的虚拟声卡或播放设备");
 
 bool userChoseMicrophone() {
-    const auto setting = Defaults::get(TranslateSettingModel::key());
-    return setting && setting->isMicRelay;
+    return VQGlobalOptionManager::shared().isMicRelay();
 }
 } // namespace
 
