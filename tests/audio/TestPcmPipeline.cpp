@@ -1,13 +1,17 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
 
 #include "PulseFixture.h"
 #include "platform/audio/CombineSinkComposition.h"
 #include "platform/audio/ModuleArguments.h"
 #include "platform/audio/PcmChunker.h"
+#include "platform/audio/SharedCallback.h"
 #include "platform/audio/VoiceLevelMeter.h"
 #include "support/TestRegistry.h"
 
@@ -95,6 +99,46 @@ private Q_SLOTS:
             meter.addChunk(loud);
         meter.addChunk(QByteArray(640, '\0'));
         QCOMPARE(meter.level(), 0u);
+    }
+
+    // The capture thread calls while the main thread replaces: no callback (nor what it
+    // captured, an engine for instance) is destroyed while a call of it is running.
+    void replacingACallbackNeverFreesARunningOne() {
+        struct Engine {
+            std::atomic<int> inCall{0};
+            std::atomic<bool> *violated;
+            ~Engine() {
+                if (inCall)
+                    *violated = true;
+            }
+        };
+        SharedCallback<int> callback;
+        std::atomic<bool> violated{false}, done{false};
+        std::atomic<int> calls{0};
+        auto install = [&] {
+            auto engine = std::make_shared<Engine>();
+            engine->violated = &violated;
+            callback.set([engine, &calls](int) {
+                ++engine->inCall;
+                ++calls;
+                std::this_thread::yield();
+                --engine->inCall;
+            });
+        };
+        install();
+        std::thread capture([&] {
+            while (!done)
+                callback(0);
+        });
+        for (int i = 0; i < 2000 || calls < 2000; ++i) {
+            install();
+            if (i % 100 == 0)
+                callback.clear();
+        }
+        done = true;
+        capture.join();
+        QVERIFY(calls > 0);
+        QVERIFY(!violated);
     }
 
     void moduleArgumentsRoundTrip() {
