@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -11,7 +12,7 @@
 
 class PalyView;
 class QPushButton;
-class QTimer;
+
 class RowListView;
 
 // The session detail dialog: the session's rows, a playback bar for its recording and a share
