@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "core/LogPrint.h"
@@ -56,10 +57,7 @@ QWidget *HistoryView::container() const {
 }
 
 void HistoryView::didTap1() {
-    hide();
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
-    setParent(nullptr);
+    detach();
 }
 
 void HistoryView::reloadHistories() {
@@ -103,7 +101,11 @@ void HistoryView::showDetail(int row) {
     detail->model = entry;
     detail->dataArr = entry.models;
     detail->reloadData();
-    detail->didSelectItem = [this, row](int) { showExportChooser(row); };
+    QPointer<HistoryView> self = this;
+    detail->didSelectItem = [self, row](int) {
+        if (self)
+            self->showExportChooser(row);
+    };
     detail->attach(container());
 }
 
@@ -112,16 +114,17 @@ void HistoryView::showExportChooser(int row) {
         return;
     auto *chooser = new SubtitleDetailAlertShareView;
     QPointer<SubtitleDetailAlertShareView> guard = chooser;
-    chooser->didSelectItem = [this, guard, row](int choice) {
+    QPointer<HistoryView> self = this;
+    chooser->didSelectItem = [self, guard, row](int choice) {
         if (guard)
             guard->didTap1(); // the chooser goes away first
-        if (row < 0 || row >= m_contentView->dataArr.size())
+        if (!self || row < 0 || row >= self->m_contentView->dataArr.size())
             return;
-        const VQHistoryListModel entry = m_contentView->dataArr.at(row);
+        const VQHistoryListModel entry = self->m_contentView->dataArr.at(row);
         if (choice == 1)
-            exportText(entry);
+            self->exportText(entry);
         else if (choice == 2)
-            exportRecording(entry);
+            self->exportRecording(entry);
     };
     chooser->attach(container());
 }
