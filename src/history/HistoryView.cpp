@@ -96,28 +96,19 @@ void HistoryView::deleteHistory(int row) {
 void HistoryView::showDetail(int row) {
     if (row < 0 || row >= m_contentView->dataArr.size() || !container())
         return;
-    const VQHistoryListModel &entry = m_contentView->dataArr.at(row);
-    auto *detail = new SubtitleDetailAlertView;
-    detail->model = entry;
-    detail->dataArr = entry.models;
-    detail->reloadData();
     QPointer<HistoryView> self = this;
-    detail->didSelectItem = [self, row](int) {
+    SubtitleDetailAlertView::present(container(), m_contentView->dataArr.at(row), [self, row] {
         if (self)
             self->showExportChooser(row);
-    };
-    detail->attach(container());
+    });
 }
 
 void HistoryView::showExportChooser(int row) {
     if (!container())
         return;
-    auto *chooser = new SubtitleDetailAlertShareView;
-    QPointer<SubtitleDetailAlertShareView> guard = chooser;
     QPointer<HistoryView> self = this;
-    chooser->didSelectItem = [self, guard, row](int choice) {
-        if (guard)
-            guard->didTap1(); // the chooser goes away first
+    SubtitleDetailAlertShareView::present(container(), [self, row](int choice) {
+        // The session the table shows at that row when the choice is made.
         if (!self || row < 0 || row >= self->m_contentView->dataArr.size())
             return;
         const VQHistoryListModel entry = self->m_contentView->dataArr.at(row);
@@ -125,8 +116,7 @@ void HistoryView::showExportChooser(int row) {
             self->exportText(entry);
         else if (choice == 2)
             self->exportRecording(entry);
-    };
-    chooser->attach(container());
+    });
 }
 
 void HistoryView::exportText(const VQHistoryListModel &session) {

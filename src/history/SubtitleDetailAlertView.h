@@ -36,6 +36,10 @@ public:
     RowListView *mTableView() const { return m_table; }
     QTimer *timer() const { return m_timer; }
 
+    // Shows session in a new dialog over container; onShare runs on a click on the share icon.
+    static SubtitleDetailAlertView *present(QWidget *container, const VQHistoryListModel &session,
+                                            std::function<void()> onShare);
+
     void reloadData();
     void paly(); // click on the play icon: toggles playing
     void updatePlayState();

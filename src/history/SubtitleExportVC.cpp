@@ -71,28 +71,21 @@ void SubtitleExportVC::deleteSession(int row) {
 }
 
 void SubtitleExportVC::showDetail(int row) {
-    if (row < 0 || row >= m_contentView->dataArr.size())
+    if (row < 0 || row >= m_contentView->dataArr.size() || !container())
         return;
-    const VQHistoryListModel &entry = m_contentView->dataArr.at(row);
-    auto *detail = new SubtitleDetailAlertView;
-    detail->model = entry;
-    detail->dataArr = entry.models;
-    detail->reloadData();
     QPointer<SubtitleExportVC> self = this;
-    detail->didSelectItem = [self, row](int) {
+    SubtitleDetailAlertView::present(container(), m_contentView->dataArr.at(row), [self, row] {
         if (self)
             self->showExportChooser(row);
-    };
-    detail->attach(container());
+    });
 }
 
 void SubtitleExportVC::showExportChooser(int row) {
-    auto *chooser = new SubtitleDetailAlertShareView;
-    QPointer<SubtitleDetailAlertShareView> guard = chooser;
+    if (!container())
+        return;
     QPointer<SubtitleExportVC> self = this;
-    chooser->didSelectItem = [self, guard, row](int choice) {
-        if (guard)
-            guard->didTap1();
+    SubtitleDetailAlertShareView::present(container(), [self, row](int choice) {
+        // The session the table shows at that row when the choice is made.
         if (!self || row < 0 || row >= self->m_contentView->dataArr.size())
             return;
         const VQHistoryListModel entry = self->m_contentView->dataArr.at(row);
@@ -100,8 +93,7 @@ void SubtitleExportVC::showExportChooser(int row) {
             self->exportText(entry);
         else if (choice == 2)
             self->exportRecording(entry);
-    };
-    chooser->attach(container());
+    });
 }
 
 void SubtitleExportVC::exportText(const VQHistoryListModel &session) {
