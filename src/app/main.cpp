@@ -1,11 +1,16 @@
 #include <QApplication>
-#include <QLabel>
+#include <QIcon>
 
-int main(int argc, char **argv)
-{
+#include "app/AppDelegate.h"
+
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velqo"));
-    QLabel label(QStringLiteral("Velqo"));
-    label.show();
+    QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral("velqo"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
+
+    AppDelegate delegate;
+    delegate.launch();
     return app.exec();
 }

@@ -1,18 +1,40 @@
-// Placeholder until the progress overlay is built.
 #include "uikit/Toast.h"
 
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
 
-double toastDuration(const QString &text)
-{
+#include "uikit/ProgressHUD.h"
+
+double toastDuration(const QString &text) {
     int chars = 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     while (finder.toNextBoundary() != -1)
         ++chars;
-    return std::clamp(chars * 0.06 + 0.5, 2.0, 5.0);
+    const ProgressHUD &hud = ProgressHUD::shared();
+    return std::clamp(chars * 0.06 + 0.5, hud.minimumDismissTimeInterval, hud.maximumDismissTimeInterval);
 }
 
-void showToast(const QString &) {}
-void showNetworkFailureToast() { showToast(QStringLiteral("网络连接失败")); }
+void showToast(const QString &text) {
+    ProgressHUD &hud = ProgressHUD::shared();
+    hud.show(text, ProgressHUDMode::text);
+    hud.performHideDelayed(toastDuration(text), 1);
+}
+
+void showNetworkFailureToast() {
+    showToast(QStringLiteral("网络连接失败"));
+}
+
+void showErrorToast(const QString &text) {
+    ProgressHUD &hud = ProgressHUD::shared();
+    hud.show(text, ProgressHUDMode::error);
+    hud.performHideDelayed(toastDuration(text), 1);
+}
+
+void showWaiting(const QString &text) {
+    ProgressHUD::shared().show(text, ProgressHUDMode::indeterminate);
+}
+
+void hideWaiting() {
+    ProgressHUD::shared().hide(true);
+}

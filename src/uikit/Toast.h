@@ -8,3 +8,8 @@ void showToast(const QString &text);
 void showNetworkFailureToast();
 // clamp(user-perceived characters × 0.06 + 0.5, 2, 5) seconds.
 double toastDuration(const QString &text);
+// A failure: the drawn cross above the text, hidden like a toast.
+void showErrorToast(const QString &text);
+// A wait: the spinner above the text until hideWaiting().
+void showWaiting(const QString &text);
+void hideWaiting();

@@ -1,0 +1,149 @@
+#include "platform/crash/CrashReporter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <execinfo.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/LogPrint.h"
+
+namespace {
+
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+bool g_installed = false;
+QString g_folder;
+// Everything the handler needs is prepared here: it may only use async-signal-safe calls.
+char g_pathPrefix[4096];
+
+// Appends the decimal digits of v to buf at pos; returns the new position.
+size_t appendNumber(char *buf, size_t pos, size_t cap, unsigned long v) {
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v && n < 24);
+    while (n > 0 && pos + 1 < cap)
+        buf[pos++] = digits[--n];
+    buf[pos] = '\0';
+    return pos;
+}
+
+size_t appendText(char *buf, size_t pos, size_t cap, const char *text) {
+    while (*text && pos + 1 < cap)
+        buf[pos++] = *text++;
+    buf[pos] = '\0';
+    return pos;
+}
+
+void writeText(int fd, const char *text) {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t n = ::write(fd, text, left);
+        if (n <= 0)
+            return;
+        text += n;
+        left -= size_t(n);
+    }
+}
+
+const char *signalName(int sig) {
+    switch (sig) {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGILL:
+        return "SIGILL";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
+    }
+}
+
+void onFatalSignal(int sig, siginfo_t *, void *) {
+    char path[sizeof g_pathPrefix + 64];
+    size_t pos = appendText(path, 0, sizeof path, g_pathPrefix);
+    pos = appendNumber(path, pos, sizeof path, (unsigned long)::time(nullptr));
+    pos = appendText(path, pos, sizeof path, "-");
+    pos = appendNumber(path, pos, sizeof path, (unsigned long)::getpid());
+    appendText(path, pos, sizeof path, ".log");
+
+    char header[160];
+    pos = appendText(header, 0, sizeof header, "Velqo " VELQO_VERSION " crashed: signal ");
+    pos = appendNumber(header, pos, sizeof header, (unsigned long)sig);
+    pos = appendText(header, pos, sizeof header, " (");
+    pos = appendText(header, pos, sizeof header, signalName(sig));
+    appendText(header, pos, sizeof header, ")\nbacktrace:\n");
+
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        writeText(fd, header);
+        void *frames[128];
+        const int count = ::backtrace(frames, 128);
+        ::backtrace_symbols_fd(frames, count, fd);
+        ::close(fd);
+    }
+    writeText(STDERR_FILENO, header);
+    writeText(STDERR_FILENO, "crash log: ");
+    writeText(STDERR_FILENO, fd >= 0 ? path : "(could not be written)");
+    writeText(STDERR_FILENO, "\n");
+
+    // SA_RESETHAND restored the default action: raising again ends the process as it would have.
+    ::raise(sig);
+}
+
+} // namespace
+
+void CrashReporter::install(const QString &logFolder) {
+    if (g_installed)
+        return;
+    g_installed = true;
+    g_folder = logFolder;
+    QDir().mkpath(logFolder);
+    const QByteArray prefix = QFile::encodeName(QDir(logFolder).filePath(QStringLiteral("crash-")));
+    std::strncpy(g_pathPrefix, prefix.constData(), sizeof g_pathPrefix - 1);
+
+    // backtrace() loads its unwinder on first use; do that now, not inside the handler.
+    void *warm[2];
+    ::backtrace(warm, 2);
+
+    // An alternate stack lets the handler run after a stack overflow.
+    static char altStack[64 * 1024];
+    stack_t ss{};
+    ss.ss_sp = altStack;
+    ss.ss_size = sizeof altStack;
+    ::sigaltstack(&ss, nullptr);
+
+    struct sigaction sa {};
+    sa.sa_sigaction = onFatalSignal;
+    sa.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : kSignals)
+        ::sigaction(sig, &sa, nullptr);
+    logPrint(QStringLiteral("crash reporter: logs go to %1").arg(logFolder));
+}
+
+bool CrashReporter::isInstalled() {
+    return g_installed;
+}
+
+QString CrashReporter::defaultLogFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/logs");
+}
+
+QString CrashReporter::logFolder() {
+    return g_folder;
+}
