@@ -10,35 +10,17 @@
 #include "platform/speechsdk/SpeechConfig.h"
 #include "platform/speechsdk/SpeechSynthesizer.h"
 #include "support/FakeSpeechService.h"
+#include "support/RecordingSpeechPlayer.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
 using TestHelpers::waitUntil;
 
-namespace {
-
-// Stands in for the default output device.
-struct RecordingPlayer : SpeechAudioPlayer {
-    QMutex mutex;
-    QList<QByteArray> played;
-    int stops = 0;
-    void play(const QByteArray &pcm) override {
-        QMutexLocker lock(&mutex);
-        played.append(pcm);
-    }
-    void stop() override {
-        QMutexLocker lock(&mutex);
-        ++stops;
-    }
-};
-
-} // namespace
-
 class TestSpeechSynthesis : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeSpeechService> fake;
-    std::shared_ptr<RecordingPlayer> player;
+    std::shared_ptr<RecordingSpeechPlayer> player;
 
     std::shared_ptr<SpeechSynthesizer> makeSynthesizer(const QString &voice = "de-DE-KatjaNeural") {
         auto config = SpeechConfig::fromAuthorizationToken("tok-s", "westeurope");
@@ -59,7 +41,7 @@ private Q_SLOTS:
     void init() {
         fake = std::make_unique<FakeSpeechService>();
         fake->useForSpeech();
-        player = std::make_shared<RecordingPlayer>();
+        player = std::make_shared<RecordingSpeechPlayer>();
         SpeechAudioPlayer::setDefaultOutputFactory([p = player] { return p; });
     }
     void cleanup() {
@@ -78,7 +60,7 @@ private Q_SLOTS:
         QCOMPARE(r.reason, ResultReason::SynthesizingAudioCompleted);
         QCOMPARE(r.audioData, audio);
         QCOMPARE(r.audioDuration.count(), 1000);
-        QCOMPARE(player->played, QList<QByteArray>{audio});
+        QCOMPARE(player->playedSoFar(), QList<QByteArray>{audio});
 
         QCOMPARE(fake->synthesisRequests().size(), 1);
         const auto req = fake->synthesisRequests().first();
@@ -109,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(r.cancellation.errorCodeName(), code);
         QVERIFY(r.cancellation.errorDetails.contains(QString::number(status)));
         QVERIFY(r.audioData.isEmpty());
-        QVERIFY(player->played.isEmpty());
+        QVERIFY(player->playedSoFar().isEmpty());
     }
 
     void stopEndsASynthesisUnderWay() {
@@ -120,7 +102,7 @@ private Q_SLOTS:
         s->stopSpeaking();
         QVERIFY(waitUntil([&] { return f.isFinished(); }));
         QCOMPARE(f.result().reason, ResultReason::Canceled);
-        QVERIFY(player->played.isEmpty());
+        QVERIFY(player->playedSoFar().isEmpty());
         QCOMPARE(player->stops, 1);
 
         // The synthesizer still speaks afterwards.
