@@ -2,8 +2,11 @@
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
+
+#include "core/TypedKey.h"
 
 // One language offered by the backend: originalKey is the recognition-side code,
 // translationKey the translation-side code.
@@ -18,4 +21,9 @@ struct LanguageListModel {
 
     QJsonObject toJson() const;
     static std::optional<LanguageListModel> fromJson(const QJsonValue &value);
+
+    // The optional key of one page's language choice; name is one of keyNames().
+    static TypedKey<LanguageListModel> key(const QString &name);
+    // "meetingLeftLanguage", "ejLeftModel", "leftTcHModel" … every language-choice key.
+    static const QStringList &keyNames();
 };

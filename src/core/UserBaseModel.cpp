@@ -3,8 +3,7 @@
 #include "core/Defaults.h"
 #include "core/JsonFields.h"
 
-UserBaseModel UserBaseModel::fromReply(const QJsonValue &result)
-{
+UserBaseModel UserBaseModel::fromReply(const QJsonValue &result) {
     const QJsonObject o = result.toObject();
     UserBaseModel m;
     m.account = Lenient::string(o, QStringLiteral("account"));
@@ -17,15 +16,22 @@ UserBaseModel UserBaseModel::fromReply(const QJsonValue &result)
     return m;
 }
 
-QJsonObject UserBaseModel::toJson() const
-{
-    return {{"account", account},   {"agoraId", agoraId}, {"avatarAddress", avatarAddress},
-            {"hasPassword", hasPassword}, {"userId", userId}, {"mobile", mobile},
+std::optional<UserBaseModel> UserBaseModel::fromFetchedResult(const QJsonValue &result) {
+    if (!result.isObject())
+        return std::nullopt;
+    UserBaseModel m = fromReply(result);
+    if (m.userId.isEmpty())
+        return std::nullopt;
+    return m;
+}
+
+QJsonObject UserBaseModel::toJson() const {
+    return {{"account", account},         {"agoraId", agoraId}, {"avatarAddress", avatarAddress},
+            {"hasPassword", hasPassword}, {"userId", userId},   {"mobile", mobile},
             {"nickName", nickName}};
 }
 
-std::optional<UserBaseModel> UserBaseModel::fromJson(const QJsonValue &value)
-{
+std::optional<UserBaseModel> UserBaseModel::fromJson(const QJsonValue &value) {
     StrictReader r(value);
     UserBaseModel m;
     m.account = r.string(QStringLiteral("account"));
@@ -40,12 +46,15 @@ std::optional<UserBaseModel> UserBaseModel::fromJson(const QJsonValue &value)
     return m;
 }
 
-const TypedKey<UserBaseModel> &UserBaseModel::key()
-{
+const TypedKey<UserBaseModel> &UserBaseModel::key() {
     static const TypedKey<UserBaseModel> k{QStringLiteral("userInfo")};
     return k;
 }
 
-std::optional<UserBaseModel> UserBaseModel::stored() { return Defaults::get(key()); }
+std::optional<UserBaseModel> UserBaseModel::stored() {
+    return Defaults::get(key());
+}
 
-void UserBaseModel::store(const std::optional<UserBaseModel> &profile) { Defaults::saveTyped(key(), profile); }
+void UserBaseModel::store(const std::optional<UserBaseModel> &profile) {
+    Defaults::saveTyped(key(), profile);
+}

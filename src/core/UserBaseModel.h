@@ -21,6 +21,9 @@ struct UserBaseModel {
     // From the "result" of GET /api/Member/getuserinfo ("avatar" -> avatarAddress, "id" -> userId).
     // Lenient: never fails.
     static UserBaseModel fromReply(const QJsonValue &result);
+    // The profile of a profile fetch: nullopt (a failed fetch) when "result" is not an object
+    // or carries no "id", so no profile with an empty userId is ever stored.
+    static std::optional<UserBaseModel> fromFetchedResult(const QJsonValue &result);
 
     QJsonObject toJson() const;
     static std::optional<UserBaseModel> fromJson(const QJsonValue &value);

@@ -131,9 +131,13 @@ void ProgressHUD::updateIndicators(QWidget *customView) {
 }
 
 void ProgressHUD::setStatus(const QString &text) {
-    QPalette p = m_statusLabel->palette();
-    p.setColor(QPalette::WindowText, foregroundColor());
-    m_statusLabel->setPalette(p);
+    // A style sheet of its own, so one set on the container cannot paint over the label.
+    const QColor fg = foregroundColor();
+    m_statusLabel->setStyleSheet(QStringLiteral("background: transparent; color: rgba(%1, %2, %3, %4);")
+                                     .arg(fg.red())
+                                     .arg(fg.green())
+                                     .arg(fg.blue())
+                                     .arg(fg.alphaF()));
     m_statusLabel->setFont(font);
     m_statusLabel->setText(text);
     layoutContents();
