@@ -3,11 +3,11 @@
 #include <QPointer>
 #include <QVariantMap>
 
+#include "core/AESCode.h"
 #include "core/FNetworkTool.h"
 #include "core/JsonFields.h"
 #include "core/LogPrint.h"
 #include "platform/notify/NotificationCenter.h"
-#include "speech/TokenDecryption.h"
 
 namespace {
 const QString kTokenPath = QStringLiteral("/api/SecretKey/GetTokenV2");
@@ -116,7 +116,7 @@ void AzTokenManager::handleTokenResponse(const FResult &result, qint64 startedMs
         const double expires = Lenient::number(r, QStringLiteral("expires"));
         m_expiresTime = expires > 0 ? expires : kFallbackExpires;
         m_area = region;
-        const AzTokenModel model{decryptSpeechToken(key), region};
+        const AzTokenModel model{AESCode::decrypt(key), region};
         if (m_delegate) {
             if (m_action == 1)
                 m_delegate->tokenDidLoad(model);
