@@ -35,12 +35,10 @@ QByteArray tone(int ms) {
 class TestSpeechPlayback : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
+    void speechIsPlayedOnTheDefaultOutputUntilStopped() {
+        // (Skipped here, not in initTestCase: a skipped initTestCase ends the binary's later classes too.)
         if (!qEnvironmentVariable("PULSE_SERVER").contains("pulse.sock"))
             QSKIP("needs the private sound server of scripts/test");
-    }
-
-    void speechIsPlayedOnTheDefaultOutputUntilStopped() {
         FakeSpeechService fake;
         fake.useForSpeech();
         fake.setSynthesisReply(200, tone(20000)); // far longer than the waits below
