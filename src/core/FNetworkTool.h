@@ -12,8 +12,10 @@
 
 #include "uikit/Toast.h"
 
+class QHttpMultiPart;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QNetworkRequest;
 
 // Outcome of one backend call.
 enum class FResponseStatus { success = 0, unusual = 1, failure = 3 };
@@ -35,9 +37,9 @@ struct FResult {
 
 using FCompletion = std::function<void(const FResult &)>;
 
-// The one client of the maker's backend. Every completion runs on the main thread.
-class FNetworkTool : public QObject
-{
+// The one client of the maker's backend. Every completion runs on the main thread, exactly
+// once per call. Replies are the JSON envelope {"isSucceed", "message", "result"}.
+class FNetworkTool : public QObject {
     Q_OBJECT
 public:
     static FNetworkTool &shared();
@@ -49,14 +51,30 @@ public:
     // Whole address of a call: the path itself when it starts with "http://" or "https://",
     // else baseHost + path.
     static QString addressFor(const QString &path);
+    // The bearer token goes only to baseHost's own origin (scheme, host and port).
+    static bool isBackendOrigin(const QString &address);
+    // GET parameters as a query: keys sorted, lists as repeated "name[]", maps as "name[key]",
+    // flags as 1 / 0, everything percent-encoded except unreserved characters, "/" and "?".
+    static QString encodeQuery(const QVariantMap &parameters);
 
-    void request(const QString &path, HttpMethod method, const QVariantMap &parameters, FCompletion completion);
+    // JPEG quality of an uploaded picture: 1 up to 2,250,000 bytes of TIFF form, else
+    // 2,250,000 / size.
+    static double jpegQuality(qint64 tiffBytes);
+    // Byte count of the picture's TIFF form (uncompressed, 8 bits per sample, RGB or RGBA).
+    static qint64 tiffSize(const QImage &image);
+
+    static constexpr int kRequestTimeoutMs = 20000;
+    static constexpr int kToastDelayMs = 250;
+
+    void request(const QString &path, HttpMethod method, const QVariantMap &parameters,
+                 FCompletion completion);
     void uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
                      FCompletion completion);
     void uploadFile(const QString &path, const QByteArray &data, const QString &fileName,
                     const QString &mimeType, const QVariantMap &parameters, FCompletion completion);
 
     // Reply handling shared with requesters that send their own requests (authLog/silent true).
+    // decoded: the reply body as JSON, nullopt when there was none; error: what went wrong then.
     void handleJSONResponse(const std::optional<QJsonValue> &decoded, const QString &error,
                             std::optional<int> httpStatus, bool authLog, const QString &address,
                             const QVariantMap &parameters, const FCompletion &completion, bool silent);
@@ -67,6 +85,18 @@ public:
     QNetworkAccessManager *networkAccessManager() const { return m_nam; }
 
 private:
+    enum class UploadKind { image, file };
+
     explicit FNetworkTool(QObject *parent = nullptr);
+    void setRequestTimeout(QNetworkRequest &request) const;
+    void addAuthorization(QNetworkRequest &request, const QString &address) const;
+    void startUpload(const QString &path, QHttpMultiPart *multiPart, const QVariantMap &parameters,
+                     UploadKind kind, FCompletion completion);
+    void handleUploadResponse(UploadKind kind, const std::optional<QJsonValue> &decoded, const QString &error,
+                              std::optional<int> httpStatus, const QString &path, const QVariantMap &headers,
+                              const QVariantMap &parameters, const FCompletion &completion);
+    void toastLater(const QString &message);
+    void networkFailureToastLater();
+
     QNetworkAccessManager *m_nam;
 };

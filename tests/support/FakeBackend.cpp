@@ -6,6 +6,52 @@
 
 QJsonObject FakeBackend::Request::json() const { return QJsonDocument::fromJson(body).object(); }
 
+static QString dispositionParam(const QByteArray &disposition, const QByteArray &param) {
+    const QByteArray key = param + "=\"";
+    const qsizetype at = disposition.indexOf("; " + key);
+    if (at < 0)
+        return {};
+    const qsizetype start = at + 2 + key.size();
+    return QString::fromUtf8(disposition.mid(start, disposition.indexOf('"', start) - start));
+}
+
+QList<FakeBackend::Request::Part> FakeBackend::Request::parts() const {
+    const QString type = header("Content-Type");
+    const qsizetype b = type.indexOf(QLatin1String("boundary="));
+    if (!type.startsWith(QLatin1String("multipart/form-data")) || b < 0)
+        return {};
+    QByteArray boundary = type.mid(b + 9).toUtf8();
+    if (boundary.startsWith('"'))
+        boundary = boundary.mid(1, boundary.size() - 2);
+    const QByteArray delimiter = "--" + boundary;
+    QList<Part> out;
+    qsizetype pos = body.indexOf(delimiter);
+    while (pos >= 0) {
+        const qsizetype start = pos + delimiter.size();
+        if (body.mid(start, 2) == "--")
+            break;
+        const qsizetype next = body.indexOf("\r\n" + delimiter, start);
+        if (next < 0)
+            break;
+        const QByteArray chunk = body.mid(start + 2, next - start - 2); // after the delimiter's CRLF
+        const qsizetype split = chunk.indexOf("\r\n\r\n");
+        Part part;
+        for (const QByteArray &line : chunk.left(split).split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l.toLower().startsWith("content-disposition:")) {
+                part.name = dispositionParam(l, "name");
+                part.fileName = dispositionParam(l, "filename");
+            } else if (l.toLower().startsWith("content-type:")) {
+                part.contentType = QString::fromUtf8(l.mid(13).trimmed());
+            }
+        }
+        part.data = chunk.mid(split + 4);
+        out.append(part);
+        pos = next + 2;
+    }
+    return out;
+}
+
 FakeBackend::FakeBackend(QObject *parent)
     : QAbstractHttpServer(parent)
 {

@@ -29,6 +29,16 @@ public:
 
         QJsonObject json() const;
         QString header(const QString &name) const { return headers.value(name.toLower()); }
+
+        // One part of a multipart/form-data body.
+        struct Part {
+            QString name;
+            QString fileName; // empty for a text part
+            QString contentType;
+            QByteArray data;
+        };
+        // The parts of a multipart/form-data body, in order (empty for any other body).
+        QList<Part> parts() const;
     };
 
     struct Reply {

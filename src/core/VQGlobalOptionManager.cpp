@@ -1,0 +1,224 @@
+#include "core/VQGlobalOptionManager.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/AppDelegate.h"
+#include "core/Defaults.h"
+#include "core/TranslateSettingModel.h"
+#include "home/HomeVC.h"
+#include "live/VQTranslatePagerVC.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/notify/NotificationCenter.h"
+#include "settings/SettingMainVC.h"
+
+namespace {
+
+// A top-level window holding one page that fills it.
+QWidget *makeWindow(QWidget *page, Qt::WindowFlags flags) {
+    auto *window = new QWidget(nullptr, flags);
+    window->setWindowTitle(QString());
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(page);
+    return window;
+}
+
+void setWindowBackground(QWidget *window, const QColor &color) {
+    QPalette p = window->palette();
+    p.setColor(QPalette::Window, color);
+    window->setPalette(p);
+    window->setAutoFillBackground(true);
+}
+
+} // namespace
+
+VQGlobalOptionManager &VQGlobalOptionManager::shared() {
+    static VQGlobalOptionManager *manager = new VQGlobalOptionManager;
+    return *manager;
+}
+
+template <typename T>
+void VQGlobalOptionManager::assign(T &member, const T &value, T TranslateSettingModel::*field,
+                                   const QString &notification) {
+    member = value;
+    const TypedKey<TranslateSettingModel> &key = TranslateSettingModel::key();
+    if (!Defaults::get(key))
+        Defaults::set(key, TranslateSettingModel::defaultModel());
+    TranslateSettingModel model = Defaults::get(key).value_or(TranslateSettingModel::defaultModel());
+    model.*field = value;
+    Defaults::set(key, model);
+    if (!notification.isEmpty())
+        NotificationCenter::defaultCenter().post(notification);
+}
+
+void VQGlobalOptionManager::setIsMicRelay(bool value) {
+    assign(m_isMicRelay, value, &TranslateSettingModel::isMicRelay, kChangTranslateSettingMic);
+}
+
+void VQGlobalOptionManager::setFontSize(int value) {
+    assign(m_fontSize, value, &TranslateSettingModel::fontSize, kChangTranslateSetting);
+}
+
+void VQGlobalOptionManager::setIsShowBilingual(int value) {
+    assign(m_isShowBilingual, value, &TranslateSettingModel::isShowBilingual, kChangTranslateSetting);
+}
+
+void VQGlobalOptionManager::setSubtitleLines(int value) {
+    assign(m_subtitleLines, value, &TranslateSettingModel::subtitleLines, kChangTranslateSetting);
+}
+
+void VQGlobalOptionManager::setOriginalTextColor(const QString &value) {
+    assign(m_originalTextColor, value, &TranslateSettingModel::originalTextColor, kChangTranslateSetting);
+}
+
+void VQGlobalOptionManager::setTranslationTextColor(const QString &value) {
+    assign(m_translationTextColor, value, &TranslateSettingModel::translationTextColor,
+           kChangTranslateSetting);
+}
+
+// Announced by nothing: the open floating window takes the new colour at once.
+void VQGlobalOptionManager::setBackgroundColor(const QString &value) {
+    assign(m_backgroundColor, value, &TranslateSettingModel::backgroundColor, QString());
+    if (m_translateWindow)
+        setWindowBackground(m_translateWindow, translateWindowBackground(value));
+}
+
+QColor VQGlobalOptionManager::translateWindowBackground(const QString &hex) {
+    QColor c(hex);
+    if (!c.isValid())
+        c = QColor(TranslateSettingModel::defaultModel().backgroundColor);
+    c.setAlphaF(kTranslateWindowAlpha);
+    return c;
+}
+
+QRect VQGlobalOptionManager::translateWindowFrame(const QRect &screen) {
+    const int x = screen.x() + (screen.width() - kTranslateWindowSize.width()) / 2;
+    const int y = screen.y() + screen.height() - kTranslateWindowBottom - kTranslateWindowSize.height();
+    return QRect(QPoint(x, y), kTranslateWindowSize);
+}
+
+void VQGlobalOptionManager::deminiaturize(QWidget *window) {
+    if (!window)
+        return;
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+QWidget *VQGlobalOptionManager::settingWindow() {
+    if (!m_settingWindow) {
+        QWidget *window = makeWindow(new SettingMainVC, Qt::Window);
+        setWindowBackground(window, QColor(240, 248, 246));
+        window->resize(kSettingWindowSize);
+        if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+            QRect frame(QPoint(), kSettingWindowSize);
+            frame.moveCenter(screen->availableGeometry().center());
+            window->move(frame.topLeft());
+        }
+        m_settingWindow = window;
+    }
+    return m_settingWindow;
+}
+
+VQTranslatePagerVC *VQGlobalOptionManager::livePageOf(QWidget *window) {
+    return window ? window->findChild<VQTranslatePagerVC *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+void VQGlobalOptionManager::openTranslateWindow() {
+    if (!m_translateWindow) {
+        // Titled, closable, resizable; not minimisable. The live page may change the pin later.
+        QWidget *window =
+            makeWindow(new VQTranslatePagerVC, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                   Qt::WindowStaysOnTopHint);
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        setWindowBackground(window, translateWindowBackground(m_backgroundColor));
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        window->setGeometry(
+            translateWindowFrame(screen ? screen->geometry() : QRect(QPoint(), kTranslateWindowSize)));
+        window->installEventFilter(this);
+        m_translateWindow = window;
+    }
+
+    if (const auto stored = Defaults::get(TranslateSettingModel::key())) {
+        const TranslateSettingModel m = *stored;
+        setFontSize(m.fontSize);
+        setIsMicRelay(m.isMicRelay);
+        setSubtitleLines(m.subtitleLines);
+        setIsShowBilingual(m.isShowBilingual);
+        setBackgroundColor(m.backgroundColor);
+        setOriginalTextColor(m.originalTextColor);
+        setTranslationTextColor(m.translationTextColor);
+    }
+    deminiaturize(m_translateWindow);
+}
+
+void VQGlobalOptionManager::stopLivePage(VQTranslatePagerVC *page) {
+    if (!page)
+        return;
+    page->cancelApplePreflight();
+    if (page->isPlaying) {
+        page->isPlaying = false;
+        page->applyPlayingState();
+    }
+    if (page->timeTimer)
+        page->timeTimer->stop();
+    NotificationCenter::defaultCenter().removeObserver(page);
+}
+
+void VQGlobalOptionManager::closeTranslateWindow() {
+    // Forgotten first, so the close below is not taken for the user's own.
+    QPointer<QWidget> window = m_translateWindow;
+    m_translateWindow = nullptr;
+    if (!window)
+        return;
+    window->close();
+    stopLivePage(livePageOf(window));
+    window->deleteLater();
+}
+
+bool VQGlobalOptionManager::windowShouldClose(QWidget *sender) {
+    if (!m_translateWindow || sender != m_translateWindow)
+        return true;
+    stopLivePage(livePageOf(m_translateWindow));
+    m_translateWindow->deleteLater();
+    m_translateWindow = nullptr;
+    return true;
+}
+
+bool VQGlobalOptionManager::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::Close && watched->isWidgetType())
+        event->setAccepted(windowShouldClose(static_cast<QWidget *>(watched)));
+    return QObject::eventFilter(watched, event);
+}
+
+void VQGlobalOptionManager::closeSettingWindow() {
+    settingWindow()->close();
+    AppDelegate *delegate = AppDelegate::shared();
+    MainWindow *window = delegate ? delegate->window() : nullptr;
+    if (!window)
+        return;
+    if (auto *home = qobject_cast<HomeVC *>(window->contentViewController())) {
+        home->selectIndex = 1;
+        home->showSelectedPage();
+    }
+    window->deminiaturize();
+}
+
+void VQGlobalOptionManager::showHome(const std::function<void(HomeVC *)> &onHome) {
+    mainQueue().async(this, [onHome] {
+        AppDelegate *delegate = AppDelegate::shared();
+        MainWindow *window = delegate ? delegate->window() : nullptr;
+        if (!window)
+            return;
+        if (!qobject_cast<HomeVC *>(window->contentViewController()))
+            delegate->showLoginOrHome();
+        if (auto *home = qobject_cast<HomeVC *>(window->contentViewController()); home && onHome)
+            onHome(home);
+        window->deminiaturize();
+    });
+}

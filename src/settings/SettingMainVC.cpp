@@ -1,0 +1,4 @@
+#include "settings/SettingMainVC.h"
+
+SettingMainVC::SettingMainVC(QWidget *parent)
+    : QWidget(parent) {}
