@@ -7,8 +7,7 @@
 #include <functional>
 
 #include "platform/web/WebScriptMessage.h"
-
-class WebShell;
+#include "platform/web/WebShell.h"
 
 // The customer-service chat window's page: the chat service's visitor page in a web view.
 // The page may post one message, "captchaHandler"; its success form hands a validation ticket

@@ -84,6 +84,13 @@ HomeVC::~HomeVC() {
     // The screen-translation window lives as long as the home screen; the other feature
     // windows stay open on their own.
     delete m_screenWindow;
+    // Overlays that took themselves away are held by nothing else.
+    const QList<QWidget *> overlays = {m_tip1View,     m_tip2View,    m_loadingView,
+                                       m_errorView,    m_contactView, m_versionView,
+                                       m_documentView, m_pictureView, m_interviewSetView};
+    for (QWidget *overlay : overlays)
+        if (overlay && !overlay->parent())
+            delete overlay;
 }
 
 // ---------------------------------------------------------------- views
