@@ -30,4 +30,10 @@ public:
     static QString officialSite() { return value("OFFICIAL_SITE"); }
     static QString aesKey() { return value("AES_KEY"); }
     static QString aesIv() { return value("AES_IV"); }
+    // The real-time transcription service of the dormant socket clients: its application key,
+    // its WebSocket gateway, inner gateway and token service hosts.
+    static QString nlsAppKey() { return value("NLS_APP_KEY"); }
+    static QString nlsGatewayHost() { return value("NLS_GATEWAY_HOST"); }
+    static QString nlsInnerGatewayHost() { return value("NLS_INNER_GATEWAY_HOST"); }
+    static QString nlsTokenHost() { return value("NLS_TOKEN_HOST"); }
 };

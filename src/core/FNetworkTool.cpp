@@ -1,8 +1,6 @@
 #include "core/FNetworkTool.h"
 
-#include <QBuffer>
 #include <QHttpMultiPart>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -14,6 +12,8 @@
 #include "app/AppDelegate.h"
 #include "core/AppConfig.h"
 #include "core/Defaults.h"
+#include "core/DefaultsKeys.h"
+#include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
 #include "core/LogMask.h"
 #include "core/LogPrint.h"
@@ -32,7 +32,7 @@ constexpr qint64 kJpegFullQualityLimit = 2'250'000;
 
 QString &baseHostStorage() {
     static QString host = [] {
-        const auto stored = Defaults::get(TypedKey<QString>{QStringLiteral("hostChannelSeletctHost")});
+        const auto stored = Defaults::get(DefaultsKeys::hostChannelSeletctHost());
         return stored ? *stored : AppConfig::apiBase();
     }();
     return host;
@@ -129,19 +129,6 @@ QHttpPart filePart(const QByteArray &data, const QString &fileName, const QStrin
     part.setRawHeader("Content-Type", mimeType.toUtf8());
     part.setBody(data);
     return part;
-}
-
-std::optional<QByteArray> jpegData(const QImage &image, double quality) {
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(qRound(quality * 100));
-    if (!writer.write(image))
-        return std::nullopt;
-    return out;
 }
 
 } // namespace
@@ -330,7 +317,7 @@ void FNetworkTool::forceLogout() {
 
 void FNetworkTool::uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
                                FCompletion completion) {
-    const auto jpeg = jpegData(image, jpegQuality(tiffSize(image)));
+    const auto jpeg = imageJPEGData(image, jpegQuality(tiffSize(image)));
     if (!jpeg) {
         logPrint(QStringLiteral("upload %1: the picture cannot be encoded as JPEG, nothing sent").arg(path));
         mainQueue().async(this, [completion] {
