@@ -6,7 +6,7 @@ CustomTextFieldCell::CustomTextFieldCell(const QString &text, QWidget *parent)
     : QLabel(text, parent) {
     setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    setFont(ViewStyle::systemFont(14));
+    setFont(ViewStyle::font(14));
     setContentsMargins(kPaddingSize.width(), kPaddingSize.height(), kPaddingSize.width(),
                        kPaddingSize.height());
     setAutoFillBackground(true);

@@ -11,7 +11,6 @@ HomeBannerCell::HomeBannerCell(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-void HomeBannerCell::resizeEvent(QResizeEvent *event) {
-    ClickSwallowingView::resizeEvent(event);
+void HomeBannerCell::layoutSubviews() {
     m_bannerImg->setGeometry(rect());
 }

@@ -12,7 +12,7 @@ public:
     ImageView *bannerImg() const { return m_bannerImg; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
     ImageView *m_bannerImg;

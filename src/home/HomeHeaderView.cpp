@@ -1,5 +1,6 @@
 #include "home/HomeHeaderView.h"
 
+#include "core/AppTheme.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "uikit/ViewLayer.h"
@@ -21,12 +22,12 @@ HomeHeaderView::HomeHeaderView(QWidget *parent)
     : ClickSwallowingView(parent)
     , m_bgView(new QWidget(this))
     , m_logoImg(new ImageView(QStringLiteral("logo"), m_bgView))
-    , m_subTitleLab(ViewStyle::makeLabel(m_bgView, QStringLiteral("你的随身翻译伴侣"), 10,
-                                         ViewStyle::grey(0.6), Qt::AlignLeft | Qt::AlignVCenter, false))
+    , m_subTitleLab(ViewStyle::makeLabel(m_bgView, QStringLiteral("你的随身翻译伴侣"), 10, color999999(),
+                                         Qt::AlignLeft | Qt::AlignVCenter, false))
     , m_titleLab(ViewStyle::makeLabel(m_bgView, QStringLiteral("Velqo"), 17, Qt::black,
                                       Qt::AlignLeft | Qt::AlignVCenter, false))
     , m_aiSwitch(new QCheckBox(m_bgView))
-    , m_aiTitleLab(ViewStyle::makeLabel(m_bgView, QStringLiteral("Ask Velqo"), 10, ViewStyle::grey(0.6),
+    , m_aiTitleLab(ViewStyle::makeLabel(m_bgView, QStringLiteral("Ask Velqo"), 10, color999999(),
                                         Qt::AlignRight | Qt::AlignVCenter, false))
     , m_cleanButton(new QPushButton(QStringLiteral("清空"), m_bgView))
     , m_headerImg(new ImageView(QStringLiteral("userDufel"), m_bgView)) {
@@ -39,19 +40,14 @@ HomeHeaderView::HomeHeaderView(QWidget *parent)
     ViewLayer *avatar = ViewLayer::of(m_headerImg);
     avatar->setCornerRadius(20);
     m_headerImg->hide(); // shown once the profile has an avatar
-    layoutParts();
+    layoutNow();
 }
 
 void HomeHeaderView::updateCleanButton() {
     m_cleanButton->setVisible(Defaults::value(DefaultsKeys::aiChatFlag()));
 }
 
-void HomeHeaderView::resizeEvent(QResizeEvent *event) {
-    ClickSwallowingView::resizeEvent(event);
-    layoutParts();
-}
-
-void HomeHeaderView::layoutParts() {
+void HomeHeaderView::layoutSubviews() {
     m_bgView->setGeometry(rect());
     const int midY = height() / 2;
     m_logoImg->setGeometry(20, midY - 35 / 2, 35, 35);

@@ -30,11 +30,9 @@ public:
     void updateCleanButton();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutParts();
-
     QWidget *m_bgView;
     ImageView *m_logoImg;
     QLabel *m_subTitleLab;

@@ -23,7 +23,7 @@ HomeItemCell::HomeItemCell(QWidget *parent)
         if (self && self->didHoverHelp)
             self->didHoverHelp(self, entered);
     });
-    layoutParts();
+    layoutNow();
 }
 
 void HomeItemCell::setType(bool hasHelp) {
@@ -31,12 +31,7 @@ void HomeItemCell::setType(bool hasHelp) {
     m_yiwenImg->setVisible(hasHelp);
 }
 
-void HomeItemCell::resizeEvent(QResizeEvent *event) {
-    ClickSwallowingView::resizeEvent(event);
-    layoutParts();
-}
-
-void HomeItemCell::layoutParts() {
+void HomeItemCell::layoutSubviews() {
     m_bgImg->setGeometry(rect());
     const int midY = height() / 2;
     m_iconImg->setGeometry(10, midY - 15, 30, 30);

@@ -31,11 +31,9 @@ public:
     void setType(bool hasHelp);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutParts();
-
     ImageView *m_bgImg;
     ImageView *m_iconImg;
     QLabel *m_titleLab;

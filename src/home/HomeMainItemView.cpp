@@ -30,8 +30,7 @@ HomeMainItemView::HomeMainItemView(QWidget *parent)
     ViewLayer *line = ViewLayer::of(m_lineView);
     line->setCornerRadius(2);
     line->setBackgroundColor(QColor(0x0F, 0xE3, 0xBD));
-    m_titleLab->setFont(ViewStyle::systemFont(14, QFont::Black));
-    m_titleLab->installEventFilter(this); // the marker bar follows the title's text
+    m_titleLab->setFont(ViewStyle::font(14, QFont::Black));
     m_tipLab->hide();
     // The help box lives in the section's superview so it can reach past the section.
     QPointer<HomeMainItemView> self(this);
@@ -39,7 +38,7 @@ HomeMainItemView::HomeMainItemView(QWidget *parent)
         if (self)
             self->attachTipLabel();
     });
-    layoutParts();
+    layoutNow();
 }
 
 HomeMainItemView::~HomeMainItemView() {
@@ -89,7 +88,7 @@ void HomeMainItemView::setCollectionGeometry(int height, int leftInset, int righ
     m_collectionHeight = height;
     m_leftInset = leftInset;
     m_rightInset = rightInset;
-    layoutParts();
+    layoutNow();
 }
 
 void HomeMainItemView::reloadData() {
@@ -147,18 +146,7 @@ void HomeMainItemView::showHelpTip(HomeItemCell *cell, bool entered) {
     m_tipLab->raise();
 }
 
-void HomeMainItemView::resizeEvent(QResizeEvent *event) {
-    ClickSwallowingView::resizeEvent(event);
-    layoutParts();
-}
-
-bool HomeMainItemView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_titleLab && event->type() == QEvent::FontChange)
-        layoutParts();
-    return ClickSwallowingView::eventFilter(watched, event);
-}
-
-void HomeMainItemView::layoutParts() {
+void HomeMainItemView::layoutSubviews() {
     const QSize title = m_titleLab->sizeHint();
     m_titleLab->setGeometry(20, 10, title.width(), title.height());
     const QRect t = m_titleLab->geometry();

@@ -52,12 +52,11 @@ public:
     void showHelpTip(HomeItemCell *cell, bool entered);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The marker bar follows the title's text; the tiles fill rows.
+    void layoutSubviews() override;
 
 private:
     void attachTipLabel();
-    void layoutParts();
     void layoutCells();
     void reloadData();
 

@@ -65,7 +65,7 @@ HomeMainView::HomeMainView(QWidget *parent)
     ClickRecognizer::attach(m_tip1Lab, this, [this] { handleTipTap(m_tip1Lab); });
     ClickRecognizer::attach(m_moreView->titleLab(), this, [this] { handleTipTap(m_moreView->titleLab()); });
     ClickRecognizer::attach(m_tipLab, this, [this] { handleTipTap(m_tipLab); });
-    layoutParts();
+    layoutNow();
 }
 
 const QList<HomeItemStyle> &HomeMainView::commonArr() {
@@ -153,12 +153,7 @@ void HomeMainView::countHideTipTap(QLabel *label) {
     m_tip1Lab->hide();
 }
 
-void HomeMainView::resizeEvent(QResizeEvent *event) {
-    ClickSwallowingView::resizeEvent(event);
-    layoutParts();
-}
-
-void HomeMainView::layoutParts() {
+void HomeMainView::layoutSubviews() {
     m_cyView->setGeometry(0, 0, width(), 250);
     m_moreView->setGeometry(0, 250, width(), 100);
     const QSize tip = m_tipLab->sizeHint();

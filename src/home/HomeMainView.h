@@ -61,10 +61,9 @@ public:
     static QString siteAddress();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutParts();
     void layoutBanners();
     void countHideTipTap(QLabel *label);
 

@@ -76,7 +76,7 @@ QColor subtitleBackground(qreal alpha) {
 } // namespace
 
 HomeVC::HomeVC(QWidget *parent)
-    : QWidget(parent) {
+    : LayoutView(parent) {
     viewDidLoad();
 }
 
@@ -243,16 +243,11 @@ void HomeVC::viewWillAppear() {
 }
 
 void HomeVC::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
+    LayoutView::showEvent(event);
     viewWillAppear();
 }
 
-void HomeVC::resizeEvent(QResizeEvent *event) {
-    QWidget::resizeEvent(event);
-    layoutViews();
-}
-
-void HomeVC::layoutViews() {
+void HomeVC::layoutSubviews() {
     const int below = Nav::kHeaderHeight;
     const int h = std::max(0, height() - below);
     if (m_headerView)
@@ -273,7 +268,7 @@ void HomeVC::placeContent(QWidget *page) {
     page->show();
     // Beneath the overlays that may be up.
     page->stackUnder(m_headerView);
-    layoutViews();
+    layoutNow();
 }
 
 void HomeVC::showOverlay(QWidget *overlay) {
@@ -331,7 +326,7 @@ void HomeVC::applyAISwitch() {
         m_aiDocked = true;
         page->show();
         page->stackUnder(m_headerView);
-        layoutViews();
+        layoutNow();
     }
 }
 

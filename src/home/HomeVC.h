@@ -10,6 +10,7 @@
 #include "core/LanguageListModel.h"
 #include "home/HomeBannerModel.h"
 #include "home/HomeFeatureWindow.h"
+#include "uikit/LayoutView.h"
 
 struct AIInterviewModel;
 class ContactCustomerAlertView;
@@ -27,7 +28,7 @@ class VersionForceAlertView;
 // page docked at the right while the AI switch is on. It sends the start-up requests, checks
 // for updates each time it appears, and opens the features from its tiles and banners. It is
 // also the delegate of the feature windows it builds: closing one stops that feature.
-class HomeVC : public QWidget {
+class HomeVC : public LayoutView {
     Q_OBJECT
 public:
     explicit HomeVC(QWidget *parent = nullptr);
@@ -116,7 +117,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
     void viewDidLoad();
@@ -125,7 +126,6 @@ private:
     void showOverlay(QWidget *overlay);
     void showErrorBriefly(const QString &text);
     void placeContent(QWidget *page);
-    void layoutViews();
     QWidget *lazyPage(QPointer<QWidget> &slot, const std::function<QWidget *(HomeVC *)> &make);
     // Shows a feature window, building it first when there is none.
     void showFeatureWindow(QPointer<HomeFeatureWindow> &slot,

@@ -2,8 +2,8 @@
 #include <QVBoxLayout>
 
 #include "home/ChatWKPage.h"
-#include "net/StderrCapture.h"
 #include "support/FakeBackend.h"
+#include "support/StderrCapture.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
