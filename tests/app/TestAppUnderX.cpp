@@ -251,7 +251,8 @@ private Q_SLOTS:
              "\"userId\":\"42\",\"mobile\":\"\",\"nickName\":\"n\"}}");
         start();
         QVERIFY2(waitForLog("main window shows HomeVC"), m_log.constData());
-        QCOMPARE(mainWindow().second, QStringLiteral("1000x500"));
+        // Home is 600 high, and 1300 wide with the AI page docked (on unless switched off).
+        QVERIFY(TestHelpers::waitUntil([&] { return mainWindow().second == QStringLiteral("1300x600"); }));
         QVERIFY2(waitForLog("global hot key Ctrl+E registered"), m_log.constData());
 
         // The keys reach their tools, also while Caps Lock is on.
