@@ -95,6 +95,14 @@ HomeVC::~HomeVC() {
 
 // ---------------------------------------------------------------- views
 
+template <typename T> T *HomeVC::hiddenView(QPointer<T> &slot) {
+    if (!slot) {
+        slot = new T(this);
+        slot->hide();
+    }
+    return slot;
+}
+
 HomeHeaderView *HomeVC::headerView() {
     if (!m_headerView) {
         m_headerView = new HomeHeaderView(this);
@@ -136,52 +144,29 @@ HomeMainView *HomeVC::mainView() {
 }
 
 HomeTip1View *HomeVC::tip1View() {
-    if (!m_tip1View) {
-        m_tip1View = new HomeTip1View(this);
-        m_tip1View->hide();
-        ClickRecognizer::attach(m_tip1View->sureBtn(), this, [this] { logout(); });
-    }
+    if (!m_tip1View)
+        ClickRecognizer::attach(hiddenView(m_tip1View)->sureBtn(), this, [this] { logout(); });
     return m_tip1View;
 }
 
 HomeTip2View *HomeVC::tip2View() {
-    if (!m_tip2View) {
-        m_tip2View = new HomeTip2View(this);
-        m_tip2View->hide();
-    }
-    return m_tip2View;
+    return hiddenView(m_tip2View);
 }
 
 LoadingView *HomeVC::loadingView() {
-    if (!m_loadingView) {
-        m_loadingView = new LoadingView(this);
-        m_loadingView->hide();
-    }
-    return m_loadingView;
+    return hiddenView(m_loadingView);
 }
 
 CustomTipView *HomeVC::errorView() {
-    if (!m_errorView) {
-        m_errorView = new CustomTipView(this);
-        m_errorView->hide();
-    }
-    return m_errorView;
+    return hiddenView(m_errorView);
 }
 
 ContactCustomerAlertView *HomeVC::contactView() {
-    if (!m_contactView) {
-        m_contactView = new ContactCustomerAlertView(this);
-        m_contactView->hide();
-    }
-    return m_contactView;
+    return hiddenView(m_contactView);
 }
 
 VersionForceAlertView *HomeVC::versionView() {
-    if (!m_versionView) {
-        m_versionView = new VersionForceAlertView(this);
-        m_versionView->hide();
-    }
-    return m_versionView;
+    return hiddenView(m_versionView);
 }
 
 QWidget *HomeVC::lazyPage(QPointer<QWidget> &slot, const std::function<QWidget *(HomeVC *)> &make) {

@@ -126,6 +126,8 @@ private:
     void showOverlay(QWidget *overlay);
     void showErrorBriefly(const QString &text);
     void placeContent(QWidget *page);
+    // The view in slot, created hidden on first use.
+    template <typename T> T *hiddenView(QPointer<T> &slot);
     QWidget *lazyPage(QPointer<QWidget> &slot, const std::function<QWidget *(HomeVC *)> &make);
     // Shows a feature window, building it first when there is none.
     void showFeatureWindow(QPointer<HomeFeatureWindow> &slot,

@@ -32,18 +32,10 @@
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
+#include "support/UrlCatcher.h"
 #include "uikit/TipAlertView.h"
 
 using TestHelpers::waitUntil;
-
-// Receives the addresses QDesktopServices would hand to the browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 // The home screen in the application's main window, against a stand-in backend.
 class TestHomeVC : public QObject {
