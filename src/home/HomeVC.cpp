@@ -376,21 +376,13 @@ void HomeVC::openFeature(int position) {
         showOverlay(pictureView());
         break;
     case Feature::headphones:
-        if (pages.headphones)
-            showFeatureWindow(m_headphonesWindow, [this, &pages] {
-                return makeDelegatedWindow({800, 350}, Qt::white, false, pages.headphones(this),
-                                           pages.stopHeadphones);
-            });
+        showInterpretationWindow(m_headphonesWindow, pages.headphones, pages.stopHeadphones);
         break;
     case Feature::mobileNotice:
         showOverlay(tip2View());
         break;
     case Feature::speechRecognition:
-        if (pages.speechRecognition)
-            showFeatureWindow(m_speechWindow, [this, &pages] {
-                return makeDelegatedWindow({800, 350}, Qt::white, false, pages.speechRecognition(this),
-                                           pages.stopSpeechRecognition);
-            });
+        showInterpretationWindow(m_speechWindow, pages.speechRecognition, pages.stopSpeechRecognition);
         break;
     case Feature::interviewSetup:
         showOverlay(interviewSetView());
@@ -481,6 +473,15 @@ void HomeVC::showFeatureWindow(QPointer<HomeFeatureWindow> &slot,
         slot = build();
     if (slot)
         slot->deminiaturize();
+}
+
+void HomeVC::showInterpretationWindow(QPointer<HomeFeatureWindow> &slot, const HomeFeaturePages::Make &make,
+                                      const HomeFeaturePages::Stop &stop) {
+    if (!make)
+        return;
+    showFeatureWindow(slot, [&] {
+        return makeDelegatedWindow({800, 350}, Qt::white, false, make(this), stop);
+    });
 }
 
 HomeFeatureWindow *HomeVC::makeMeetingWindow() {

@@ -132,6 +132,10 @@ private:
     // Shows a feature window, building it first when there is none.
     void showFeatureWindow(QPointer<HomeFeatureWindow> &slot,
                            const std::function<HomeFeatureWindow *()> &build);
+    // The headphones and speech-recognition windows: white, 800 × 350 to start with.
+    void showInterpretationWindow(QPointer<HomeFeatureWindow> &slot,
+                                  const std::function<QWidget *(HomeVC *)> &make,
+                                  const std::function<void(QWidget *)> &stop);
     // A feature window with this screen as its delegate; stop ends its feature when it closes.
     HomeFeatureWindow *makeDelegatedWindow(QSize size, QColor background, bool floating, QWidget *content,
                                            const std::function<void(QWidget *)> &stop);
