@@ -5,20 +5,14 @@
 #include <QGuiApplication>
 #include <QPointer>
 
-#include "core/AppTheme.h"
+#include "home/VersionAlertRule.h"
 #include "platform/dispatch/MainQueue.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/EdgePin.h"
 #include "uikit/TipAlertView.h"
 
 VersionForceAlertView::VersionForceAlertView(QWidget *parent)
-    : HomePanelOverlayView(QSize(397, 300), QStringLiteral("tip_bg"), QStringLiteral("发现新版本"),
-                           {QStringLiteral("复制下载链接")}, parent)
-    , m_iconImg(addImage(QStringLiteral("tishi_r")))
-    , m_tipLab(addMessage(QString(), 15, color333333())) {
-    absorbPanelClicks();
-    ClickRecognizer::attach(sureBtn(), this, [this] { copyDownloadLink(); });
-}
+    : VersionAlertView(QStringLiteral("发现新版本"), QStringLiteral("复制下载链接"), false, parent) {}
 
 void VersionForceAlertView::setModel(const std::optional<VersionModel> &model) {
     m_model = model;
@@ -26,15 +20,21 @@ void VersionForceAlertView::setModel(const std::optional<VersionModel> &model) {
 }
 
 void VersionForceAlertView::configure() {
-    const bool force = m_model && m_model->isForce;
-    m_tipLab->setText(m_model ? m_model->content : QString());
-    closeImg()->setVisible(!force);
-    for (ClickRecognizer *r : ClickRecognizer::attachedTo(sharedView()))
-        r->setEnabled(!force);
+    if (!m_model)
+        return;
+    tipLab()->setText(m_model->content);
+    iconImg()->setImageName(QStringLiteral("tishi_r"));
+    const VersionAlertRule::Shape shape = VersionAlertRule::shape(*m_model, VersionModel::runningVersion());
+    closeImg()->setVisible(shape.closeShown);
+    setBackdropActs(shape.backdropTakesClicks);
     layoutNow();
 }
 
-void VersionForceAlertView::copyDownloadLink() {
+bool VersionForceAlertView::backdropTakesClicks() const {
+    return backdropTap() && backdropTap()->isEnabled();
+}
+
+void VersionForceAlertView::didTap1() {
     if (!m_model)
         return;
     QGuiApplication::clipboard()->setText(m_model->package);
@@ -47,10 +47,4 @@ void VersionForceAlertView::copyDownloadLink() {
         else if (self)
             EdgePin::removeFromSuperview(self);
     });
-}
-
-void VersionForceAlertView::layoutContent() {
-    placeCentred(m_iconImg, 60, QSize(40, 40));
-    placeMessage(m_tipLab, m_iconImg->geometry().bottom() + 1 + 20, panelSize().width() - 40, true);
-    placeCentred(sureBtn(), panelSize().height() - 40 - 30, QSize(268, 40));
 }

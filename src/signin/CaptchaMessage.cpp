@@ -49,15 +49,3 @@ bool CaptchaMessage::isObject() const {
 QString CaptchaMessage::type() const {
     return m_object.value(QStringLiteral("type")).toString();
 }
-
-std::optional<QString> CaptchaMessage::signInTicket(const QJsonObject &message) {
-    if (message.value(QStringLiteral("type")) != QJsonValue(QStringLiteral("success")))
-        return std::nullopt;
-    const QJsonValue data = message.value(QStringLiteral("data"));
-    if (!data.isObject())
-        return std::nullopt;
-    const QJsonValue validate = data.toObject().value(QStringLiteral("validate"));
-    if (!validate.isString())
-        return std::nullopt;
-    return validate.toString();
-}

@@ -4,8 +4,6 @@
 #include <QJsonValue>
 #include <QString>
 
-#include <optional>
-
 // One message of the captcha page, classified. The page posts either an object
 // {"type": text, "data": {...}} or a plain text; a text that holds a JSON object counts as
 // that object.
@@ -32,10 +30,6 @@ public:
     // The page asks to close the captcha (a cancel object or a closing text).
     bool closes() const { return m_kind == Kind::Cancel || m_kind == Kind::CloseText; }
     QString type() const;
-
-    // The ticket a sign-in goes on with: only a "success" object whose "data" is an object
-    // holding a text "validate". "captchaSuccess" never signs in.
-    static std::optional<QString> signInTicket(const QJsonObject &message);
 
 private:
     Kind m_kind = Kind::Unsupported;

@@ -5,6 +5,7 @@
 
 #include "core/AppConfig.h"
 #include "core/LogPrint.h"
+#include "home/ChatCaptchaMessage.h"
 #include "platform/web/WebShell.h"
 #include "signin/CaptchaViewDelegate.h"
 
@@ -47,7 +48,7 @@ void CaptchaView::setupWebView() {
 
     m_webView = new WebShell(this);
     QPointer<CaptchaView> self(this);
-    m_webView->addScriptMessageHandler(QStringLiteral("captchaHandler"), [self](const WebScriptMessage &m) {
+    m_webView->addScriptMessageHandler(ChatCaptchaMessage::kHandlerName, [self](const WebScriptMessage &m) {
         if (self)
             self->handleScriptMessage(m);
     });
@@ -87,17 +88,11 @@ void CaptchaView::injectBridgeScript() {
     });
 }
 
-bool CaptchaView::fromCaptchaOrigin(const QUrl &pageUrl) {
-    const QUrl expected = captchaPageAddress();
-    return expected.isValid() && !expected.isEmpty() && pageUrl.scheme() == expected.scheme() &&
-           pageUrl.host() == expected.host() && pageUrl.port() == expected.port();
-}
-
 void CaptchaView::handleScriptMessage(const WebScriptMessage &m) {
-    if (m.name != QLatin1String("captchaHandler"))
+    if (m.name != ChatCaptchaMessage::kHandlerName)
         return;
     // The bridge only passes posts of the main frame; the page must also be the captcha's own.
-    if (!fromCaptchaOrigin(m.pageUrl)) {
+    if (!ChatCaptchaMessage::isFromChatPage(m.pageUrl, captchaPageAddress())) {
         logPrint(QStringLiteral("忽略非验证码页面的消息"));
         return;
     }

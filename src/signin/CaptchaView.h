@@ -48,7 +48,6 @@ private:
     // Tells the owner the captcha closed, then takes the dimming layer away.
     void reportClose();
     void removeDimmingLayer();
-    static bool fromCaptchaOrigin(const QUrl &pageUrl);
 
     CaptchaViewDelegate *m_delegate = nullptr;
     QPointer<QWidget> m_bg;

@@ -7,11 +7,12 @@
 #include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "core/VersionModel.h"
+#include "home/ChatCaptchaMessage.h"
 #include "home/HomeVC.h"
+#include "home/VersionAlertRule.h"
 #include "home/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
-#include "signin/CaptchaMessage.h"
 #include "signin/CaptchaView.h"
 #include "signin/ForgetPwdVC.h"
 #include "signin/LoginLeftView.h"
@@ -111,7 +112,8 @@ void LoginVC::handleVersionReply(const FResult &reply) {
     if (!reply.isSuccess())
         return;
     const VersionModel model = VersionModel::fromReply(reply.result());
-    if (!model.isNewerThan(VersionModel::runningVersion()) || !model.enable)
+    // The sign-in page presents the alert as the home page does.
+    if (!VersionAlertRule::homePresents(model, VersionModel::runningVersion()))
         return;
     QWidget *host = parentWidget() ? parentWidget() : this;
     if (!m_versionView)
@@ -191,7 +193,8 @@ void LoginVC::captchaViewDidClose(CaptchaView *view) {
 
 void LoginVC::handleCaptchaResult(CaptchaView *view, const QJsonObject &message) {
     logPrint(QStringLiteral("容器收到验证码消息"));
-    const auto ticket = CaptchaMessage::signInTicket(message);
+    // Only a "success" whose data holds a text "validate" signs in ("captchaSuccess" does not).
+    const auto ticket = ChatCaptchaMessage::validateTicket(message);
     if (!ticket)
         return;
     loginWithPassword(*ticket);

@@ -88,9 +88,14 @@ private Q_SLOTS:
 
     // From a fresh home: guide, sign-in page, captcha page posting success, home.
     void guideToHomeThroughTheCaptcha() {
-        if (qEnvironmentVariableIsSet("VELQO_SIGNIN_X_CHILD"))
+        const bool underX = qEnvironmentVariableIsSet("VELQO_SIGNIN_X_CHILD");
+        if (underX)
             QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
         app->launch();
+        // Other test binaries draw on the same X server and read back pixels in its upper left
+        // corner: this window keeps to the lower right.
+        if (underX)
+            app->window()->move(440, 400);
         QVERIFY(qobject_cast<GuideVC *>(app->window()->contentViewController()));
         QTest::mouseClick(app->window()->contentViewController()->findChild<QPushButton *>("sureBtn"),
                           Qt::LeftButton);

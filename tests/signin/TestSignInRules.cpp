@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include "home/ChatCaptchaMessage.h"
 #include "signin/CaptchaMessage.h"
 #include "signin/PasswordSignInRules.h"
 #include "support/TestRegistry.h"
@@ -146,7 +147,7 @@ private Q_SLOTS:
         const CaptchaMessage m = CaptchaMessage::classify(body);
         QCOMPARE(m.kind(), kind);
         QCOMPARE(m.closes(), closes);
-        QCOMPARE(CaptchaMessage::signInTicket(m.object()).value_or(QString()), ticket);
+        QCOMPARE(ChatCaptchaMessage::validateTicket(m.object()).value_or(QString()), ticket);
     }
 };
 
