@@ -1,0 +1,149 @@
+#include "SpeechPagesFixture.h"
+
+#include <QJsonDocument>
+#include <QProcess>
+
+#include <openssl/evp.h>
+
+#include "history/RecordingTool.h"
+#include "platform/audio/PulseRecordStream.h"
+#include "support/TestHelpers.h"
+
+namespace {
+const QByteArray kKey = "0123456789abcdef0123456789ABCDEF";
+const QByteArray kIv = "fedcba9876543210";
+
+// What the backend sends: Base64 of the AES-256-CBC ciphertext.
+QString encrypted(const QByteArray &plain) {
+    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
+    QByteArray out(plain.size() + 32, '\0');
+    int n = 0;
+    int m = 0;
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
+                       reinterpret_cast<const unsigned char *>(kKey.constData()),
+                       reinterpret_cast<const unsigned char *>(kIv.constData()));
+    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
+                      reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()));
+    EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + n, &m);
+    EVP_CIPHER_CTX_free(ctx);
+    return QString::fromLatin1(out.left(n + m).toBase64());
+}
+// The default input as a recording input, through a record stream of the audio layer.
+class SoundServerInput : public RecordingInput {
+public:
+    QString start(int sampleRate, int channels, FramesHandler onFrames) override {
+        m_stream = std::make_unique<PulseRecordStream>(
+            [onFrames, channels](const char *data, size_t length) {
+                onFrames(reinterpret_cast<const qint16 *>(data), qint64(length / (2 * size_t(channels))));
+            },
+            [](const AudioStatus &) {});
+        PulseRecordStream::Format format;
+        format.sampleRate = sampleRate;
+        format.channels = channels;
+        format.fragmentBytes = uint32_t(sampleRate * channels * 2 / 50);
+        const PulseRecordStream::Opened opened = m_stream->open(QString(), format, 5000);
+        if (!opened.ok())
+            return opened.status.description;
+        m_stream->resume();
+        return QString();
+    }
+    void stop() override {
+        if (m_stream)
+            m_stream->close();
+    }
+
+private:
+    std::unique_ptr<PulseRecordStream> m_stream;
+};
+
+} // namespace
+
+void recordFromSoundServer() {
+    RecordingTool::shared().setAudioDevices([] { return std::make_unique<SoundServerInput>(); },
+                                            [] { return std::unique_ptr<RecordingOutput>(); });
+}
+
+MicrophoneTone::MicrophoneTone() {
+    if (!haveTestServer())
+        return;
+    m_originalSource = defaultSource();
+    const uint32_t sink =
+        load("module-null-sink", {"sink_name=velqo_test_mic_air", "sink_properties=device.description=MicAir",
+                                  "rate=16000", "channels=1"});
+    const uint32_t tone = load("module-sine", {"sink=velqo_test_mic_air", "frequency=440"});
+    const uint32_t mic =
+        load("module-remap-source", {"master=velqo_test_mic_air.monitor", "source_name=" + kSourceName,
+                                     "source_properties=\"device.description='Test Microphone' "
+                                     "device.form_factor=microphone\""});
+    bool ok = false;
+    pactl({"set-default-source", kSourceName}, &ok);
+    m_ready = sink != UINT32_MAX && tone != UINT32_MAX && mic != UINT32_MAX && ok;
+}
+
+MicrophoneTone::~MicrophoneTone() {
+    while (!m_modules.isEmpty())
+        pactl({"unload-module", QString::number(m_modules.takeLast())});
+    if (!m_originalSource.isEmpty())
+        pactl({"set-default-source", m_originalSource});
+}
+
+bool MicrophoneTone::haveTestServer() {
+    return qEnvironmentVariable("PULSE_SERVER").contains(QLatin1String("velqo-test"));
+}
+
+QString MicrophoneTone::defaultSource() {
+    return pactl({"get-default-source"}).trimmed();
+}
+
+QString MicrophoneTone::pactl(const QStringList &args, bool *ok) {
+    QProcess p;
+    p.start(QStringLiteral("pactl"), args);
+    const bool finished = p.waitForFinished(10000);
+    if (ok)
+        *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+uint32_t MicrophoneTone::load(const QString &module, const QStringList &args) {
+    bool ok = false;
+    const QString out = pactl(QStringList{"load-module", module} + args, &ok);
+    if (!ok)
+        return UINT32_MAX;
+    m_modules << out.trimmed().toUInt();
+    return m_modules.last();
+}
+
+namespace SpeechPagesBackend {
+
+void useTestKeys() {
+    qputenv("VELQO_AES_KEY", kKey);
+    qputenv("VELQO_AES_IV", kIv);
+}
+
+QJsonObject language(const QString &name, const QString &originalKey, const QString &translationKey) {
+    return {{"firstLetters", name.left(1)},
+            {"name", name},
+            {"originalKey", originalKey},
+            {"translationKey", translationKey}};
+}
+
+void serve(FakeBackend &backend, const QJsonArray &languages, const QByteArray &token) {
+    backend.setHandler("/api/language/getlist", [languages](const FakeBackend::Request &) {
+        FakeBackend::Reply reply;
+        reply.body =
+            QJsonDocument(FakeBackend::envelope(true, "ok", languages)).toJson(QJsonDocument::Compact);
+        return reply;
+    });
+    backend.replySuccess("/api/SecretKey/GetTokenV2",
+                         QJsonObject{{"key", encrypted(token)}, {"area", "westeurope"}, {"expires", 480}});
+}
+
+void seedProfile(const QByteArray &moreMembers) {
+    QByteArray json = R"({"userInfo": {"account": "a", "agoraId": "", "avatarAddress": "",
+        "hasPassword": true, "userId": "u-1", "mobile": "", "nickName": "n"})";
+    if (!moreMembers.isEmpty())
+        json += ", " + moreMembers;
+    TestHelpers::seedUserDefaults(json + "}");
+}
+
+} // namespace SpeechPagesBackend

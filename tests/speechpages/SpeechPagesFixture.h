@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+
+#include "support/FakeBackend.h"
+
+// A microphone for the pages' sessions in the private sound server of scripts/test: a null
+// sink that a sine tone plays into, and a microphone input recording its monitor, made the
+// default input. Removed again, with the defaults put back, when destroyed.
+class MicrophoneTone {
+public:
+    MicrophoneTone();
+    ~MicrophoneTone();
+
+    // Whether the private sound server of scripts/test is there (tests skip without it).
+    static bool haveTestServer();
+    bool isReady() const { return m_ready; }
+    static QString defaultSource();
+
+    static inline const QString kSourceName = QStringLiteral("velqo_test_mic");
+
+private:
+    static QString pactl(const QStringList &args, bool *ok = nullptr);
+    uint32_t load(const QString &module, const QStringList &args);
+
+    QList<uint32_t> m_modules;
+    QString m_originalSource;
+    bool m_ready = false;
+};
+
+// Session recordings from the default input of the sound server: RecordingTool gets its input
+// here, since the application has no recording device of its own yet.
+void recordFromSoundServer();
+
+// The backend the pages talk to: language lists of type 4 (the same for source and target)
+// and speech tokens, encrypted as the backend sends them.
+namespace SpeechPagesBackend {
+// Sets the AES key and IV the token is encrypted with.
+void useTestKeys();
+// An entry of a language list.
+QJsonObject language(const QString &name, const QString &originalKey, const QString &translationKey);
+// Lists for both isOriginal values and GET /api/SecretKey/GetTokenV2 with token `token`.
+void serve(FakeBackend &backend, const QJsonArray &languages, const QByteArray &token);
+// Signs in the user u-1 (its id goes into share frames), with further stored members given as
+// JSON members ("\"key\": value, …").
+void seedProfile(const QByteArray &moreMembers = QByteArray());
+} // namespace SpeechPagesBackend

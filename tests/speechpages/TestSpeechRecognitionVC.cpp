@@ -1,0 +1,269 @@
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+
+#include "SpeechPagesFixture.h"
+#include "core/Defaults.h"
+#include "core/FNetworkTool.h"
+#include "core/MCGCDTimer.h"
+#include "core/VQGlobalOptionManager.h"
+#include "history/RecordingTool.h"
+#include "history/RowListView.h"
+#include "history/SavedSessionList.h"
+#include "live/SpeechPageRules.h"
+#include "live/SpeechRecognitionVC.h"
+#include "live/TranslateSbCell.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
+#include "speech/AzTokenManager.h"
+#include "speech/WRSDKManager.h"
+#include "support/FakeSpeechService.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "uikit/CustomButton.h"
+#include "uikit/LoadingView.h"
+#include "uikit/ProgressHUD.h"
+
+using TestHelpers::waitUntil;
+
+namespace {
+
+// The loudest sample of the PCM the service received: the tone, or silence.
+int loudestSample(const QList<FakeSpeechService::Message> &messages) {
+    int peak = 0;
+    for (const auto &m : messages) {
+        if (!m.isAudio())
+            continue;
+        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
+            peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
+    }
+    return peak;
+}
+
+} // namespace
+
+// The speech recognition page with its real engine, recorder and recording against the
+// stand-in backend and speech service, hearing a tone through a microphone of the private
+// sound server.
+class TestSpeechRecognitionVC : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<FakeSpeechService> speech;
+    std::unique_ptr<SpeechRecognitionVC> page;
+
+    void openPage() {
+        page = std::make_unique<SpeechRecognitionVC>();
+        page->resize(800, 350);
+        page->show();
+        QVERIFY(waitUntil([&] { return page->languageBtn()->count() > 0 && page->tipView()->isHidden(); }));
+    }
+
+    // A click on the start button, once the overlay of the last click has gone.
+    void clickStart() {
+        QVERIFY(waitUntil([&] { return page->tipView()->isHidden(); }, 3000));
+        QTest::mouseClick(page->startBtn(), Qt::LeftButton);
+    }
+
+    QStringList rowTexts() const {
+        QStringList texts;
+        for (int i = 0; i < page->scrollView()->rowCount(); ++i)
+            texts << static_cast<TranslateSbCell *>(page->scrollView()->cellAt(i))->sourceLab()->text();
+        return texts;
+    }
+
+    // Starts and waits until the tone reaches the speech service.
+    void startAndHearTheTone() {
+        clickStart();
+        QCOMPARE(page->startBtn()->titleLab()->text(), QString("结束识别"));
+        QVERIFY(!page->deviceBtn()->isEnabled() && !page->languageBtn()->isEnabled());
+        QVERIFY(waitUntil([&] { return speech->handshakes().size() == 1; }, 8000));
+        QCOMPARE(speech->handshakes().first().query.queryItemValue("language"), QString("en-US"));
+        QVERIFY(waitUntil([&] { return loudestSample(speech->messages()) > 8000; }, 8000));
+        QVERIFY(!page->fileName.isEmpty());
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        SpeechPagesBackend::useTestKeys();
+        if (MicrophoneTone::haveTestServer())
+            recordFromSoundServer();
+    }
+    void init() {
+        TestHelpers::resetUserDefaults();
+        SpeechPagesBackend::seedProfile();
+        backend = std::make_unique<FakeBackend>();
+        FNetworkTool::setBaseHost(backend->baseUrl());
+        SpeechPagesBackend::serve(*backend,
+                                  QJsonArray{SpeechPagesBackend::language("简体中文", "zh-CN", "zh-Hans"),
+                                             SpeechPagesBackend::language("英语（美国）", "en-US", "en"),
+                                             SpeechPagesBackend::language("日语", "ja-JP", "ja")},
+                                  "speech-token");
+        speech = std::make_unique<FakeSpeechService>();
+        speech->useForSpeech();
+    }
+    void cleanup() {
+        page.reset();
+        WRSDKManager::shared().stopRecognition();
+        WRSDKManager::shared().azTokenManager().stop();
+        TestHelpers::drainMainQueue(100);
+        speech.reset();
+        backend.reset();
+    }
+
+    void storedOptionsAreSelected_data() {
+        QTest::addColumn<QString>("seed"); // extra user defaults, as JSON members
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("micRelay");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("nothing stored") << ""
+                                        << "麦克风" << true << "14"
+                                        << "英语（美国）";
+        QTest::newRow("system audio, 24, Japanese")
+            << R"("yysbsb_key": 0, "yysbsize_key": 3, "yysbyyModel": {"firstLetters": "日", "name": "日语",
+                  "originalKey": "ja-JP", "translationKey": "ja"})"
+            << "系统" << false << "24"
+            << "日语";
+        QTest::newRow("indexes outside the lists") << R"("yysbsb_key": 7, "yysbsize_key": -1)"
+                                                   << "麦克风" << true << "14"
+                                                   << "英语（美国）";
+    }
+    void storedOptionsAreSelected() {
+        QFETCH(QString, seed);
+        QFETCH(QString, device);
+        QFETCH(bool, micRelay);
+        QFETCH(QString, size);
+        QFETCH(QString, language);
+        SpeechPagesBackend::seedProfile(seed.toUtf8());
+        int micPosts = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer,
+                                                        VQGlobalOptionManager::kChangTranslateSettingMic,
+                                                        [&](const Notification &) { ++micPosts; });
+        openPage();
+        QCOMPARE(page->deviceBtn()->currentText(), device);
+        QCOMPARE(VQGlobalOptionManager::shared().isMicRelay(), micRelay);
+        QVERIFY(micPosts >= 1);
+        QCOMPARE(page->sizeBtn()->currentText(), size);
+        QCOMPARE(page->sizeFont, size);
+        QCOMPARE(page->languageBtn()->currentText(), language);
+        QCOMPARE(page->timeLab()->text(), QString("0s"));
+    }
+
+    void choicesAreStored() {
+        openPage();
+        page->languageBtn()->setCurrentIndex(2);
+        Q_EMIT page->languageBtn()->activated(2);
+        page->deviceBtn()->setCurrentIndex(0);
+        Q_EMIT page->deviceBtn()->activated(0);
+        QCOMPARE(Defaults::get(LanguageListModel::key("yysbyyModel"))->name, QString("日语"));
+        QCOMPARE(UserDefaults::standard().integer("yysbsb_key"), 0);
+        QVERIFY(!VQGlobalOptionManager::shared().isMicRelay());
+
+        // A new size redraws every row at once.
+        page->dataArr = {SpeechPageRules::recognitionRow("one"), SpeechPageRules::recognitionRow("two")};
+        page->refreshRows();
+        QVERIFY(waitUntil([&] { return page->scrollView()->rowCount() == 2; }));
+        page->sizeBtn()->setCurrentIndex(3);
+        Q_EMIT page->sizeBtn()->activated(3);
+        QCOMPARE(UserDefaults::standard().integer("yysbsize_key"), 3);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(static_cast<TranslateSbCell *>(page->scrollView()->cellAt(i))
+                         ->sourceLab()
+                         ->font()
+                         .pixelSize(),
+                     24);
+    }
+
+    // The main road: only final results make rows; the stop keeps the recording and appends
+    // one entry; closing the window afterwards saves nothing more.
+    void microphoneSessionSavesItsFinalResults() {
+        if (!MicrophoneTone::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        MicrophoneTone mic;
+        QVERIFY(mic.isReady());
+        openPage();
+        startAndHearTheTone();
+        QVERIFY(VQGlobalOptionManager::shared().isTranslate());
+        QVERIFY(MCGCDTimer::shared().timerContainer().contains(SpeechRecognitionVC::kClockTimerName));
+        QVERIFY(!MCGCDTimer::shared().timerContainer().contains("GCDTimer_timeCut"));
+
+        speech->sendHypothesis(0, "hel");
+        QVERIFY(waitUntil([&] { return page->centerLab()->text() == "hel"; }));
+        QVERIFY(page->dataArr.isEmpty());
+        speech->sendPhrase(0, "Success", "Hello.");
+        speech->sendHypothesis(0, "wor");
+        speech->sendPhrase(0, "Success", "World.");
+        speech->sendPhrase(0, "InitialSilenceTimeout");
+        speech->sendPhrase(0, "Success", "Again.");
+        QVERIFY(waitUntil([&] { return rowTexts() == QStringList({"Hello.", "World.", "Again."}); }));
+        QCOMPARE(page->centerLab()->text(), QString("wor"));
+        QVERIFY(waitUntil([&] { return page->timeLab()->text() == "00:00:01"; }, 3000));
+
+        const QString fileName = page->fileName;
+        clickStart();
+        QCOMPARE(page->startBtn()->titleLab()->text(), QString("开始识别"));
+        QVERIFY(page->deviceBtn()->isEnabled() && page->languageBtn()->isEnabled());
+        QVERIFY(!VQGlobalOptionManager::shared().isTranslate());
+        QVERIFY(!MCGCDTimer::shared().timerContainer().contains(SpeechRecognitionVC::kClockTimerName));
+        QCOMPARE(MicrophoneTone::defaultSource(), MicrophoneTone::kSourceName);
+
+        const QList<VQHistoryListModel> saved = SavedSessionList::read();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().title, QString("语音识别(麦克风)"));
+        QCOMPARE(saved.first().type, 0);
+        QCOMPARE(saved.first().index, 0);
+        QCOMPARE(saved.first().fileName, fileName);
+        QStringList texts;
+        for (const auto &row : saved.first().models) {
+            texts << row.sourceText;
+            QVERIFY(row.resultText.isEmpty());
+        }
+        QCOMPARE(texts, QStringList({"Hello.", "World.", "Again."}));
+        QVERIFY(QFile(RecordingTool::shared().recordingPath(fileName)).size() > 4096);
+
+        // The window closes after the stop: nothing more is saved.
+        page->stopRecognition();
+        page.reset();
+        QCOMPARE(SavedSessionList::read().size(), 1);
+    }
+
+    void sessionWithoutFinalResultKeepsNothing() {
+        if (!MicrophoneTone::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        MicrophoneTone mic;
+        QVERIFY(mic.isReady());
+        openPage();
+        startAndHearTheTone();
+        const QString fileName = page->fileName;
+        QVERIFY(waitUntil([&] { return QFile::exists(RecordingTool::shared().recordingPath(fileName)); }));
+        speech->sendHypothesis(0, "mm");
+        QVERIFY(waitUntil([&] { return page->centerLab()->text() == "mm"; }));
+        // The window closes during the session: the stop runs once.
+        page->stopRecognition();
+        page.reset();
+        QVERIFY(SavedSessionList::read().isEmpty());
+        QVERIFY(!QFile::exists(RecordingTool::shared().recordingPath(fileName)));
+    }
+
+    void noMicrophoneReturnsToIdle() {
+        if (!MicrophoneTone::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        openPage(); // the test server offers no microphone, only the monitor of its output
+        ProgressHUD::shared().containerView = page.get();
+        clickStart();
+        QVERIFY(!page->isPlaying && !page->hasPreparedAudioRoute);
+        QCOMPARE(page->startBtn()->titleLab()->text(), QString("开始识别"));
+        QCOMPARE(ProgressHUD::shared().statusLabel()->text(),
+                 QString("音频设备配置失败，请检查音频设备后重新开始"));
+        TestHelpers::drainMainQueue(300);
+        QCOMPARE(speech->handshakes().size(), 0);
+        QVERIFY(backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty());
+    }
+};
+
+VELQO_TEST(TestSpeechRecognitionVC)
+#include "TestSpeechRecognitionVC.moc"
