@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// What an NlsVoiceRecorder tells its owner. Start and stop arrive on the main thread; chunks
+// arrive on the recorder's capture thread and must not block.
+class NlsVoiceRecorderDelegate
+{
+public:
+    virtual ~NlsVoiceRecorderDelegate() = default;
+    virtual void recorderDidStart() {}
+    virtual void recorderDidStop() {}
+    // One chunk of exactly 640 bytes: 20 ms of 16 kHz, 16-bit signed little-endian mono PCM.
+    virtual void voiceRecorded(const QByteArray &chunk) = 0;
+    virtual void voiceDidFail(const QString &error) { (void)error; }
+};

@@ -1,0 +1,25 @@
+#include "speech/VQRecorderManager.h"
+
+#include "core/LogPrint.h"
+
+VQRecorderManager &VQRecorderManager::shared()
+{
+    static VQRecorderManager instance;
+    return instance;
+}
+
+VQRecorderManager::VQRecorderManager()
+    : recorder_(std::make_unique<NlsVoiceRecorder>())
+{
+    recorder_->setDelegate(this);
+}
+
+VQRecorderManager::~VQRecorderManager() { recorder_->setDelegate(nullptr); }
+
+void VQRecorderManager::recorderDidStart() { logPrint(QStringLiteral("开始录音")); }
+
+void VQRecorderManager::recorderDidStop() { logPrint(QStringLiteral("结束录音")); }
+
+void VQRecorderManager::voiceRecorded(const QByteArray &chunk) { audioDataSubject(chunk); }
+
+void VQRecorderManager::voiceDidFail(const QString &) { logPrint(QStringLiteral("录音失败")); }
