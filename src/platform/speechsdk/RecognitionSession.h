@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <memory>
+
+#include "platform/speechsdk/CancellationDetails.h"
+#include "platform/speechsdk/EventSignal.h"
+#include "platform/speechsdk/RecognitionResult.h"
+
+class PushAudioInputStream;
+class QJsonObject;
+class QWebSocket;
+class SpeechMessage;
+
+// One recognizer's conversation with the service, living on the speech thread: it opens the
+// WebSocket, sends the opening messages of each turn, streams the pushed audio in batches,
+// turns the service's messages into events, reconnects when the service ends a connection and
+// cancels on errors it cannot recover from.
+class RecognitionSession : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { Speech, Translation };
+    struct Settings {
+        Mode mode = Mode::Speech;
+        QString region;
+        QString language;
+        QStringList targets;
+    };
+    struct Events {
+        EventSignal<RecognitionResult> recognizing;
+        EventSignal<RecognitionResult> recognized;
+        EventSignal<CancellationDetails> canceled;
+    };
+
+    // Longest a pushed byte waits before it is sent, unless a full batch goes first.
+    static constexpr int kMaxHoldMs = 100;
+    // Reconnection attempts that may fail in a row before the session is cancelled.
+    static constexpr int kMaxFailedReconnects = 4;
+    // How long a stopping session waits for the service to end the turn.
+    static constexpr int kEndGraceMs = 3000;
+
+    RecognitionSession(const Settings &settings, const Events &events,
+                       std::shared_ptr<PushAudioInputStream> stream, const QString &token);
+    ~RecognitionSession() override;
+
+    // Any thread. The token is read at each connection's handshake.
+    void setAuthorizationToken(const QString &token);
+    QString authorizationToken() const;
+    QString connectionId() const { return m_connectionId; }
+
+    // Any thread; the work is queued to the session's thread.
+    void requestStart();
+    void requestStop();
+
+private:
+    enum class State { Idle, Connecting, Open, Ending };
+
+    void start();
+    void stop();
+    void connectSocket();
+    void onConnected();
+    void onConnectFailed(const QString &errorText);
+    void onClosed();
+    void onTextMessage(const QString &text);
+    // A new request id, then (speech.config on a new connection,) speech.context and the WAV header.
+    void beginTurn(bool newConnection);
+    void pumpAudio();
+    void flushAudio();
+    void endStream();
+    void sendText(const QString &path, const QString &contentType, const QByteArray &body);
+    void sendAudio(const QByteArray &payload, const QString &contentType = QString());
+    void reconnect(int delayMs);
+    void cancel(CancellationErrorCode code, const QString &details);
+    void finish();
+    void dropSocket();
+
+    void handle(const SpeechMessage &message);
+    void deliverPhrase(const QJsonObject &phrase, const QJsonObject &translationOwner, bool translated);
+    void deliverHypothesis(const QJsonObject &hypothesis, const QJsonObject &translationOwner,
+                           bool translated);
+    static void readTranslations(const QJsonObject &owner, RecognitionResult &result);
+
+    QByteArray speechContext() const;
+    QString query() const;
+
+    const Settings m_settings;
+    Events m_events;
+    const std::shared_ptr<PushAudioInputStream> m_stream;
+    const QString m_connectionId;
+    mutable QMutex m_tokenMutex;
+    QString m_token;
+
+    State m_state = State::Idle;
+    QWebSocket *m_ws = nullptr;
+    QString m_requestId;
+    bool m_everOpened = false;
+    bool m_heardService = false; // a message arrived on the current connection
+    int m_failedConnects = 0;
+    QElapsedTimer m_openedFor;
+    QTimer m_holdTimer;
+    QTimer m_endTimer;
+    QTimer m_reconnectTimer;
+};

@@ -1,0 +1,37 @@
+#include "platform/speechsdk/RecognizerBase.h"
+
+#include "platform/speechsdk/PushAudioInputStream.h"
+
+RecognizerBase::RecognizerBase(const QString &kind, const RecognitionSession::Settings &settings,
+                               std::shared_ptr<PushAudioInputStream> stream, const QString &token)
+    : m_kind(kind) {
+    RecognitionSession::Events events{recognizing, recognized, canceled};
+    m_session = new RecognitionSession(settings, events, std::move(stream), token);
+}
+
+RecognizerBase::~RecognizerBase() {
+    recognizing.disconnectAll();
+    recognized.disconnectAll();
+    canceled.disconnectAll();
+    m_session->deleteLater();
+}
+
+void RecognizerBase::startContinuousRecognition() {
+    m_session->requestStart();
+}
+
+void RecognizerBase::stopContinuousRecognition() {
+    m_session->requestStop();
+}
+
+void RecognizerBase::setAuthorizationToken(const QString &token) {
+    m_session->setAuthorizationToken(token);
+}
+
+QString RecognizerBase::authorizationToken() const {
+    return m_session->authorizationToken();
+}
+
+QString RecognizerBase::description() const {
+    return QStringLiteral("%1(connection %2)").arg(m_kind, m_session->connectionId());
+}
