@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <mutex>
+
+#include "history/RecorderSettings.h"
+#include "history/RecordingInput.h"
+
+typedef struct sf_private_tag SNDFILE;
+
+// Records one input into one CAF file of linear PCM (libsndfile). The file is created when the
+// recorder is made and completed when it stops or is destroyed.
+class CafRecorder {
+public:
+    // Creates the file; null with *error set when the file cannot be made.
+    static std::unique_ptr<CafRecorder> create(const QString &path, const RecorderSettings &settings,
+                                               std::unique_ptr<RecordingInput> input, QString *error);
+    ~CafRecorder();
+    CafRecorder(const CafRecorder &) = delete;
+    CafRecorder &operator=(const CafRecorder &) = delete;
+
+    QString path() const { return m_path; }
+    // Checks that there is something to record from.
+    bool prepareToRecord();
+    // Starts capture; false (with error()) when the input would not start.
+    bool record();
+    void stop();
+    bool isRecording() const { return m_recording; }
+    QString error() const { return m_error; }
+    qint64 framesWritten() const;
+
+private:
+    CafRecorder(QString path, RecorderSettings settings, SNDFILE *file,
+                std::unique_ptr<RecordingInput> input);
+    void write(const qint16 *frames, qint64 count);
+    void close();
+
+    QString m_path;
+    RecorderSettings m_settings;
+    std::unique_ptr<RecordingInput> m_input;
+    mutable std::mutex m_mutex; // guards m_file and m_frames against the capture thread
+    SNDFILE *m_file;
+    qint64 m_frames = 0;
+    bool m_recording = false;
+    QString m_error;
+};

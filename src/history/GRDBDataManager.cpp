@@ -1,0 +1,319 @@
+#include "history/GRDBDataManager.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include "core/LogPrint.h"
+#include "history/DatabaseMigrator.h"
+
+namespace {
+
+const char *const kCreateChat = R"(CREATE TABLE ai_chat_messages (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    sessionId INTEGER NOT NULL,
+    type INTEGER NOT NULL,
+    userMessage TEXT NOT NULL,
+    responseText TEXT NOT NULL,
+    isFinished BOOLEAN NOT NULL,
+    timeStr DOUBLE NOT NULL))";
+
+const char *const kCreateHistorys = R"(CREATE TABLE historys (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    title TEXT NOT NULL,
+    timeStr DOUBLE NOT NULL,
+    fileName TEXT NOT NULL,
+    billType INTEGER,
+    sourceLanguage TEXT,
+    resultLanguage TEXT,
+    historyFileName TEXT,
+    fileId TEXT,
+    "index" INTEGER NOT NULL DEFAULT 0,
+    count INTEGER NOT NULL DEFAULT 0,
+    time TEXT NOT NULL,
+    type INTEGER NOT NULL DEFAULT 0))";
+
+const char *const kCreateDetails = R"(CREATE TABLE translation_details (
+    id INTEGER PRIMARY KEY AUTOINCREMENT,
+    historyId INTEGER NOT NULL,
+    time TEXT NOT NULL DEFAULT '',
+    timeStr DOUBLE NOT NULL DEFAULT 0,
+    sourceText TEXT NOT NULL DEFAULT '',
+    resultText TEXT NOT NULL DEFAULT '',
+    sourceColor TEXT NOT NULL DEFAULT '',
+    resultColor TEXT NOT NULL DEFAULT '',
+    streamID INTEGER NOT NULL DEFAULT 0,
+    aiResultText TEXT NOT NULL DEFAULT ''))";
+
+DatabaseMigrator historyMigrator() {
+    DatabaseMigrator m;
+    m.registerMigration(QStringLiteral("createAIChatMessages"), QString::fromUtf8(kCreateChat));
+    m.registerMigration(QStringLiteral("createHistoryRecords"), QString::fromUtf8(kCreateHistorys));
+    m.registerMigration(QStringLiteral("createTranslationDetailRecords"), QString::fromUtf8(kCreateDetails));
+    return m;
+}
+
+double nowSeconds() {
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+
+template <typename Record> SqlResult<QList<Record>> collect(SqliteStatement &q) {
+    QList<Record> rows;
+    SqliteStatement::Step s;
+    while ((s = q.step()) == SqliteStatement::Step::Row)
+        rows.append(Record::fromRow(q));
+    if (s == SqliteStatement::Step::Error)
+        return SqlResult<QList<Record>>::failure(q.error());
+    return SqlResult<QList<Record>>::success(rows);
+}
+
+SqlResult<std::optional<AIChatMessageRecord>> firstChat(SqliteStatement &q) {
+    using R = SqlResult<std::optional<AIChatMessageRecord>>;
+    switch (q.step()) {
+    case SqliteStatement::Step::Row:
+        return R::success(AIChatMessageRecord::fromRow(q));
+    case SqliteStatement::Step::Done:
+        return R::success(std::nullopt);
+    case SqliteStatement::Step::Error:
+        break;
+    }
+    return R::failure(q.error());
+}
+
+SqlStatus runStatement(SqliteStatement &q) {
+    return q.run() ? sqlOk() : SqlStatus::failure(q.error());
+}
+
+SqlStatus noDatabase() {
+    return SqlStatus::failure(QStringLiteral("database not open"));
+}
+
+} // namespace
+
+GRDBDataManager &GRDBDataManager::shared() {
+    static GRDBDataManager instance(defaultDatabasePath());
+    return instance;
+}
+
+GRDBDataManager::GRDBDataManager(const QString &databasePath) {
+    setupDatabase(databasePath);
+}
+
+GRDBDataManager::~GRDBDataManager() = default;
+
+QString GRDBDataManager::defaultDatabasePath() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents + QStringLiteral("/GRDB/history.sqlite");
+}
+
+void GRDBDataManager::setupDatabase(const QString &databasePath) {
+    const QString folder = QFileInfo(databasePath).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        logPrint(QStringLiteral("数据库初始化失败：无法创建目录 ") + folder);
+        return;
+    }
+    QString error;
+    std::unique_ptr<SqliteConnection> db = SqliteConnection::open(databasePath, &error);
+    if (!db) {
+        logPrint(QStringLiteral("数据库初始化失败：") + error);
+        return;
+    }
+    const SqlStatus migrated = historyMigrator().migrate(*db);
+    m_queue = std::make_unique<DatabaseQueue>(std::move(db));
+    if (!migrated.ok()) {
+        logPrint(QStringLiteral("数据库初始化失败：") + migrated.error());
+        return;
+    }
+    logPrint(QStringLiteral("数据库已就绪：") + databasePath);
+}
+
+std::optional<qint64> GRDBDataManager::insertChatMessage(qint64 sessionId, qint64 type,
+                                                         const QString &userMessage) {
+    if (!m_queue) {
+        logPrint(noDatabase().error());
+        return std::nullopt;
+    }
+    AIChatMessageRecord record;
+    record.sessionId = sessionId;
+    record.type = type;
+    record.userMessage = userMessage;
+    record.timeStr = nowSeconds();
+    const SqlResult<qint64> r = m_queue->write([&](SqliteConnection &db) {
+        const SqlStatus s = record.insert(db);
+        return s.ok() ? SqlResult<qint64>::success(*record.id) : SqlResult<qint64>::failure(s.error());
+    });
+    if (!r.ok()) {
+        logPrint(r.error());
+        return std::nullopt;
+    }
+    return r.value();
+}
+
+std::optional<qint64> GRDBDataManager::insertHistory(const HistoryRecord &record) {
+    const auto fail = [](const QString &e) {
+        logPrint(QStringLiteral("插入主表失败：") + e);
+        return std::nullopt;
+    };
+    if (!m_queue)
+        return fail(noDatabase().error());
+    HistoryRecord copy = record;
+    copy.id.reset();
+    const SqlResult<qint64> r = m_queue->write([&](SqliteConnection &db) {
+        const SqlStatus s = copy.insert(db);
+        return s.ok() ? SqlResult<qint64>::success(*copy.id) : SqlResult<qint64>::failure(s.error());
+    });
+    if (!r.ok())
+        return fail(r.error());
+    return r.value();
+}
+
+QList<HistoryRecord> GRDBDataManager::fetchAllHistories() {
+    if (!m_queue) {
+        logPrint(QStringLiteral("查询失败：") + noDatabase().error());
+        return {};
+    }
+    const auto r = m_queue->read([](SqliteConnection &db) {
+        SqliteStatement q = db.prepare(QStringLiteral("SELECT * FROM historys ORDER BY timeStr DESC, id"));
+        return collect<HistoryRecord>(q);
+    });
+    if (!r.ok()) {
+        logPrint(QStringLiteral("查询失败：") + r.error());
+        return {};
+    }
+    return r.value();
+}
+
+bool GRDBDataManager::deleteHistory(qint64 id) {
+    if (!m_queue) {
+        logPrint(QStringLiteral("删除失败：") + noDatabase().error());
+        return false;
+    }
+    const SqlResult<bool> r = m_queue->write([id](SqliteConnection &db) {
+        SqliteStatement lines =
+            db.prepare(QStringLiteral("DELETE FROM translation_details WHERE historyId = ?"));
+        lines.bind(1, id);
+        if (!lines.run())
+            return SqlResult<bool>::failure(lines.error());
+        SqliteStatement session = db.prepare(QStringLiteral("DELETE FROM historys WHERE id = ?"));
+        session.bind(1, id);
+        if (!session.run())
+            return SqlResult<bool>::failure(session.error());
+        return SqlResult<bool>::success(db.changes() > 0);
+    });
+    if (!r.ok()) {
+        logPrint(QStringLiteral("删除失败：") + r.error());
+        return false;
+    }
+    return r.value();
+}
+
+bool GRDBDataManager::insertDetail(const TranslationDetailRecord &record) {
+    if (!m_queue) {
+        logPrint(QStringLiteral("增加失败：") + noDatabase().error());
+        return false;
+    }
+    TranslationDetailRecord copy = record;
+    const SqlStatus r = m_queue->write([&](SqliteConnection &db) { return copy.insert(db); });
+    if (!r.ok())
+        logPrint(QStringLiteral("增加失败：") + r.error());
+    return r.ok();
+}
+
+QList<TranslationDetailRecord> GRDBDataManager::fetchDetails(qint64 historyId, const char *orderBy) {
+    if (!m_queue) {
+        logPrint(QStringLiteral("查询失败：") + noDatabase().error());
+        return {};
+    }
+    // orderBy is one of this file's own column names, never outside input.
+    const QString sql =
+        QStringLiteral("SELECT * FROM translation_details WHERE historyId = ? ORDER BY %1, id")
+            .arg(QLatin1String(orderBy));
+    const auto r = m_queue->read([&](SqliteConnection &db) {
+        SqliteStatement q = db.prepare(sql);
+        q.bind(1, historyId);
+        return collect<TranslationDetailRecord>(q);
+    });
+    if (!r.ok()) {
+        logPrint(QStringLiteral("查询失败：") + r.error());
+        return {};
+    }
+    return r.value();
+}
+
+QList<TranslationDetailRecord> GRDBDataManager::fetchDetailsByStream(qint64 historyId) {
+    return fetchDetails(historyId, "streamID");
+}
+
+QList<TranslationDetailRecord> GRDBDataManager::fetchDetailsByTime(qint64 historyId) {
+    return fetchDetails(historyId, "timeStr");
+}
+
+bool GRDBDataManager::updateAiResult(qint64 historyId, qint64 streamID, const QString &aiResultText) {
+    if (!m_queue) {
+        logPrint(QStringLiteral("更新失败：") + noDatabase().error());
+        return false;
+    }
+    const SqlStatus r = m_queue->write([&](SqliteConnection &db) {
+        SqliteStatement q =
+            db.prepare(QStringLiteral("UPDATE translation_details\n"
+                                      "SET aiResultText = :aiResultText\n"
+                                      "WHERE streamID = :streamID AND historyId = :historyId"));
+        q.bind(":aiResultText", aiResultText).bind(":streamID", streamID).bind(":historyId", historyId);
+        return runStatement(q);
+    });
+    if (!r.ok()) {
+        logPrint(QStringLiteral("更新失败：") + r.error());
+        return false;
+    }
+    logPrint(QStringLiteral("更新成功 streamID=") + QString::number(streamID));
+    return true;
+}
+
+SqlStatus GRDBDataManager::updateChatResponse(SqliteConnection &db, const QString &responseText, qint64 id) {
+    SqliteStatement q = db.prepare(QStringLiteral("UPDATE ai_chat_messages\n"
+                                                  "SET responseText = ?\n"
+                                                  "WHERE id = ?"));
+    q.bind(1, responseText).bind(2, id);
+    return runStatement(q);
+}
+
+SqlStatus GRDBDataManager::finishChatMessage(SqliteConnection &db, const QString &responseText, qint64 id) {
+    SqliteStatement q = db.prepare(QStringLiteral("UPDATE ai_chat_messages\n"
+                                                  "SET responseText = ?, isFinished = 1\n"
+                                                  "WHERE id = ?"));
+    q.bind(1, responseText).bind(2, id);
+    return runStatement(q);
+}
+
+SqlStatus GRDBDataManager::updateChatSessionId(SqliteConnection &db, qint64 sessionId, qint64 id) {
+    SqliteStatement q = db.prepare(QStringLiteral("UPDATE ai_chat_messages\n"
+                                                  "SET sessionId = ?\n"
+                                                  "WHERE id = ?"));
+    q.bind(1, sessionId).bind(2, id);
+    return runStatement(q);
+}
+
+SqlResult<qint64> GRDBDataManager::deleteAllChatMessages(SqliteConnection &db) {
+    SqliteStatement q = db.prepare(QStringLiteral("DELETE FROM ai_chat_messages"));
+    if (!q.run())
+        return SqlResult<qint64>::failure(q.error());
+    return SqlResult<qint64>::success(db.changes());
+}
+
+SqlResult<QList<AIChatMessageRecord>> GRDBDataManager::fetchAllChatMessages(SqliteConnection &db) {
+    SqliteStatement q = db.prepare(QStringLiteral("SELECT * FROM ai_chat_messages ORDER BY timeStr, id"));
+    return collect<AIChatMessageRecord>(q);
+}
+
+SqlResult<std::optional<AIChatMessageRecord>> GRDBDataManager::fetchChatMessage(SqliteConnection &db,
+                                                                                qint64 id) {
+    SqliteStatement q = db.prepare(QStringLiteral("SELECT * FROM ai_chat_messages WHERE id = ?"));
+    q.bind(1, id);
+    return firstChat(q);
+}
+
+SqlResult<std::optional<AIChatMessageRecord>> GRDBDataManager::fetchLatestChatMessage(SqliteConnection &db) {
+    SqliteStatement q = db.prepare(QStringLiteral("SELECT * FROM ai_chat_messages ORDER BY id DESC LIMIT 1"));
+    return firstChat(q);
+}

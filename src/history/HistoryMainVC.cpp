@@ -1,0 +1,41 @@
+#include "history/HistoryMainVC.h"
+
+#include <QVBoxLayout>
+
+#include "history/HistoryListCell.h"
+#include "history/RowListView.h"
+#include "history/SavedSessionList.h"
+
+HistoryMainVC::HistoryMainVC(QWidget *parent)
+    : QWidget(parent)
+    , m_table(new RowListView(this)) {
+    resize(900, 600);
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, Qt::white);
+    setPalette(p);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_table);
+
+    m_table->numberOfRows = [this] { return int(dataArr.size()); };
+    m_table->cellForRow = [this](int row, QWidget *reusable) -> QWidget * {
+        auto *cell = qobject_cast<HistoryListCell *>(reusable);
+        if (!cell)
+            cell = new HistoryListCell;
+        VQHistoryListModel shown = dataArr.at(row);
+        shown.index = row;
+        cell->setModel(shown);
+        return cell;
+    };
+}
+
+void HistoryMainVC::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    reloadList();
+}
+
+void HistoryMainVC::reloadList() {
+    dataArr = SavedSessionList::sortedByTimeStr(SavedSessionList::read());
+    m_table->reloadData();
+}

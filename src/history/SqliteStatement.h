@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement, finalized when it goes out of scope. Values only ever reach SQL
+// through bind(); never format them into the statement's text.
+class SqliteStatement {
+public:
+    SqliteStatement() = default;
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt);
+    // A statement that could not be prepared: every step() reports the error.
+    static SqliteStatement failed(QString error);
+    ~SqliteStatement();
+    SqliteStatement(SqliteStatement &&other) noexcept;
+    SqliteStatement &operator=(SqliteStatement &&other) noexcept;
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+
+    // Positional parameters count from 1; named ones include their prefix (":name").
+    // A bind that fails is remembered and reported by the next step().
+    SqliteStatement &bind(int index, qint64 value);
+    SqliteStatement &bind(int index, int value) { return bind(index, qint64(value)); }
+    SqliteStatement &bind(int index, double value);
+    SqliteStatement &bind(int index, bool value) { return bind(index, qint64(value ? 1 : 0)); }
+    SqliteStatement &bind(int index, const QString &value);
+    SqliteStatement &bindNull(int index);
+    template <typename T> SqliteStatement &bind(int index, const std::optional<T> &value) {
+        return value ? bind(index, *value) : bindNull(index);
+    }
+    template <typename T> SqliteStatement &bind(const char *name, const T &value) {
+        return bind(parameterIndex(name), value);
+    }
+
+    enum class Step { Row, Done, Error };
+    // Advances the statement; Error leaves the message in error().
+    Step step();
+    // Steps until done; false on error.
+    bool run();
+    void reset();
+
+    // Columns of the current row, by position or by name (-1 when the name is unknown).
+    int columnIndex(const char *name) const;
+    bool isNull(int column) const;
+    qint64 int64(int column) const;
+    double real(int column) const;
+    QString text(int column) const;
+    std::optional<qint64> optionalInt64(int column) const;
+    std::optional<QString> optionalText(int column) const;
+
+    QString error() const { return m_error; }
+
+private:
+    int parameterIndex(const char *name);
+    void noteBind(int rc);
+    void release();
+
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_error;
+};

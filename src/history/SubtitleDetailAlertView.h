@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+#include "history/HistoryOverlay.h"
+#include "history/VQHistoryListModel.h"
+
+class PalyView;
+class QPushButton;
+class QTimer;
+class RowListView;
+
+// The session detail dialog: the session's rows, a playback bar for its recording and a share
+// icon that reports 1 to the owner (who opens the export chooser). The recording is played
+// through the one player of RecordingTool::shared(); making a dialog or closing one that
+// played drops that player.
+class SubtitleDetailAlertView : public HistoryOverlay {
+    Q_OBJECT
+public:
+    explicit SubtitleDetailAlertView(QWidget *parent = nullptr);
+
+    QList<VQTranslationHistoryDetailsModel> dataArr;
+    std::optional<VQHistoryListModel> model;
+    std::function<void(int)> didSelectItem;
+
+    bool isEndPlaying = false;
+    bool isPalying = false;
+
+    PalyView *playView() const { return m_playView; }
+    QPushButton *iconImg() const { return m_iconImg; }
+    RowListView *mTableView() const { return m_table; }
+    QTimer *timer() const { return m_timer; }
+
+    void reloadData();
+    void paly(); // click on the play icon: toggles playing
+    void updatePlayState();
+    void onUpdate(); // the playback tick, every second while playing
+    void didTap();   // click on the share icon
+    void didTap1();  // click on the dimmed area: closes the dialog
+
+protected:
+    QRect panelGeometry() const override;
+    void backdropTapped() override { didTap1(); }
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void stopTimer();
+
+    PalyView *m_playView;
+    QPushButton *m_iconImg;
+    RowListView *m_table;
+    QPointer<QTimer> m_timer;
+};
