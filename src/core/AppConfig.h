@@ -26,6 +26,8 @@ public:
     static QString captchaUrl() { return value("CAPTCHA_URL"); }
     static QString serviceChatUrl() { return value("SERVICE_CHAT_URL"); }
     static QString serviceQrUrl() { return value("SERVICE_QR_URL"); }
+    // The official site (with its trailing slash), where the mobile app is offered.
+    static QString officialSite() { return value("OFFICIAL_SITE"); }
     static QString aesKey() { return value("AES_KEY"); }
     static QString aesIv() { return value("AES_IV"); }
     // The real-time transcription service of the dormant socket clients: its application key,

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QUrl>
+#include <QVariant>
+#include <QWebEnginePage>
+#include <QWidget>
+
+#include <functional>
+
+#include "platform/web/WebScriptMessage.h"
+
+class QWebChannel;
+class QWebEngineView;
+class WebShellBridge;
+class WebShellPage;
+
+// A web view with a script bridge. Pages reach the application through
+// window.webkit.messageHandlers.NAME.postMessage(body) and window.Android.METHOD(args…),
+// which exist for the names registered here; the application runs scripts in the page and
+// gets their results, injects its own scripts when a document is created and decides which
+// navigations happen. Messages are taken from the main frame only. Addresses the page opens
+// in a new window go to the system browser, and only web (http, https) addresses do.
+class WebShell : public QWidget
+{
+    Q_OBJECT
+public:
+    using MessageHandler = std::function<void(const WebScriptMessage &)>;
+    using ResultCallback = std::function<void(const QVariant &)>;
+
+    struct NavigationAction {
+        QUrl url;
+        QWebEnginePage::NavigationType type;
+        bool isMainFrame;
+    };
+    enum class NavigationPolicy { allow, cancel };
+    using NavigationDecider = std::function<NavigationPolicy(const NavigationAction &)>;
+
+    enum class InjectionTime { documentCreation, documentReady };
+
+    explicit WebShell(QWidget *parent = nullptr);
+    ~WebShell() override;
+
+    // window.webkit.messageHandlers.NAME; takes effect from the next document on.
+    void addScriptMessageHandler(const QString &name, MessageHandler handler);
+    void removeScriptMessageHandler(const QString &name);
+    // window.Android.METHOD(args…); takes effect from the next document on.
+    void addAndroidMethod(const QString &method, MessageHandler handler);
+
+    // A script of the application run in every new document (main frame only unless told).
+    void addUserScript(const QString &source, InjectionTime time = InjectionTime::documentCreation,
+                       bool mainFrameOnly = true);
+    void removeAllUserScripts();
+
+    // Runs script in the page; callback (when given) receives its result on the main thread.
+    void evaluateJavaScript(const QString &script, ResultCallback callback = {});
+
+    // Asked before every navigation; without one every navigation proceeds.
+    void setNavigationDecider(NavigationDecider decider) { m_decider = std::move(decider); }
+
+    void load(const QUrl &url);
+    void setHtml(const QString &html, const QUrl &baseUrl = QUrl());
+    QUrl url() const;
+
+    QWebEngineView *view() const { return m_view; }
+    QWebEnginePage *page() const;
+
+    // Opens a web address in the system browser; anything but http and https is refused.
+    static bool openExternally(const QUrl &url);
+    static bool isExternallyOpenable(const QUrl &url);
+
+Q_SIGNALS:
+    void loadFinished(bool ok);
+
+private:
+    void installShim();
+    void deliver(const QString &kind, const QString &name, const QString &json);
+
+    QWebEngineView *m_view;
+    WebShellPage *m_page;
+    QWebChannel *m_channel;
+    WebShellBridge *m_bridge;
+    QString m_token;
+    QHash<QString, MessageHandler> m_handlers;
+    QHash<QString, MessageHandler> m_androidMethods;
+    NavigationDecider m_decider;
+    int m_userScriptCount = 0;
+};

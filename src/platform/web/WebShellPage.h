@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QWebEnginePage>
+
+#include <functional>
+
+// The page of a WebShell: asks the shell's policy before each navigation and sends pages
+// that want a new window to the system browser (web addresses only).
+class WebShellPage : public QWebEnginePage
+{
+    Q_OBJECT
+public:
+    using NavigationHook = std::function<bool(const QUrl &url, NavigationType type, bool isMainFrame)>;
+
+    explicit WebShellPage(QObject *parent = nullptr);
+
+    void setNavigationHook(NavigationHook hook) { m_hook = std::move(hook); }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
+    QWebEnginePage *createWindow(WebWindowType type) override;
+
+private:
+    NavigationHook m_hook;
+};

@@ -1,0 +1,12 @@
+#include "uikit/BlockTap.h"
+
+BlockTap::BlockTap(QWidget *view)
+    : ClickRecognizer(view)
+{
+}
+
+void BlockTap::didTap()
+{
+    if (tapAction)
+        tapAction(this);
+}

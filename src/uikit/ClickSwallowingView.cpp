@@ -1,0 +1,26 @@
+#include "uikit/ClickSwallowingView.h"
+
+#include <QMouseEvent>
+
+#include "core/LogPrint.h"
+
+ClickSwallowingView::ClickSwallowingView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+void ClickSwallowingView::bgTap() { logPrint(QStringLiteral("111")); }
+
+void ClickSwallowingView::mousePressEvent(QMouseEvent *event)
+{
+    logPrint(QStringLiteral("%1 mouseDown").arg(QLatin1String(metaObject()->className())));
+    event->accept();
+}
+
+void ClickSwallowingView::mouseReleaseEvent(QMouseEvent *event)
+{
+    logPrint(QStringLiteral("%1 mouseUp").arg(QLatin1String(metaObject()->className())));
+    event->accept();
+}
+
+void ClickSwallowingView::mouseDoubleClickEvent(QMouseEvent *event) { event->accept(); }

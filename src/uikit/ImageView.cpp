@@ -1,0 +1,59 @@
+#include "uikit/ImageView.h"
+
+#include <QPainter>
+
+#include "uikit/NamedImage.h"
+
+ImageView::ImageView(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+ImageView::ImageView(const QString &imageName, QWidget *parent)
+    : QWidget(parent)
+    , m_name(imageName)
+{
+}
+
+void ImageView::setImageName(const QString &name)
+{
+    m_name = name;
+    m_image = QImage();
+    update();
+}
+
+void ImageView::setImage(const QImage &image)
+{
+    m_name.clear();
+    m_image = image;
+    update();
+}
+
+void ImageView::clearImage()
+{
+    m_name.clear();
+    m_image = QImage();
+    update();
+}
+
+QSize ImageView::sizeHint() const
+{
+    if (!m_name.isEmpty())
+        return NamedImage::naturalSize(m_name);
+    return m_image.isNull() ? QSize() : m_image.size() / m_image.devicePixelRatio();
+}
+
+void ImageView::paintEvent(QPaintEvent *)
+{
+    if (!hasImage() || width() <= 0 || height() <= 0)
+        return;
+    const qreal dpr = devicePixelRatioF();
+    QImage img = !m_name.isEmpty() ? NamedImage::render(m_name, size() * dpr) : m_image;
+    if (img.isNull())
+        return;
+    QSizeF shown = QSizeF(img.size()).scaled(QSizeF(size()), Qt::KeepAspectRatio);
+    const QRectF target(QPointF((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawImage(target, img);
+}

@@ -1,0 +1,29 @@
+#include "uikit/TipTool.h"
+
+#include "home/CustomTipView.h"
+#include "platform/dispatch/MainQueue.h"
+#include "uikit/EdgePin.h"
+
+TipTool &TipTool::shared()
+{
+    static TipTool instance;
+    return instance;
+}
+
+CustomTipView *TipTool::tipView()
+{
+    if (!m_tipView)
+        m_tipView = new CustomTipView;
+    return m_tipView;
+}
+
+void TipTool::show(QWidget *view, const QString &text)
+{
+    if (!view)
+        return;
+    CustomTipView *tip = tipView();
+    tip->tipLab()->setText(text);
+    EdgePin::addAndPin(tip, view);
+    tip->layoutNow();
+    mainQueue().after(1000, [] { EdgePin::removeFromSuperview(TipTool::shared().m_tipView); });
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+class QWidget;
+class CustomTipView;
+
+// Lays a short text tip over a view and takes it away one second later. One tip exists at a
+// time; a second show within the second is taken away by the first show's removal.
+class TipTool
+{
+public:
+    static TipTool &shared();
+
+    CustomTipView *tipView();
+    void show(QWidget *view, const QString &text);
+
+private:
+    TipTool() = default;
+    QPointer<CustomTipView> m_tipView;
+};
