@@ -4,7 +4,7 @@
 #include <QThread>
 #include <QUrlQuery>
 
-#include "AsrStandIn.h"
+#include "support/AsrStandIn.h"
 #include "speech/KzrFrame.h"
 #include "speech/KzrTool.h"
 #include "support/TestHelpers.h"
