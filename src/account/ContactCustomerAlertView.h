@@ -8,8 +8,7 @@
 // The customer-service card: a WeChat QR picture (fetched once, from the configured address)
 // with a hint under the title "联系客服". Its owner lays it over a container; the dim area and
 // the close picture take it away, clicks on the card keep it, nothing below gets a press.
-class ContactCustomerAlertView : public ClickSwallowingView
-{
+class ContactCustomerAlertView : public ClickSwallowingView {
     Q_OBJECT
 public:
     explicit ContactCustomerAlertView(QWidget *parent = nullptr);
@@ -25,11 +24,9 @@ public:
     void didTap1();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutParts();
-
     QWidget *m_sharedView;
     QWidget *m_bgView;
     ImageView *m_bgImg;

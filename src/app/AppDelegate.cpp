@@ -48,6 +48,8 @@ void AppDelegate::launch() {
     applyLightAppearance();
     createWindow(QSize(1000, 500));
     configureWindow();
+    // Shown once styled: on X11 a change of window style after mapping maps the window anew.
+    m_window->makeKeyAndOrderFront();
     installCaptureHotKey();
     installScreenTranslateHotKey();
     CrashReporter::install();
@@ -57,7 +59,6 @@ void AppDelegate::launch() {
 void AppDelegate::createWindow(const QSize &size) {
     m_window = new MainWindow(size);
     m_window->setStyleMask(MainWindow::closable);
-    m_window->makeKeyAndOrderFront();
 }
 
 void AppDelegate::configureWindow() {
@@ -168,11 +169,11 @@ void AppDelegate::showMainWindow() {
     }
     createWindow(QSize(1000, 550));
     configureWindow();
+    m_window->makeKeyAndOrderFront();
     installCaptureHotKey();
     installScreenTranslateHotKey();
     if (m_showMainWindowAction)
         m_window->addAction(m_showMainWindowAction);
-    m_window->activateWindow();
 }
 
 bool AppDelegate::applicationShouldHandleReopen() {

@@ -5,8 +5,7 @@
 
 #include "core/JsonFields.h"
 
-ContactServiceModel ContactServiceModel::fromReply(const QJsonValue &element)
-{
+ContactServiceModel ContactServiceModel::fromReply(const QJsonValue &element) {
     const QJsonObject o = element.toObject();
     ContactServiceModel m;
     m.chatType = Lenient::integer(o, QStringLiteral("chatType"));
@@ -19,8 +18,7 @@ ContactServiceModel ContactServiceModel::fromReply(const QJsonValue &element)
     return m;
 }
 
-QList<ContactServiceModel> ContactServiceModel::serviceEntries(const QJsonValue &result)
-{
+QList<ContactServiceModel> ContactServiceModel::serviceEntries(const QJsonValue &result) {
     QList<ContactServiceModel> out;
     for (const QJsonValue &v : result.toArray()) {
         ContactServiceModel m = fromReply(v);

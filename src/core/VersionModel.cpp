@@ -4,8 +4,7 @@
 
 #include "core/JsonFields.h"
 
-VersionModel VersionModel::fromReply(const QJsonValue &result)
-{
+VersionModel VersionModel::fromReply(const QJsonValue &result) {
     const QJsonObject o = result.toObject();
     VersionModel m;
     m.code = Lenient::integer(o, QStringLiteral("code"));
@@ -18,8 +17,7 @@ VersionModel VersionModel::fromReply(const QJsonValue &result)
     return m;
 }
 
-QList<quint64> VersionModel::segments(const QString &version)
-{
+QList<quint64> VersionModel::segments(const QString &version) {
     QList<quint64> out;
     for (const QString &part : version.split(QLatin1Char('.'))) {
         bool digitsOnly = !part.isEmpty();
@@ -34,8 +32,7 @@ QList<quint64> VersionModel::segments(const QString &version)
     return out;
 }
 
-int VersionModel::compareVersions(const QString &a, const QString &b)
-{
+int VersionModel::compareVersions(const QString &a, const QString &b) {
     const QList<quint64> x = segments(a);
     const QList<quint64> y = segments(b);
     for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
@@ -47,4 +44,6 @@ int VersionModel::compareVersions(const QString &a, const QString &b)
     return 0;
 }
 
-QString VersionModel::runningVersion() { return QStringLiteral(VELQO_VERSION); }
+QString VersionModel::runningVersion() {
+    return QStringLiteral(VELQO_VERSION);
+}

@@ -4,8 +4,7 @@
 
 // The success panel: a success picture, a message and a confirming button that removes it.
 // Clicks elsewhere on it do nothing.
-class CustomSuccessTipView : public HomeOverlayView
-{
+class CustomSuccessTipView : public HomeOverlayView {
     Q_OBJECT
 public:
     explicit CustomSuccessTipView(QWidget *parent = nullptr);

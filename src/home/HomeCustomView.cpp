@@ -1,32 +1,15 @@
 #include "home/HomeCustomView.h"
 
-#include <QEvent>
-
 #include "uikit/ViewStyle.h"
 
 HomeCustomView::HomeCustomView(QWidget *parent)
     : ClickSwallowingView(parent)
-    , m_titleLab(ViewStyle::makeLabel(this, QString(), 14, Qt::black, Qt::AlignCenter, false))
-{
+    , m_titleLab(ViewStyle::makeLabel(this, QString(), 14, Qt::black, Qt::AlignCenter, false)) {
     m_titleLab->setAttribute(Qt::WA_TransparentForMouseEvents);
-    centreTitle();
+    layoutSubviews();
 }
 
-void HomeCustomView::resizeEvent(QResizeEvent *event)
-{
-    ClickSwallowingView::resizeEvent(event);
-    centreTitle();
-}
-
-bool HomeCustomView::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest)
-        centreTitle();
-    return ClickSwallowingView::event(event);
-}
-
-void HomeCustomView::centreTitle()
-{
+void HomeCustomView::layoutSubviews() {
     const QSize s = m_titleLab->sizeHint();
     m_titleLab->setGeometry((width() - s.width()) / 2, (height() - s.height()) / 2, s.width(), s.height());
 }

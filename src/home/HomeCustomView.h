@@ -6,8 +6,7 @@
 
 // A plain view with one centred title label, used as a text button: the page sets the text,
 // colours, layer and its own click recogniser. Presses on it go no further.
-class HomeCustomView : public ClickSwallowingView
-{
+class HomeCustomView : public ClickSwallowingView {
     Q_OBJECT
 public:
     explicit HomeCustomView(QWidget *parent = nullptr);
@@ -17,10 +16,8 @@ public:
     QSize sizeHint() const override { return m_titleLab->sizeHint(); }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void centreTitle();
     QLabel *m_titleLab;
 };

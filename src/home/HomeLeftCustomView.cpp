@@ -1,34 +1,17 @@
 #include "home/HomeLeftCustomView.h"
 
-#include <QEvent>
-
 #include "uikit/ViewStyle.h"
 
 HomeLeftCustomView::HomeLeftCustomView(QWidget *parent)
     : ClickSwallowingView(parent)
     , m_titleLab(ViewStyle::makeLabel(this, QString(), 14, Qt::black, Qt::AlignLeft, false))
-    , m_iconImg(new ImageView(this))
-{
+    , m_iconImg(new ImageView(this)) {
     m_titleLab->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_iconImg->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layoutParts();
+    layoutSubviews();
 }
 
-void HomeLeftCustomView::resizeEvent(QResizeEvent *event)
-{
-    ClickSwallowingView::resizeEvent(event);
-    layoutParts();
-}
-
-bool HomeLeftCustomView::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest)
-        layoutParts();
-    return ClickSwallowingView::event(event);
-}
-
-void HomeLeftCustomView::layoutParts()
-{
+void HomeLeftCustomView::layoutSubviews() {
     m_iconImg->setGeometry(10, (height() - 15) / 2, 15, 15);
     const QSize s = m_titleLab->sizeHint();
     m_titleLab->setGeometry(m_iconImg->geometry().right() + 1 + 10, (height() - s.height()) / 2, s.width(),

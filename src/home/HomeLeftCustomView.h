@@ -7,8 +7,7 @@
 
 // One sidebar item: a 15 × 15 icon followed by a title. Its creator sets the texts, colours,
 // layer and click recogniser. Presses on it go no further.
-class HomeLeftCustomView : public ClickSwallowingView
-{
+class HomeLeftCustomView : public ClickSwallowingView {
     Q_OBJECT
 public:
     explicit HomeLeftCustomView(QWidget *parent = nullptr);
@@ -17,11 +16,9 @@ public:
     QLabel *titleLab() const { return m_titleLab; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutParts();
     QLabel *m_titleLab;
     ImageView *m_iconImg;
 };

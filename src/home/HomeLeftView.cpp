@@ -1,16 +1,18 @@
 #include "home/HomeLeftView.h"
+#include "core/AppTheme.h"
 
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
 namespace {
-QColor selectedBackground() { return ViewStyle::rgb(15, 227, 189); }
+QColor selectedBackground() {
+    return rgbColor(15, 227, 189);
+}
 } // namespace
 
 HomeLeftView::HomeLeftView(QWidget *parent)
-    : ClickSwallowingView(parent)
-{
+    : ClickSwallowingView(parent) {
     ViewLayer::of(this)->setBackgroundColor(Qt::white);
     m_toolBtn = makeItem(QStringLiteral("工具"), QStringLiteral("home_gj"), &HomeLeftView::didTap);
     m_myBtn = makeItem(QStringLiteral("我的中心"), QStringLiteral("home_me"), &HomeLeftView::didTap1);
@@ -22,12 +24,11 @@ HomeLeftView::HomeLeftView(QWidget *parent)
     ViewLayer::of(m_toolBtn)->setBackgroundColor(selectedBackground());
     ViewStyle::setTextColor(m_toolBtn->titleLab(), Qt::white);
     m_toolBtn->iconImg()->setImageName(QStringLiteral("home_gj_s"));
-    layoutItems();
+    layoutSubviews();
 }
 
 HomeLeftCustomView *HomeLeftView::makeItem(const QString &title, const QString &icon,
-                                           void (HomeLeftView::*action)())
-{
+                                           void (HomeLeftView::*action)()) {
     auto *item = new HomeLeftCustomView(this);
     item->titleLab()->setText(title);
     item->iconImg()->setImageName(icon);
@@ -39,38 +40,29 @@ HomeLeftCustomView *HomeLeftView::makeItem(const QString &title, const QString &
     return item;
 }
 
-void HomeLeftView::report(int index)
-{
+void HomeLeftView::report(int index) {
     if (didSelectItem)
         didSelectItem(index);
 }
 
-QList<HomeLeftView::Item> HomeLeftView::restyledItems() const
-{
+QList<HomeLeftView::Item> HomeLeftView::restyledItems() const {
     return {{m_toolBtn, 0, QStringLiteral("home_gj")},
             {m_myBtn, 1, QStringLiteral("home_me")},
             {m_settingBtn, 3, QStringLiteral("home_sz")},
             {m_versionBtn, 5, QStringLiteral("home_bb")}};
 }
 
-void HomeLeftView::updateSelection()
-{
+void HomeLeftView::updateSelection() {
     for (const Item &item : restyledItems()) {
         const bool selected = item.index == selectIndex;
-        ViewLayer::of(item.view)->setBackgroundColor(selected ? selectedBackground() : QColor(Qt::transparent));
-        ViewStyle::setTextColor(item.view->titleLab(), selected ? QColor(Qt::white) : ViewStyle::grey(0.4));
+        ViewLayer::of(item.view)->setBackgroundColor(selected ? selectedBackground()
+                                                              : QColor(Qt::transparent));
+        ViewStyle::setTextColor(item.view->titleLab(), selected ? QColor(Qt::white) : color666666());
         item.view->iconImg()->setImageName(selected ? item.icon + QStringLiteral("_s") : item.icon);
     }
 }
 
-void HomeLeftView::resizeEvent(QResizeEvent *event)
-{
-    ClickSwallowingView::resizeEvent(event);
-    layoutItems();
-}
-
-void HomeLeftView::layoutItems()
-{
+void HomeLeftView::layoutSubviews() {
     // 148 × 43 items, centred; the first 20 from the top, 10 apart; sign-out 15 from the bottom.
     const int x = (width() - 148) / 2;
     int y = 20;

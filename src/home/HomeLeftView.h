@@ -8,8 +8,7 @@
 // The home sidebar: one item per page or action, reporting a click as the item's fixed index
 // (0 tools, 1 account, 3 settings, 5 update, 7 sign-out). It never changes its own selection:
 // the owner sets selectIndex and calls updateSelection.
-class HomeLeftView : public ClickSwallowingView
-{
+class HomeLeftView : public ClickSwallowingView {
     Q_OBJECT
 public:
     explicit HomeLeftView(QWidget *parent = nullptr);
@@ -33,7 +32,7 @@ public:
     void didTap7() { report(7); }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
     struct Item {
@@ -43,7 +42,6 @@ private:
     };
     HomeLeftCustomView *makeItem(const QString &title, const QString &icon, void (HomeLeftView::*action)());
     void report(int index);
-    void layoutItems();
     QList<Item> restyledItems() const;
 
     HomeLeftCustomView *m_toolBtn;

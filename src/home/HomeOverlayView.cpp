@@ -1,4 +1,5 @@
 #include "home/HomeOverlayView.h"
+#include "core/AppTheme.h"
 
 #include <QEvent>
 
@@ -12,8 +13,7 @@ HomeOverlayView::HomeOverlayView(const QSize &panelSize, const QColor &panelColo
     : ClickSwallowingView(parent)
     , m_sharedView(new QWidget(this))
     , m_bgView(new QWidget(this))
-    , m_panelSize(panelSize)
-{
+    , m_panelSize(panelSize) {
     ViewLayer *backdrop = ViewLayer::of(m_sharedView);
     backdrop->setBackgroundColor(QColor(0, 0, 0, 51));
     backdrop->setCornerRadius(10);
@@ -27,87 +27,71 @@ HomeOverlayView::HomeOverlayView(const QSize &panelSize, const QColor &panelColo
     m_bgView->installEventFilter(this);
 }
 
-void HomeOverlayView::didTap1() { EdgePin::removeFromSuperview(this); }
+void HomeOverlayView::didTap1() {
+    EdgePin::removeFromSuperview(this);
+}
 
-ImageView *HomeOverlayView::addImage(const QString &name) { return new ImageView(name, m_bgView); }
+ImageView *HomeOverlayView::addImage(const QString &name) {
+    return new ImageView(name, m_bgView);
+}
 
-ImageView *HomeOverlayView::addCloseImage()
-{
+ImageView *HomeOverlayView::addCloseImage() {
     ImageView *close = addImage(QStringLiteral("close"));
     ClickRecognizer::attach(close, this, [this] { didTap1(); });
     return close;
 }
 
-QLabel *HomeOverlayView::addTitle(const QString &text)
-{
-    return ViewStyle::makeLabel(m_bgView, text, 15, ViewStyle::grey(0.2));
+QLabel *HomeOverlayView::addTitle(const QString &text) {
+    return ViewStyle::makeLabel(m_bgView, text, 15, color333333());
 }
 
-QLabel *HomeOverlayView::addMessage(const QString &text, int pixelSize, const QColor &color, QFont::Weight weight)
-{
+QLabel *HomeOverlayView::addMessage(const QString &text, int pixelSize, const QColor &color,
+                                    QFont::Weight weight) {
     QLabel *label = ViewStyle::makeLabel(m_bgView, text, pixelSize, color);
-    label->setFont(ViewStyle::systemFont(pixelSize, weight));
+    label->setFont(ViewStyle::font(pixelSize, weight));
     return label;
 }
 
-CustomButton *HomeOverlayView::addButton(const QString &title, const QColor &background, const QColor &titleColor)
-{
+CustomButton *HomeOverlayView::addButton(const QString &title, const QColor &background,
+                                         const QColor &titleColor) {
     auto *button = new CustomButton(m_bgView);
     ViewLayer *layer = ViewLayer::of(button);
     layer->setCornerRadius(20);
     layer->setBackgroundColor(background);
     button->titleLab()->setText(title);
-    button->titleLab()->setFont(ViewStyle::systemFont(15));
+    button->titleLab()->setFont(ViewStyle::font(15));
     ViewStyle::setTextColor(button->titleLab(), titleColor);
     button->iconImg()->hide();
     return button;
 }
 
-void HomeOverlayView::absorbPanelClicks()
-{
+void HomeOverlayView::absorbPanelClicks() {
     ClickRecognizer::attach(m_bgView, this, [this] { didTap(); });
 }
 
-void HomeOverlayView::placeTitle(QWidget *title) const
-{
+void HomeOverlayView::placeTitle(QWidget *title) const {
     title->setGeometry(QRect(QPoint(20, 20), title->sizeHint()));
 }
 
-void HomeOverlayView::placeCentred(QWidget *w, int y, const QSize &size) const
-{
+void HomeOverlayView::placeCentred(QWidget *w, int y, const QSize &size) const {
     w->setGeometry((m_panelSize.width() - size.width()) / 2, y, size.width(), size.height());
 }
 
-void HomeOverlayView::placeMessage(QLabel *label, int y, int maxWidth, bool fixedWidth) const
-{
-    const int natural = label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, label->text()).width() + 2;
+void HomeOverlayView::placeMessage(QLabel *label, int y, int maxWidth, bool fixedWidth) const {
+    const int natural =
+        label->fontMetrics().boundingRect(QRect(0, 0, 100000, 100000), 0, label->text()).width() + 2;
     const int w = fixedWidth ? maxWidth : std::min(maxWidth, natural);
     const int h = label->heightForWidth(w);
     placeCentred(label, y, QSize(w, std::max(h, label->fontMetrics().height())));
 }
 
-void HomeOverlayView::resizeEvent(QResizeEvent *event)
-{
-    ClickSwallowingView::resizeEvent(event);
-    layoutNow();
-}
-
-bool HomeOverlayView::eventFilter(QObject *watched, QEvent *event)
-{
+bool HomeOverlayView::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_bgView && event->type() == QEvent::LayoutRequest)
         layoutPanel();
     return ClickSwallowingView::eventFilter(watched, event);
 }
 
-bool HomeOverlayView::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest)
-        layoutPanel();
-    return ClickSwallowingView::event(event);
-}
-
-void HomeOverlayView::layoutNow()
-{
+void HomeOverlayView::layoutSubviews() {
     m_sharedView->setGeometry(rect());
     m_bgView->setGeometry((width() - m_panelSize.width()) / 2, (height() - m_panelSize.height()) / 2,
                           m_panelSize.width(), m_panelSize.height());

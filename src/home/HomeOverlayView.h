@@ -12,8 +12,7 @@
 // message and buttons. The overlay keeps every click over it; the backdrop and the close
 // image take the overlay away (didTap1). Subclasses build their parts in their constructor
 // and place them in layoutPanel().
-class HomeOverlayView : public ClickSwallowingView
-{
+class HomeOverlayView : public ClickSwallowingView {
     Q_OBJECT
 public:
     QWidget *sharedView() const { return m_sharedView; }
@@ -23,10 +22,6 @@ public:
     void didTap1();
     // The panel's own click: absorbed, nothing happens.
     void didTap() {}
-
-    // Places backdrop, panel and parts for the current size and texts. Runs on every resize
-    // and whenever a part's text changes while shown.
-    void layoutNow();
 
 protected:
     HomeOverlayView(const QSize &panelSize, const QColor &panelColor, bool backdropDismisses,
@@ -39,14 +34,17 @@ protected:
     QLabel *addMessage(const QString &text, int pixelSize, const QColor &color,
                        QFont::Weight weight = QFont::Normal);
     // Layer-backed, corner radius 20, white 15-point title, no arrow.
-    CustomButton *addButton(const QString &title, const QColor &background, const QColor &titleColor = Qt::white);
+    CustomButton *addButton(const QString &title, const QColor &background,
+                            const QColor &titleColor = Qt::white);
     void absorbPanelClicks();
 
     // Positions of the parts inside the panel (panel coordinates).
     virtual void layoutPanel() = 0;
 
     // Shared placements.
-    void placeCloseImage(QWidget *close) const { close->setGeometry(m_panelSize.width() - 10 - 20, 20, 20, 20); }
+    void placeCloseImage(QWidget *close) const {
+        close->setGeometry(m_panelSize.width() - 10 - 20, 20, 20, 20);
+    }
     void placeTitle(QWidget *title) const;
     // Centred horizontally at y with the given size.
     void placeCentred(QWidget *w, int y, const QSize &size) const;
@@ -55,9 +53,9 @@ protected:
     void placeMessage(QLabel *label, int y, int maxWidth, bool fixedWidth) const;
     QSize panelSize() const { return m_panelSize; }
 
-    void resizeEvent(QResizeEvent *event) override;
+    // Backdrop over everything, the panel centred, then the panel's parts.
+    void layoutSubviews() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
     QWidget *m_sharedView;

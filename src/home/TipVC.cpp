@@ -1,4 +1,5 @@
 #include "home/TipVC.h"
+#include "core/AppTheme.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -12,19 +13,18 @@
 #include "uikit/ViewStyle.h"
 
 TipVC::TipVC(QWidget *parent)
-    : QWidget(parent)
+    : LayoutView(parent)
     , m_closeImg(new ImageView(QStringLiteral("close"), this))
-    , m_tip1Lab(ViewStyle::makeLabel(this, QStringLiteral("提示"), 15, ViewStyle::grey(0.2)))
+    , m_tip1Lab(ViewStyle::makeLabel(this, QStringLiteral("提示"), 15, color333333()))
     , m_iconImg(new ImageView(QStringLiteral("tishi_r"), this))
-    , m_tipLab(ViewStyle::makeLabel(this, QString(), 16, ViewStyle::grey(0.2)))
-    , m_sureBtn(new CustomButton(this))
-{
+    , m_tipLab(ViewStyle::makeLabel(this, QString(), 16, color333333()))
+    , m_sureBtn(new CustomButton(this)) {
     resize(300, 270);
     ViewLayer *layer = ViewLayer::of(this);
     layer->setBackgroundColor(Qt::white);
     layer->setCornerRadius(10);
 
-    m_tipLab->setFont(ViewStyle::systemFont(16, QFont::Black));
+    m_tipLab->setFont(ViewStyle::font(16, QFont::Black));
     m_closeImg->hide();
     ClickRecognizer::attach(m_closeImg, this, [this] { didTap1(); });
 
@@ -32,32 +32,29 @@ TipVC::TipVC(QWidget *parent)
     button->setBackgroundColor(Qt::black);
     button->setCornerRadius(20);
     m_sureBtn->titleLab()->setText(QStringLiteral("去下载"));
-    m_sureBtn->titleLab()->setFont(ViewStyle::systemFont(15));
+    m_sureBtn->titleLab()->setFont(ViewStyle::font(15));
     ViewStyle::setTextColor(m_sureBtn->titleLab(), Qt::white);
     m_sureBtn->iconImg()->hide();
     m_sureBtn->hide();
     ClickRecognizer::attach(m_sureBtn, this, [this] { didTap(); });
-    layoutParts();
+    layoutSubviews();
 }
 
-void TipVC::applyType()
-{
+void TipVC::applyType() {
     if (type != 6)
         return;
     m_tipLab->setText(QStringLiteral("分享弹幕成功，点击复制链接，粘贴分享给好友可以同步查看弹幕"));
     m_sureBtn->show();
     m_sureBtn->titleLab()->setText(QStringLiteral("复制链接"));
     m_closeImg->show();
-    layoutParts();
+    layoutSubviews();
 }
 
-QString TipVC::shareLink(const QString &userId)
-{
+QString TipVC::shareLink(const QString &userId) {
     return AppConfig::liveShareSite() + QStringLiteral("/index?id=") + userId;
 }
 
-void TipVC::sureAction()
-{
+void TipVC::sureAction() {
     if (type == 6) {
         // Only a signed-in user shares; without a profile there is no link to hand out.
         if (const auto profile = UserBaseModel::stored())
@@ -68,26 +65,17 @@ void TipVC::sureAction()
     closeAction();
 }
 
-void TipVC::closeAction()
-{
+void TipVC::closeAction() {
     if (QWidget *w = window())
         w->close();
 }
 
-void TipVC::copyText(const QString &text)
-{
+void TipVC::copyText(const QString &text) {
     QGuiApplication::clipboard()->setText(text);
     TipAlertView::shared().showTip(this, QStringLiteral("复制成功"), QStringLiteral("确定"));
 }
 
-void TipVC::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutParts();
-}
-
-void TipVC::layoutParts()
-{
+void TipVC::layoutSubviews() {
     const int w = width();
     m_closeImg->setGeometry(w - 10 - 25, 20, 25, 25);
     const int titleH = m_tip1Lab->heightForWidth(220);

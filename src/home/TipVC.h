@@ -1,16 +1,15 @@
 #pragma once
 
 #include <QLabel>
-#include <QWidget>
 
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
+#include "uikit/LayoutView.h"
 
 // A small tip panel (300 × 270) that a page shows in a tip window of its own. Its message,
 // button and close image are chosen by type; type 6 is the share-link tip, whose button copies
 // the viewers' link. The page calls applyType after setting type.
-class TipVC : public QWidget
-{
+class TipVC : public LayoutView {
     Q_OBJECT
 public:
     explicit TipVC(QWidget *parent = nullptr);
@@ -35,11 +34,9 @@ public:
     static QString shareLink(const QString &userId);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutParts();
-
     ImageView *m_closeImg;
     QLabel *m_tip1Lab;
     ImageView *m_iconImg;

@@ -8,8 +8,7 @@ class PaginationView;
 
 // The first-run onboarding: two slides with page dots. A click on a dot shows that slide;
 // showing a slide moves the dots to it.
-class NewGuideVC : public QWidget, public PaginationViewDelegate
-{
+class NewGuideVC : public QWidget, public PaginationViewDelegate {
     Q_OBJECT
 public:
     explicit NewGuideVC(QWidget *parent = nullptr);

@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QLabel>
-#include <QWidget>
+
+#include "uikit/LayoutView.h"
 
 // "当前线路:" followed by the name of the chosen network line ("自动线路" when none), kept
 // current through "VQChannelChangedNotification".
-class CurrentChannelView : public QWidget
-{
+class CurrentChannelView : public LayoutView {
     Q_OBJECT
 public:
     explicit CurrentChannelView(QWidget *parent = nullptr);
@@ -19,10 +19,9 @@ public:
     static QString storedLineName();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutLabels();
     QLabel *m_channelLabel;
     QLabel *m_valueLabel;
 };

@@ -8,8 +8,7 @@
 // A text option tile: a centred title and a check mark in the lower right corner. It only
 // shows whether it is selected; its owner handles clicks and single choice. Presses on it
 // go no further.
-class SettingSelectBtnView : public ClickSwallowingView
-{
+class SettingSelectBtnView : public ClickSwallowingView {
     Q_OBJECT
 public:
     explicit SettingSelectBtnView(QWidget *parent = nullptr);
@@ -23,7 +22,7 @@ public:
     QLabel *titleLab() const { return m_titleLab; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
     bool m_isSelect = false;

@@ -5,8 +5,7 @@
 
 // A colour option tile: a colour chip at the left and a check mark in the lower right
 // corner, shown while selected. The owner colours the chip and handles clicks.
-class SettingSelectColorView : public ClickSwallowingView
-{
+class SettingSelectColorView : public ClickSwallowingView {
     Q_OBJECT
 public:
     explicit SettingSelectColorView(QWidget *parent = nullptr);
@@ -20,7 +19,7 @@ public:
     void setColorHeight(int h);
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
     bool m_isSelect = false;

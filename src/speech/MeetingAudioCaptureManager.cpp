@@ -1,7 +1,6 @@
 #include "speech/MeetingAudioCaptureManager.h"
 
-MeetingAudioCaptureManager &MeetingAudioCaptureManager::shared()
-{
+MeetingAudioCaptureManager &MeetingAudioCaptureManager::shared() {
     static MeetingAudioCaptureManager instance;
     return instance;
 }
@@ -10,14 +9,12 @@ MeetingAudioCaptureManager::MeetingAudioCaptureManager()
     : micRecorder_(std::make_unique<MeetingVoiceRecorder>())
     , systemRecorder_(std::make_unique<MeetingVoiceRecorder>())
     , micProxy_(std::make_shared<MeetingVoiceRecorderProxy>())
-    , systemProxy_(std::make_shared<MeetingVoiceRecorderProxy>())
-{
+    , systemProxy_(std::make_shared<MeetingVoiceRecorderProxy>()) {
     micRecorder_->setDelegate(micProxy_);
     systemRecorder_->setDelegate(systemProxy_);
 }
 
-void MeetingAudioCaptureManager::stopAll()
-{
+void MeetingAudioCaptureManager::stopAll() {
     for (MeetingVoiceRecorder *r : {micRecorder_.get(), systemRecorder_.get()}) {
         if (r->state() == MeetingVoiceRecorder::State::started)
             r->stop(true);

@@ -8,8 +8,7 @@
 // The two recorders of a two-sided meeting: the microphone (the user's side) and the loopback
 // device (the other side), each bound to its device by UID, each with a proxy that carries its
 // chunks and errors to the meeting page. Lives for the whole process; main thread.
-class MeetingAudioCaptureManager
-{
+class MeetingAudioCaptureManager {
 public:
     static MeetingAudioCaptureManager &shared();
     MeetingAudioCaptureManager();

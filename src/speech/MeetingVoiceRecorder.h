@@ -8,18 +8,14 @@
 #include <mutex>
 #include <optional>
 
-#include "platform/audio/PcmChunker.h"
-#include "platform/audio/VoiceLevelMeter.h"
+#include "speech/VoiceCapture.h"
 
 class MeetingVoiceRecorderDelegate;
-class PulseRecordStream;
-struct AudioStatus;
 
 // One side of a meeting: records the device named by deviceUID (the default input when absent
 // or empty) as 16 kHz, 16-bit mono PCM in chunks of exactly 640 bytes, on its own capture
 // thread, and reports failures to its delegate. start/stop are called on the main thread.
-class MeetingVoiceRecorder : public QObject
-{
+class MeetingVoiceRecorder : public QObject {
 public:
     enum class State { initialized = 0, started = 1, stopped = 2 };
 
@@ -33,23 +29,17 @@ public:
     State state() const { return state_; }
     std::optional<QString> deviceUID() const { return deviceUID_; }
     void setDeviceUID(const std::optional<QString> &uid) { deviceUID_ = uid; }
-    unsigned currentVoiceVolume() const { return meter_.level(); }
+    unsigned currentVoiceVolume() const { return capture_.level(); }
     // Held weakly: a delegate that is gone is skipped.
     void setDelegate(const std::weak_ptr<MeetingVoiceRecorderDelegate> &delegate);
     std::shared_ptr<MeetingVoiceRecorderDelegate> delegate() const;
 
 private:
-    bool createStream();
     void report(int code, const QString &description);
-    void onPcm(const char *data, size_t length); // capture thread
-    void onLost(unsigned generation, const AudioStatus &reason); // capture thread
 
-    std::unique_ptr<PulseRecordStream> stream_;
-    unsigned streamGeneration_ = 0; // main thread
     std::atomic<State> state_{State::initialized};
     mutable std::mutex delegateLock_;
     std::weak_ptr<MeetingVoiceRecorderDelegate> delegate_;
     std::optional<QString> deviceUID_;
-    PcmChunker chunker_; // capture thread while started; main thread otherwise
-    VoiceLevelMeter meter_;
+    VoiceCapture capture_;
 };

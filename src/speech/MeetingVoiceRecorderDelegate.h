@@ -6,8 +6,7 @@
 
 // What a MeetingVoiceRecorder tells its owner. Start, stop and errors arrive on the main
 // thread; chunks arrive on the recorder's capture thread and must not block.
-class MeetingVoiceRecorderDelegate
-{
+class MeetingVoiceRecorderDelegate {
 public:
     virtual ~MeetingVoiceRecorderDelegate() = default;
     virtual void recorderDidStart() = 0;

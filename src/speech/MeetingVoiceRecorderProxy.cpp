@@ -2,14 +2,19 @@
 
 #include "core/LogPrint.h"
 
-void MeetingVoiceRecorderProxy::recorderDidStart() { logPrint(QStringLiteral("会议录音开始")); }
+void MeetingVoiceRecorderProxy::recorderDidStart() {
+    logPrint(QStringLiteral("会议录音开始"));
+}
 
-void MeetingVoiceRecorderProxy::recorderDidStop() { logPrint(QStringLiteral("会议录音结束")); }
+void MeetingVoiceRecorderProxy::recorderDidStop() {
+    logPrint(QStringLiteral("会议录音结束"));
+}
 
-void MeetingVoiceRecorderProxy::recorderDidRecord(const QByteArray &chunk) { onData(chunk); }
+void MeetingVoiceRecorderProxy::recorderDidRecord(const QByteArray &chunk) {
+    onData(chunk);
+}
 
-void MeetingVoiceRecorderProxy::recorderDidFail(const MeetingVoiceRecorderError &error)
-{
+void MeetingVoiceRecorderProxy::recorderDidFail(const MeetingVoiceRecorderError &error) {
     logPrint(QStringLiteral("会议录音失败"));
     onError(error);
 }

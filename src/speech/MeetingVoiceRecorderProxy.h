@@ -8,8 +8,7 @@
 // The meeting capture manager's delegate of one recorder: logs start, stop and failure and
 // passes chunks and errors on to the callbacks the meeting page installs. The callbacks may be
 // replaced while the recorder runs.
-class MeetingVoiceRecorderProxy : public MeetingVoiceRecorderDelegate
-{
+class MeetingVoiceRecorderProxy : public MeetingVoiceRecorderDelegate {
 public:
     // Capture thread; the two sides of a meeting call their onData at the same time.
     SharedCallback<const QByteArray &> onData;

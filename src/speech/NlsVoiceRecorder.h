@@ -4,21 +4,16 @@
 #include <QString>
 
 #include <atomic>
-#include <memory>
 #include <mutex>
 
-#include "platform/audio/PcmChunker.h"
-#include "platform/audio/VoiceLevelMeter.h"
+#include "speech/VoiceCapture.h"
 
 class NlsVoiceRecorderDelegate;
-class PulseRecordStream;
-struct AudioStatus;
 
 // Records the default input (or the device named by deviceUID) as 16 kHz, 16-bit mono PCM and
 // hands it to its delegate in chunks of exactly 640 bytes, on its own capture thread.
 // start/stop are called on the main thread. Failures are only logged.
-class NlsVoiceRecorder : public QObject
-{
+class NlsVoiceRecorder : public QObject {
 public:
     enum State { NeverStarted = 0, Started = 1, Stopped = 2 };
 
@@ -33,21 +28,14 @@ public:
     int state() const { return state_; }
     QString deviceUID() const { return deviceUID_; }
     void setDeviceUID(const QString &uid) { deviceUID_ = uid; }
-    unsigned currentVoiceVolume() const { return meter_.level(); }
+    unsigned currentVoiceVolume() const { return capture_.level(); }
     NlsVoiceRecorderDelegate *delegate() const { return delegate_; }
     void setDelegate(NlsVoiceRecorderDelegate *delegate) { delegate_ = delegate; }
 
 private:
-    bool createStream();
-    void onPcm(const char *data, size_t length); // capture thread
-    void onLost(unsigned generation, const AudioStatus &reason); // capture thread
-
     std::mutex queueLock_; // serialises the creation of the stream
-    std::unique_ptr<PulseRecordStream> stream_;
-    unsigned streamGeneration_ = 0; // main thread
     std::atomic<int> state_{NeverStarted};
     std::atomic<NlsVoiceRecorderDelegate *> delegate_{nullptr};
     QString deviceUID_;
-    PcmChunker chunker_;  // capture thread while started; main thread otherwise
-    VoiceLevelMeter meter_;
+    VoiceCapture capture_;
 };

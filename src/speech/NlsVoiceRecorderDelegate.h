@@ -5,8 +5,7 @@
 
 // What an NlsVoiceRecorder tells its owner. Start and stop arrive on the main thread; chunks
 // arrive on the recorder's capture thread and must not block.
-class NlsVoiceRecorderDelegate
-{
+class NlsVoiceRecorderDelegate {
 public:
     virtual ~NlsVoiceRecorderDelegate() = default;
     virtual void recorderDidStart() {}

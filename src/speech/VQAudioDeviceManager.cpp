@@ -1,8 +1,7 @@
 #include "speech/VQAudioDeviceManager.h"
 
-#include "core/Defaults.h"
 #include "core/LogPrint.h"
-#include "core/TranslateSettingModel.h"
+#include "core/VQGlobalOptionManager.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -10,33 +9,26 @@ namespace {
 const QString kCombineModule = QStringLiteral("module-combine-sink");
 const QString kNoRouteDevice = QStringLiteral("❌ 未找到可用于系统声音识别的虚拟声卡或播放设备");
 
-bool userChoseMicrophone()
-{
-    const auto setting = Defaults::get(TranslateSettingModel::key());
-    return setting && setting->isMicRelay;
+bool userChoseMicrophone() {
+    return VQGlobalOptionManager::shared().isMicRelay();
 }
 } // namespace
 
-VQAudioDeviceManager &VQAudioDeviceManager::shared()
-{
+VQAudioDeviceManager &VQAudioDeviceManager::shared() {
     static VQAudioDeviceManager instance(PulseAudioSystem::shared());
     return instance;
 }
 
 VQAudioDeviceManager::VQAudioDeviceManager(std::shared_ptr<AudioSystem> system)
     : system_(std::move(system))
-    , micRelay_(&userChoseMicrophone)
-{
-}
+    , micRelay_(&userChoseMicrophone) {}
 
-void VQAudioDeviceManager::fail(const QString &message, const AudioStatus &reason)
-{
+void VQAudioDeviceManager::fail(const QString &message, const AudioStatus &reason) {
     lastError_ = reason.ok() ? message : QStringLiteral("%1（%2）").arg(message, reason.description);
     logPrint(lastError_);
 }
 
-bool VQAudioDeviceManager::toSettingAudio(bool on)
-{
+bool VQAudioDeviceManager::toSettingAudio(bool on) {
     lastError_.clear();
     if (!on) {
         if (!hasPreparedLegacyRoute_)
@@ -56,8 +48,7 @@ bool VQAudioDeviceManager::toSettingAudio(bool on)
     return true;
 }
 
-bool VQAudioDeviceManager::saysMicrophone(const AudioDevice &source)
-{
+bool VQAudioDeviceManager::saysMicrophone(const AudioDevice &source) {
     if (source.isMonitor())
         return false;
     static const QStringList kFormFactors{QStringLiteral("microphone"), QStringLiteral("headset"),
@@ -71,10 +62,11 @@ bool VQAudioDeviceManager::saysMicrophone(const AudioDevice &source)
     return false;
 }
 
-std::optional<AudioDevice> VQAudioDeviceManager::findMicrophone() { return findMicrophone(nullptr); }
+std::optional<AudioDevice> VQAudioDeviceManager::findMicrophone() {
+    return findMicrophone(nullptr);
+}
 
-std::optional<AudioDevice> VQAudioDeviceManager::findMicrophone(AudioStatus *why)
-{
+std::optional<AudioDevice> VQAudioDeviceManager::findMicrophone(AudioStatus *why) {
     const AudioResult<QList<AudioDevice>> sources = system_->sources();
     if (!sources) {
         if (why)
@@ -94,8 +86,7 @@ std::optional<AudioDevice> VQAudioDeviceManager::findMicrophone(AudioStatus *why
     return std::nullopt;
 }
 
-void VQAudioDeviceManager::destroyMultiOutput(const AudioDevice &aggregate)
-{
+void VQAudioDeviceManager::destroyMultiOutput(const AudioDevice &aggregate) {
     // Removing the default output lets the server pick any other one, perhaps the silent
     // loopback: hand the default to the real output the aggregate plays into first.
     const AudioResult<AudioDefaults> defaults = system_->defaults();
@@ -113,16 +104,14 @@ void VQAudioDeviceManager::destroyMultiOutput(const AudioDevice &aggregate)
     system_->unloadModule(aggregate.ownerModule);
 }
 
-std::optional<AudioDevice> VQAudioDeviceManager::existingMultiOutput()
-{
+std::optional<AudioDevice> VQAudioDeviceManager::existingMultiOutput() {
     std::optional<AudioDevice> sink = system_->sinkNamed(kMultiOutputUID);
     if (sink && sink->isCombineSink())
         return sink;
     return std::nullopt;
 }
 
-bool VQAudioDeviceManager::switchToMicrophone()
-{
+bool VQAudioDeviceManager::switchToMicrophone() {
     if (const std::optional<AudioDevice> aggregate = existingMultiOutput())
         destroyMultiOutput(*aggregate);
     AudioStatus why;
@@ -137,7 +126,7 @@ bool VQAudioDeviceManager::switchToMicrophone()
         return false;
     }
     logPrint(QStringLiteral("✅ 切换到麦克风输入：") + mic->description);
-    mainQueue().after(500, [system = system_, name = mic->name] {
+    mainQueue().after(500, &pending_, [system = system_, name = mic->name] {
         if (system->setSourceVolume(name, 1.0).ok())
             logPrint(QStringLiteral("🎚️ 已将麦克风输入音量设置为最大"));
         else
@@ -146,8 +135,7 @@ bool VQAudioDeviceManager::switchToMicrophone()
     return true;
 }
 
-std::optional<CombineSinkComposition> VQAudioDeviceManager::compositionOf(const AudioDevice &sink)
-{
+std::optional<CombineSinkComposition> VQAudioDeviceManager::compositionOf(const AudioDevice &sink) {
     if (!sink.isCombineSink())
         return std::nullopt;
     const AudioResult<QString> arguments = system_->moduleArguments(sink.ownerModule);
@@ -158,15 +146,14 @@ std::optional<CombineSinkComposition> VQAudioDeviceManager::compositionOf(const 
 
 std::optional<QString> VQAudioDeviceManager::playbackUIDFor(const AudioDevice &defaultOutput,
                                                             const QString &loopbackUID,
-                                                            const QList<AudioDevice> &sinks)
-{
+                                                            const QList<AudioDevice> &sinks) {
     if (defaultOutput.name == kMultiOutputUID) {
         // An aggregate left as the default output: the user hears its other output.
         const auto composition = compositionOf(defaultOutput);
         if (!composition || composition->outputs.size() != 2 || !composition->outputs.contains(loopbackUID))
             return std::nullopt;
-        const QString other =
-            composition->outputs.at(0) != loopbackUID ? composition->outputs.at(0) : composition->outputs.at(1);
+        const QString other = composition->outputs.at(0) != loopbackUID ? composition->outputs.at(0)
+                                                                        : composition->outputs.at(1);
         for (const AudioDevice &s : sinks) {
             if (s.name == other && !s.isCombineSink())
                 return s.name;
@@ -178,8 +165,7 @@ std::optional<QString> VQAudioDeviceManager::playbackUIDFor(const AudioDevice &d
     return defaultOutput.name;
 }
 
-std::optional<VQAudioDeviceManager::SystemAudioRoute> VQAudioDeviceManager::makeSystemAudioRoute()
-{
+std::optional<VQAudioDeviceManager::SystemAudioRoute> VQAudioDeviceManager::makeSystemAudioRoute() {
     const AudioResult<QList<AudioDevice>> sinks = system_->sinks();
     const AudioResult<AudioDefaults> defaults = system_->defaults();
     if (!sinks || !defaults) {
@@ -205,17 +191,15 @@ std::optional<VQAudioDeviceManager::SystemAudioRoute> VQAudioDeviceManager::make
     return SystemAudioRoute{*loopback, loopback->name, *playback, *multi.device, multi.created};
 }
 
-AudioStatus VQAudioDeviceManager::loadMultiOutput(const CombineSinkComposition &composition)
-{
+AudioStatus VQAudioDeviceManager::loadMultiOutput(const CombineSinkComposition &composition) {
     const AudioResult<uint32_t> module =
         system_->loadModule(kCombineModule, composition.moduleArguments(kMultiOutputUID, kMultiOutputName));
     return module ? AudioStatus::success() : module.status;
 }
 
-VQAudioDeviceManager::MultiOutput VQAudioDeviceManager::ensureMultiOutputDevice(const QString &loopbackUID,
-                                                                                const QString &playbackUID,
-                                                                                uint32_t currentDefaultOutput)
-{
+VQAudioDeviceManager::MultiOutput
+VQAudioDeviceManager::ensureMultiOutputDevice(const QString &loopbackUID, const QString &playbackUID,
+                                              uint32_t currentDefaultOutput) {
     const CombineSinkComposition wanted{{loopbackUID, playbackUID}, true};
     bool created = false;
     if (const std::optional<AudioDevice> existing = system_->sinkNamed(kMultiOutputUID)) {
@@ -255,7 +239,8 @@ VQAudioDeviceManager::MultiOutput VQAudioDeviceManager::ensureMultiOutputDevice(
 
     const std::optional<AudioDevice> device = system_->sinkNamed(kMultiOutputUID);
     const std::optional<CombineSinkComposition> written = device ? compositionOf(*device) : std::nullopt;
-    if (written && written->outputs == wanted.outputs && written->driftCorrection && system_->sinkAt(device->index))
+    if (written && written->outputs == wanted.outputs && written->driftCorrection &&
+        system_->sinkAt(device->index))
         return {device, created};
     if (created && device)
         system_->unloadModule(device->ownerModule);
@@ -264,8 +249,7 @@ VQAudioDeviceManager::MultiOutput VQAudioDeviceManager::ensureMultiOutputDevice(
 }
 
 bool VQAudioDeviceManager::applySystemAudioRoute(const SystemAudioRoute &route,
-                                                 const std::optional<AudioDevice> &input)
-{
+                                                 const std::optional<AudioDevice> &input) {
     const QString inputName = input ? input->inputName() : QString();
     std::optional<QString> previousInput;
     AudioStatus failure;
@@ -305,8 +289,7 @@ bool VQAudioDeviceManager::applySystemAudioRoute(const SystemAudioRoute &route,
     return false;
 }
 
-std::optional<std::pair<QString, QString>> VQAudioDeviceManager::prepareMeetingAudioRoute()
-{
+std::optional<std::pair<QString, QString>> VQAudioDeviceManager::prepareMeetingAudioRoute() {
     lastError_.clear();
     AudioStatus why;
     const std::optional<AudioDevice> mic = findMicrophone(&why);
@@ -330,8 +313,7 @@ std::optional<std::pair<QString, QString>> VQAudioDeviceManager::prepareMeetingA
     return std::make_pair(mic->name, route->virtualUID);
 }
 
-void VQAudioDeviceManager::restoreMeetingAudioRoute()
-{
+void VQAudioDeviceManager::restoreMeetingAudioRoute() {
     if (meetingOriginalInputUID_ && system_->sourceNamed(*meetingOriginalInputUID_))
         system_->setDefaultSource(*meetingOriginalInputUID_);
     else

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -19,8 +20,7 @@
 // hears everything. Ending a route returns to the microphone and removes the aggregate; a
 // meeting puts back the defaults it found. Main thread; failures are logged and returned as
 // false or absent, with the reason kept in lastError().
-class VQAudioDeviceManager
-{
+class VQAudioDeviceManager {
 public:
     static inline const QString kLoopbackName = QStringLiteral("velqoOutput 2ch");
     static inline const QString kMultiOutputName = QStringLiteral("VQ Multi-Output");
@@ -29,9 +29,9 @@ public:
     struct SystemAudioRoute {
         AudioDevice virtualInput; // the loopback output
         QString virtualUID;
-        QString playbackUID;      // the output the user hears
-        AudioDevice multiOutput;  // the aggregate
-        bool wasCreated = false;  // this route created the aggregate
+        QString playbackUID;     // the output the user hears
+        AudioDevice multiOutput; // the aggregate
+        bool wasCreated = false; // this route created the aggregate
     };
     struct MultiOutput {
         std::optional<AudioDevice> device;
@@ -84,4 +84,5 @@ private:
     std::optional<QString> meetingOriginalOutputUID_;
     std::optional<QString> meetingOriginalInputUID_;
     QString lastError_;
+    QObject pending_; // delayed work of this manager goes with it
 };

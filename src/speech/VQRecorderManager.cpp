@@ -2,24 +2,32 @@
 
 #include "core/LogPrint.h"
 
-VQRecorderManager &VQRecorderManager::shared()
-{
+VQRecorderManager &VQRecorderManager::shared() {
     static VQRecorderManager instance;
     return instance;
 }
 
 VQRecorderManager::VQRecorderManager()
-    : recorder_(std::make_unique<NlsVoiceRecorder>())
-{
+    : recorder_(std::make_unique<NlsVoiceRecorder>()) {
     recorder_->setDelegate(this);
 }
 
-VQRecorderManager::~VQRecorderManager() { recorder_->setDelegate(nullptr); }
+VQRecorderManager::~VQRecorderManager() {
+    recorder_->setDelegate(nullptr);
+}
 
-void VQRecorderManager::recorderDidStart() { logPrint(QStringLiteral("开始录音")); }
+void VQRecorderManager::recorderDidStart() {
+    logPrint(QStringLiteral("开始录音"));
+}
 
-void VQRecorderManager::recorderDidStop() { logPrint(QStringLiteral("结束录音")); }
+void VQRecorderManager::recorderDidStop() {
+    logPrint(QStringLiteral("结束录音"));
+}
 
-void VQRecorderManager::voiceRecorded(const QByteArray &chunk) { audioDataSubject(chunk); }
+void VQRecorderManager::voiceRecorded(const QByteArray &chunk) {
+    audioDataSubject(chunk);
+}
 
-void VQRecorderManager::voiceDidFail(const QString &) { logPrint(QStringLiteral("录音失败")); }
+void VQRecorderManager::voiceDidFail(const QString &) {
+    logPrint(QStringLiteral("录音失败"));
+}

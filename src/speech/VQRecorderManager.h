@@ -11,8 +11,7 @@
 // The process-wide owner of the one microphone recorder of the speech pages. Each 640-byte
 // chunk goes to audioDataSubject (on the capture thread); without one the chunk is dropped.
 // Pages start the recorder, then install audioDataSubject, and stop with notification.
-class VQRecorderManager : public NlsVoiceRecorderDelegate
-{
+class VQRecorderManager : public NlsVoiceRecorderDelegate {
 public:
     static VQRecorderManager &shared();
     VQRecorderManager();

@@ -4,24 +4,19 @@
 
 #include "platform/web/WebShell.h"
 
-namespace AgreementPage {
-
-WebShell *install(QWidget *page, const QString &documentName)
-{
-    page->resize(500, 800);
-    auto *web = new WebShell(page);
-    auto *layout = new QVBoxLayout(page);
+AgreementPage::AgreementPage(const QString &documentName, QWidget *parent)
+    : QWidget(parent)
+    , m_web(new WebShell(this)) {
+    resize(500, 800);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(web);
+    layout->addWidget(m_web);
     // The document stays in place; addresses it links to go to the system browser.
-    web->setNavigationDecider([](const WebShell::NavigationAction &a) {
+    m_web->setNavigationDecider([](const WebShell::NavigationAction &a) {
         if (a.url.scheme() == QLatin1String("qrc") || !a.isMainFrame)
             return WebShell::NavigationPolicy::allow;
         WebShell::openExternally(a.url);
         return WebShell::NavigationPolicy::cancel;
     });
-    web->load(QUrl(QStringLiteral("qrc:/agreements/%1.html").arg(documentName)));
-    return web;
+    m_web->load(QUrl(QStringLiteral("qrc:/agreements/%1.html").arg(documentName)));
 }
-
-} // namespace AgreementPage

@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <QWidget>
 
-class QWidget;
 class WebShell;
 
-// Fills a page with a web view showing one of the application's documents
-// (":/agreements/NAME.html"); links in it open in the system browser.
-namespace AgreementPage {
-WebShell *install(QWidget *page, const QString &documentName);
-}
+// A page showing one of the application's documents (":/agreements/NAME.html") in a web
+// view; the links in it open in the system browser.
+class AgreementPage : public QWidget {
+    Q_OBJECT
+public:
+    WebShell *webView() const { return m_web; }
+
+protected:
+    AgreementPage(const QString &documentName, QWidget *parent);
+
+private:
+    WebShell *m_web;
+};

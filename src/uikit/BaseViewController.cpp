@@ -4,13 +4,11 @@
 #include "home/ContactTipView.h"
 
 BaseViewController::BaseViewController(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     resize(900, 600);
 }
 
-ContactTipView *BaseViewController::wexinView()
-{
+ContactTipView *BaseViewController::wexinView() {
     // Kept for the life of the page, hidden until the page lays it over a view.
     if (!m_wexinView) {
         m_wexinView = new ContactTipView(this);
@@ -19,8 +17,7 @@ ContactTipView *BaseViewController::wexinView()
     return m_wexinView;
 }
 
-void BaseViewController::handleUserInfo(const FResult &result, const std::function<void(bool)> &completion)
-{
+void BaseViewController::handleUserInfo(const FResult &result, const std::function<void(bool)> &completion) {
     if (!result.isSuccess()) {
         if (completion)
             completion(false);
@@ -31,8 +28,7 @@ void BaseViewController::handleUserInfo(const FResult &result, const std::functi
         completion(true);
 }
 
-void BaseViewController::loadUserInfo(std::function<void(bool)> completion)
-{
+void BaseViewController::loadUserInfo(std::function<void(bool)> completion) {
     QPointer<BaseViewController> self(this);
     FNetworkTool::shared().request(QStringLiteral("/api/Member/getuserinfo"), HttpMethod::GET, {},
                                    [self, completion = std::move(completion)](const FResult &r) {
@@ -41,8 +37,8 @@ void BaseViewController::loadUserInfo(std::function<void(bool)> completion)
                                    });
 }
 
-void BaseViewController::loadContactService(std::function<void(bool, const QList<ContactServiceModel> &)> completion)
-{
+void BaseViewController::loadContactService(
+    std::function<void(bool, const QList<ContactServiceModel> &)> completion) {
     QPointer<BaseViewController> self(this);
     FNetworkTool::shared().request(QStringLiteral("/api/LinkUs"), HttpMethod::GET, {},
                                    [self, completion = std::move(completion)](const FResult &r) {

@@ -14,8 +14,7 @@ class ContactTipView;
 // The base of the full-window pages: a plain 900 × 600 view, a contact overlay created on
 // first use, and the two backend calls the pages share (refreshing the stored profile,
 // loading the customer-service contacts). A page that closes before a reply gets no callback.
-class BaseViewController : public QWidget
-{
+class BaseViewController : public QWidget {
     Q_OBJECT
 public:
     explicit BaseViewController(QWidget *parent = nullptr);

@@ -1,12 +1,9 @@
 #include "uikit/BlockTap.h"
 
 BlockTap::BlockTap(QWidget *view)
-    : ClickRecognizer(view)
-{
-}
+    : ClickRecognizer(view) {}
 
-void BlockTap::didTap()
-{
+void BlockTap::didTap() {
     if (tapAction)
         tapAction(this);
 }

@@ -3,8 +3,7 @@
 #include "uikit/ClickRecognizer.h"
 
 // A click recogniser that runs a stored callback with itself.
-class BlockTap : public ClickRecognizer
-{
+class BlockTap : public ClickRecognizer {
     Q_OBJECT
 public:
     explicit BlockTap(QWidget *view);

@@ -4,14 +4,12 @@
 
 #include "uikit/ClickRecognizer.h"
 
-void BlockTap1::didTap(ClickRecognizer *recognizer)
-{
+void BlockTap1::didTap(ClickRecognizer *recognizer) {
     if (tapAction)
         tapAction(recognizer);
 }
 
-ClickRecognizer *BlockTap1::attachTo(QWidget *view)
-{
+ClickRecognizer *BlockTap1::attachTo(QWidget *view) {
     QPointer<BlockTap1> self(this);
     return new ClickRecognizer(view, [self](ClickRecognizer *r) {
         if (self)

@@ -7,8 +7,7 @@
 class ClickRecognizer;
 
 // A target for a click recogniser: didTap runs the stored callback with the recogniser.
-class BlockTap1 : public QObject
-{
+class BlockTap1 : public QObject {
     Q_OBJECT
 public:
     using QObject::QObject;

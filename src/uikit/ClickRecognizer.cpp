@@ -6,29 +6,25 @@
 namespace {
 
 // One per view: watches the view's mouse events and runs its recognisers.
-class ClickDispatcher : public QObject
-{
+class ClickDispatcher : public QObject {
 public:
     explicit ClickDispatcher(QWidget *view)
         : QObject(view)
-        , m_view(view)
-    {
+        , m_view(view) {
         setObjectName(QStringLiteral("ClickDispatcher"));
         view->installEventFilter(this);
     }
 
-    static ClickDispatcher *of(QWidget *view)
-    {
+    static ClickDispatcher *of(QWidget *view) {
         if (auto *d = view->findChild<ClickDispatcher *>(QStringLiteral("ClickDispatcher"),
-                                                          Qt::FindDirectChildrenOnly))
+                                                         Qt::FindDirectChildrenOnly))
             return d;
         return new ClickDispatcher(view);
     }
 
     void add(ClickRecognizer *r) { m_recognizers.append(r); }
 
-    QList<ClickRecognizer *> live() const
-    {
+    QList<ClickRecognizer *> live() const {
         QList<ClickRecognizer *> out;
         for (const auto &r : m_recognizers)
             if (r)
@@ -37,8 +33,7 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         if (watched != m_view)
             return false;
         switch (event->type()) {
@@ -80,8 +75,7 @@ protected:
     }
 
 private:
-    bool anyEnabled() const
-    {
+    bool anyEnabled() const {
         for (const auto &r : m_recognizers)
             if (r && r->isEnabled())
                 return true;
@@ -98,13 +92,11 @@ private:
 ClickRecognizer::ClickRecognizer(QWidget *view, Action action)
     : QObject(view)
     , m_view(view)
-    , m_action(std::move(action))
-{
+    , m_action(std::move(action)) {
     ClickDispatcher::of(view)->add(this);
 }
 
-ClickRecognizer *ClickRecognizer::attach(QWidget *view, QObject *context, std::function<void()> action)
-{
+ClickRecognizer *ClickRecognizer::attach(QWidget *view, QObject *context, std::function<void()> action) {
     QPointer<QObject> guard(context);
     return new ClickRecognizer(view, [guard, action = std::move(action)](ClickRecognizer *) {
         if (guard && action)
@@ -112,23 +104,21 @@ ClickRecognizer *ClickRecognizer::attach(QWidget *view, QObject *context, std::f
     });
 }
 
-QList<ClickRecognizer *> ClickRecognizer::attachedTo(const QWidget *view)
-{
-    auto *d = view ? view->findChild<ClickDispatcher *>(QStringLiteral("ClickDispatcher"), Qt::FindDirectChildrenOnly)
+QList<ClickRecognizer *> ClickRecognizer::attachedTo(const QWidget *view) {
+    auto *d = view ? view->findChild<ClickDispatcher *>(QStringLiteral("ClickDispatcher"),
+                                                        Qt::FindDirectChildrenOnly)
                    : nullptr;
     return d ? d->live() : QList<ClickRecognizer *>();
 }
 
-void ClickRecognizer::fire()
-{
+void ClickRecognizer::fire() {
     QPointer<ClickRecognizer> self(this);
     didTap();
     if (self)
         Q_EMIT clicked();
 }
 
-void ClickRecognizer::didTap()
-{
+void ClickRecognizer::didTap() {
     if (m_action)
         m_action(this);
 }

@@ -10,8 +10,7 @@
 // action. The recognisers of a view see the press before the view does and take it, so the
 // view's own mouse handling and the views behind it do not receive that click. Several
 // recognisers on one view all run, in the order they were attached. Owned by the view.
-class ClickRecognizer : public QObject
-{
+class ClickRecognizer : public QObject {
     Q_OBJECT
 public:
     using Action = std::function<void(ClickRecognizer *)>;

@@ -1,12 +1,11 @@
 #pragma once
 
-#include <QWidget>
+#include "uikit/LayoutView.h"
 
 // A view whose own mouse presses and releases end at it: they are logged and passed to
 // nothing behind it. Click recognisers attached to it, or to its subviews, still fire.
 // Overlays, option rows, tiles and the sidebar are built on it.
-class ClickSwallowingView : public QWidget
-{
+class ClickSwallowingView : public LayoutView {
     Q_OBJECT
 public:
     explicit ClickSwallowingView(QWidget *parent = nullptr);

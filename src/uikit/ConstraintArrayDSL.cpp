@@ -11,15 +11,13 @@ using FrameRule = std::function<QList<QRectF>(const QSizeF &container, qreal anc
 
 // Applies a frame rule to the views now and after every resize of the superview or of the
 // view the list hangs under.
-class ArrayLayoutKeeper : public QObject
-{
+class ArrayLayoutKeeper : public QObject {
 public:
     ArrayLayoutKeeper(QWidget *superview, QList<QWidget *> views, QWidget *topView, FrameRule rule)
         : QObject(superview)
         , m_superview(superview)
         , m_topView(topView)
-        , m_rule(std::move(rule))
-    {
+        , m_rule(std::move(rule)) {
         for (QWidget *v : views)
             m_views.append(v);
         superview->installEventFilter(this);
@@ -28,16 +26,14 @@ public:
         apply();
     }
 
-    bool eventFilter(QObject *, QEvent *event) override
-    {
+    bool eventFilter(QObject *, QEvent *event) override {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
             apply();
         return false;
     }
 
 private:
-    void apply()
-    {
+    void apply() {
         if (!m_superview)
             return;
         qreal anchor = 0;
@@ -65,8 +61,7 @@ private:
     FrameRule m_rule;
 };
 
-QList<QSizeF> intrinsicSizes(const QList<QWidget *> &views)
-{
+QList<QSizeF> intrinsicSizes(const QList<QWidget *> &views) {
     QList<QSizeF> out;
     for (QWidget *v : views) {
         const QSize s = v->sizeHint();
@@ -77,8 +72,7 @@ QList<QSizeF> intrinsicSizes(const QList<QWidget *> &views)
 
 } // namespace
 
-QWidget *ConstraintArrayDSL::commonSuperview(const QList<QWidget *> &views)
-{
+QWidget *ConstraintArrayDSL::commonSuperview(const QList<QWidget *> &views) {
     if (views.isEmpty())
         return nullptr;
     QWidget *result = views.first();
@@ -93,9 +87,9 @@ QWidget *ConstraintArrayDSL::commonSuperview(const QList<QWidget *> &views)
 }
 
 void ConstraintArrayDSL::distributeViewsAlong(LayoutAxis axisType, qreal fixedItemSpacing,
-                                              const EdgeInsets &edgeInset, std::optional<qreal> fixedItemLength,
-                                              QWidget *topConstrainView)
-{
+                                              const EdgeInsets &edgeInset,
+                                              std::optional<qreal> fixedItemLength,
+                                              QWidget *topConstrainView) {
     QWidget *superview = array.size() >= 2 ? commonSuperview(array) : nullptr;
     if (!superview)
         return;
@@ -108,23 +102,21 @@ void ConstraintArrayDSL::distributeViewsAlong(LayoutAxis axisType, qreal fixedIt
 
 void ConstraintArrayDSL::distributeSudokuViews(qreal verticalSpacing, qreal horizontalSpacing, int warpCount,
                                                const EdgeInsets &edgeInset, std::optional<qreal> itemHeight,
-                                               QWidget *topConstrainView)
-{
+                                               QWidget *topConstrainView) {
     QWidget *superview = array.size() >= 2 ? commonSuperview(array) : nullptr;
     if (!superview || warpCount < 1)
         return;
     const QList<QSizeF> intrinsic = intrinsicSizes(array);
     new ArrayLayoutKeeper(superview, array, topConstrainView, [=](const QSizeF &container, qreal anchor) {
-        return ViewArrayLayout::grid(intrinsic, container, anchor, verticalSpacing, horizontalSpacing, warpCount,
-                                     edgeInset, itemHeight);
+        return ViewArrayLayout::grid(intrinsic, container, anchor, verticalSpacing, horizontalSpacing,
+                                     warpCount, edgeInset, itemHeight);
     });
 }
 
 void ConstraintArrayDSL::distributeDetermineWidthViews(qreal verticalSpacing, qreal horizontalSpacing,
                                                        qreal maxWidth, const QList<qreal> &determineWidths,
                                                        qreal itemHeight, const EdgeInsets &edgeInset,
-                                                       QWidget *topConstrainView)
-{
+                                                       QWidget *topConstrainView) {
     QWidget *superview = array.size() >= 2 ? commonSuperview(array) : nullptr;
     if (!superview || determineWidths.size() != array.size())
         return;

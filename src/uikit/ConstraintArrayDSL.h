@@ -11,13 +11,10 @@
 // flow of rows (ViewArrayLayout gives the frames). The layout follows the superview's size
 // from then on. A list of fewer than two views, views without a common superview, a grid
 // of fewer than one column or a flow whose width list does not match are left as they are.
-class ConstraintArrayDSL
-{
+class ConstraintArrayDSL {
 public:
     explicit ConstraintArrayDSL(QList<QWidget *> views)
-        : array(std::move(views))
-    {
-    }
+        : array(std::move(views)) {}
 
     QList<QWidget *> array;
 

@@ -3,15 +3,13 @@
 #include "uikit/ViewStyle.h"
 
 CustomButton::CustomButton(QWidget *parent)
-    : ClickSwallowingView(parent)
-{
+    : ClickSwallowingView(parent) {
     titleLab();
     iconImg();
-    layoutParts();
+    layoutSubviews();
 }
 
-QLabel *CustomButton::titleLab()
-{
+QLabel *CustomButton::titleLab() {
     if (!m_titleLab) {
         m_titleLab = ViewStyle::makeLabel(this, QString(), 13, Qt::black, Qt::AlignCenter, false);
         m_titleLab->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -19,8 +17,7 @@ QLabel *CustomButton::titleLab()
     return m_titleLab;
 }
 
-ImageView *CustomButton::iconImg()
-{
+ImageView *CustomButton::iconImg() {
     if (!m_iconImg) {
         m_iconImg = new ImageView(QStringLiteral("translate_down"), this);
         m_iconImg->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -28,14 +25,7 @@ ImageView *CustomButton::iconImg()
     return m_iconImg;
 }
 
-void CustomButton::resizeEvent(QResizeEvent *event)
-{
-    ClickSwallowingView::resizeEvent(event);
-    layoutParts();
-}
-
-void CustomButton::layoutParts()
-{
+void CustomButton::layoutSubviews() {
     // Title: 10 inside the left and right edges, centred vertically at its text height.
     const int h = m_titleLab->sizeHint().height();
     m_titleLab->setGeometry(10, (height() - h) / 2, std::max(0, width() - 20), h);

@@ -8,8 +8,7 @@
 // A plain view used as a button: a title label and a small arrow picture at the right. It has
 // no action of its own and keeps its presses: the owner styles its layer and title, hides the
 // arrow where it wants none, attaches a click recogniser and reads tagIndex in the action.
-class CustomButton : public ClickSwallowingView
-{
+class CustomButton : public ClickSwallowingView {
     Q_OBJECT
 public:
     explicit CustomButton(QWidget *parent = nullptr);
@@ -20,11 +19,9 @@ public:
     ImageView *iconImg();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutParts();
-
     QLabel *m_titleLab = nullptr;
     ImageView *m_iconImg = nullptr;
 };

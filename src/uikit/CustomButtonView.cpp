@@ -1,4 +1,5 @@
 #include "uikit/CustomButtonView.h"
+#include "core/AppTheme.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -8,24 +9,21 @@
 #include "uikit/ViewStyle.h"
 
 CustomButtonView::CustomButtonView(QWidget *parent)
-    : QWidget(parent)
-{
+    : LayoutView(parent) {
     setupLayout();
 }
 
-CustomButtonView::CustomButtonView(const QString &title_, const QString &subTitle_, const QColor &subTitleColor_,
-                                   const QString &imageName, QWidget *parent)
-    : QWidget(parent)
+CustomButtonView::CustomButtonView(const QString &title_, const QString &subTitle_,
+                                   const QColor &subTitleColor_, const QString &imageName, QWidget *parent)
+    : LayoutView(parent)
     , title(title_)
     , subTitle(subTitle_)
     , subTitleColor(subTitleColor_)
-    , image(imageName)
-{
+    , image(imageName) {
     setupLayout();
 }
 
-void CustomButtonView::setupLayout()
-{
+void CustomButtonView::setupLayout() {
     ViewLayer *layer = ViewLayer::of(this);
     layer->setCornerRadius(8);
     layer->setBorderWidth(1);
@@ -41,25 +39,22 @@ void CustomButtonView::setupLayout()
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     ClickRecognizer::attach(this, this, [this] { viewTapped(); });
-    layoutParts();
+    layoutSubviews();
 }
 
-void CustomButtonView::setSelected(bool selected)
-{
+void CustomButtonView::setSelected(bool selected) {
     m_selected = selected;
     update();
     m_imageView->setVisible(selected);
     ViewLayer::of(this)->setBorderWidth(selected ? 0 : 1);
 }
 
-void CustomButtonView::viewTapped()
-{
+void CustomButtonView::viewTapped() {
     if (onTapAction)
         onTapAction();
 }
 
-void CustomButtonView::paintEvent(QPaintEvent *)
-{
+void CustomButtonView::paintEvent(QPaintEvent *) {
     // Selected: a light mint fill inside the curved box.
     if (!m_selected)
         return;
@@ -67,22 +62,16 @@ void CustomButtonView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()), 8, 8);
-    p.fillPath(path, ViewStyle::rgb(214, 242, 236));
+    p.fillPath(path, rgbColor(214, 242, 236));
 }
 
-void CustomButtonView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutParts();
-}
-
-void CustomButtonView::layoutParts()
-{
+void CustomButtonView::layoutSubviews() {
     // Title centred 11 left of the button's centre; subtitle at its right, raised by 8.
     const QSize t = m_titleLabel->sizeHint();
     const QPoint c(width() / 2 - 11, height() / 2);
     m_titleLabel->setGeometry(c.x() - t.width() / 2, c.y() - t.height() / 2, t.width(), t.height());
     const QSize s = m_subLabel->sizeHint();
-    m_subLabel->setGeometry(m_titleLabel->geometry().right() + 1, c.y() - 8 - s.height() / 2, s.width(), s.height());
+    m_subLabel->setGeometry(m_titleLabel->geometry().right() + 1, c.y() - 8 - s.height() / 2, s.width(),
+                            s.height());
     m_imageView->setGeometry(width() - 16, height() - 16, 16, 16);
 }

@@ -3,18 +3,17 @@
 #include <QColor>
 #include <QImage>
 #include <QLabel>
-#include <QWidget>
 
 #include <functional>
 
 #include "uikit/ImageView.h"
+#include "uikit/LayoutView.h"
 
 // A self-drawn option button: a bordered box with curved corners, a centred title, a small
 // raised subtitle to its right and a check mark in its lower right corner while selected.
 // The labels and the check image are built from the fields at construction; a caller that
 // changes title, subTitle, subTitleColor or image later updates the label or image too.
-class CustomButtonView : public QWidget
-{
+class CustomButtonView : public LayoutView {
     Q_OBJECT
 public:
     explicit CustomButtonView(QWidget *parent = nullptr);
@@ -42,11 +41,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
     void setupLayout();
-    void layoutParts();
 
     bool m_selected = false;
     QLabel *m_titleLabel = nullptr;

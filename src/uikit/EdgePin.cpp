@@ -4,13 +4,11 @@
 
 EdgePin::EdgePin(QWidget *view)
     : QObject(view)
-    , m_view(view)
-{
+    , m_view(view) {
     setObjectName(QStringLiteral("EdgePin"));
 }
 
-void EdgePin::follow(QWidget *host)
-{
+void EdgePin::follow(QWidget *host) {
     if (m_host == host)
         return;
     if (m_host)
@@ -20,8 +18,7 @@ void EdgePin::follow(QWidget *host)
         m_host->installEventFilter(this);
 }
 
-void EdgePin::pin(QWidget *view, QWidget *host)
-{
+void EdgePin::pin(QWidget *view, QWidget *host) {
     auto *p = view->findChild<EdgePin *>(QStringLiteral("EdgePin"), Qt::FindDirectChildrenOnly);
     if (!p)
         p = new EdgePin(view);
@@ -29,8 +26,7 @@ void EdgePin::pin(QWidget *view, QWidget *host)
     view->setGeometry(host->rect());
 }
 
-void EdgePin::addAndPin(QWidget *view, QWidget *host)
-{
+void EdgePin::addAndPin(QWidget *view, QWidget *host) {
     if (view->parentWidget() != host)
         view->setParent(host);
     pin(view, host);
@@ -38,18 +34,18 @@ void EdgePin::addAndPin(QWidget *view, QWidget *host)
     view->show();
 }
 
-void EdgePin::removeFromSuperview(QWidget *view)
-{
+void EdgePin::removeFromSuperview(QWidget *view) {
     if (!view || !view->parentWidget())
         return;
     view->hide();
     view->setParent(nullptr);
 }
 
-QWidget *EdgePin::superviewOrSelf(QWidget *view) { return view->parentWidget() ? view->parentWidget() : view; }
+QWidget *EdgePin::superviewOrSelf(QWidget *view) {
+    return view->parentWidget() ? view->parentWidget() : view;
+}
 
-bool EdgePin::eventFilter(QObject *watched, QEvent *event)
-{
+bool EdgePin::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_host && event->type() == QEvent::Resize && m_view && m_view->parentWidget() == m_host)
         m_view->setGeometry(m_host->rect());
     return false;

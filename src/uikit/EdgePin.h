@@ -6,8 +6,7 @@
 
 // Keeps a view covering its host edge to edge (left, right, top and bottom pinned), through
 // every resize of the host, until the view is moved to another host or removed.
-class EdgePin : public QObject
-{
+class EdgePin : public QObject {
     Q_OBJECT
 public:
     // Adds view to host as its topmost subview, pins its four edges to the host's and shows it.

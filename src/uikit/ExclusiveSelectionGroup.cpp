@@ -4,12 +4,9 @@
 
 ExclusiveSelectionGroup::ExclusiveSelectionGroup(std::optional<int> initiallySelectedIndex, QObject *parent)
     : QObject(parent)
-    , m_initial(initiallySelectedIndex)
-{
-}
+    , m_initial(initiallySelectedIndex) {}
 
-QList<CustomButtonView *> ExclusiveSelectionGroup::views() const
-{
+QList<CustomButtonView *> ExclusiveSelectionGroup::views() const {
     QList<CustomButtonView *> out;
     for (const auto &v : m_views)
         if (v)
@@ -17,8 +14,7 @@ QList<CustomButtonView *> ExclusiveSelectionGroup::views() const
     return out;
 }
 
-void ExclusiveSelectionGroup::setViews(const QList<CustomButtonView *> &views)
-{
+void ExclusiveSelectionGroup::setViews(const QList<CustomButtonView *> &views) {
     m_views.clear();
     for (CustomButtonView *v : views)
         m_views.append(v);
@@ -34,8 +30,7 @@ void ExclusiveSelectionGroup::setViews(const QList<CustomButtonView *> &views)
     }
 }
 
-void ExclusiveSelectionGroup::removeAll()
-{
+void ExclusiveSelectionGroup::removeAll() {
     // Nothing holds a removed button any more.
     for (CustomButtonView *v : views()) {
         EdgePin::removeFromSuperview(v);
@@ -44,8 +39,7 @@ void ExclusiveSelectionGroup::removeAll()
     m_views.clear();
 }
 
-void ExclusiveSelectionGroup::select(CustomButtonView *button)
-{
+void ExclusiveSelectionGroup::select(CustomButtonView *button) {
     const QList<CustomButtonView *> list = views();
     for (CustomButtonView *v : list)
         v->setSelected(false);

@@ -11,8 +11,7 @@
 
 // Turns a list of option buttons into a radio group: a click selects that button, deselects
 // the others and reports the choice by title and by index.
-class ExclusiveSelectionGroup : public QObject
-{
+class ExclusiveSelectionGroup : public QObject {
     Q_OBJECT
 public:
     explicit ExclusiveSelectionGroup(std::optional<int> initiallySelectedIndex = std::nullopt,

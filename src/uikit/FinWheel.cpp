@@ -5,8 +5,7 @@
 
 namespace FinWheel {
 
-void paint(QPainter &painter, const QRectF &bounds, const QColor &color, const QList<qreal> &opacities)
-{
+void paint(QPainter &painter, const QRectF &bounds, const QColor &color, const QList<qreal> &opacities) {
     const int n = int(opacities.size());
     if (n == 0 || !color.isValid())
         return;

@@ -1,70 +1,51 @@
 #include "uikit/HUD.h"
 
-#include <QApplication>
 #include <QEvent>
-#include <QMainWindow>
 
+#include "app/AppDelegate.h"
 #include "uikit/EdgePin.h"
 #include "uikit/MacProgressHUD.h"
 
 namespace {
 // Keeps the panel centred in its host as the host resizes.
-class CentreKeeper : public QObject
-{
+class CentreKeeper : public QObject {
 public:
     CentreKeeper(QWidget *panel, QWidget *host)
         : QObject(panel)
-        , m_panel(panel)
-    {
+        , m_panel(panel) {
         host->installEventFilter(this);
         place(host);
     }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
+    bool eventFilter(QObject *watched, QEvent *event) override {
         if (event->type() == QEvent::Resize && m_panel && m_panel->parentWidget() == watched)
             place(static_cast<QWidget *>(watched));
         return false;
     }
 
 private:
-    void place(QWidget *host)
-    {
+    void place(QWidget *host) {
         m_panel->setGeometry((host->width() - 120) / 2, (host->height() - 80) / 2, 120, 80);
     }
     QPointer<QWidget> m_panel;
 };
 } // namespace
 
-QPointer<MacProgressHUD> &HUD::slot()
-{
+QPointer<MacProgressHUD> &HUD::slot() {
     static QPointer<MacProgressHUD> current;
     return current;
 }
 
-MacProgressHUD *HUD::current() { return slot(); }
-
-QWidget *HUD::mainWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->inherits("MainWindow"))
-            return w;
-    return nullptr;
+MacProgressHUD *HUD::current() {
+    return slot();
 }
 
-QWidget *HUD::contentView(QWidget *window)
-{
-    if (auto *mw = qobject_cast<QMainWindow *>(window); mw && mw->centralWidget())
-        return mw->centralWidget();
-    return window;
-}
-
-void HUD::show(const QString &message, QWidget *window)
-{
-    QWidget *target = window ? window : mainWindow();
-    if (!target)
+void HUD::show(const QString &message, QWidget *window) {
+    QWidget *host = window;
+    if (!host && AppDelegate::shared())
+        host = AppDelegate::shared()->window();
+    if (!host)
         return;
     hide();
-    QWidget *host = contentView(target);
     auto *panel = new MacProgressHUD(host);
     panel->messageLabel()->setText(message);
     new CentreKeeper(panel, host);
@@ -73,8 +54,7 @@ void HUD::show(const QString &message, QWidget *window)
     slot() = panel;
 }
 
-void HUD::hide()
-{
+void HUD::hide() {
     if (MacProgressHUD *panel = slot()) {
         EdgePin::removeFromSuperview(panel);
         panel->deleteLater();

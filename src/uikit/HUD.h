@@ -7,18 +7,12 @@ class QWidget;
 class MacProgressHUD;
 
 // Shows at most one MacProgressHUD, centred in a window's content.
-class HUD
-{
+class HUD {
 public:
     // window: the target window, else the application's main window; nothing happens without one.
     static void show(const QString &message, QWidget *window = nullptr);
     static void hide();
     static MacProgressHUD *current();
-
-    // The application's main window (the top-level "MainWindow"), or nullptr.
-    static QWidget *mainWindow();
-    // The view that holds a window's content.
-    static QWidget *contentView(QWidget *window);
 
 private:
     static QPointer<MacProgressHUD> &slot();

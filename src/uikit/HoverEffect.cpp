@@ -6,15 +6,14 @@
 #include "uikit/MouseTracker.h"
 #include "uikit/ViewLayer.h"
 
-QWidget *hoverLayer(const QWidget *view)
-{
-    return view ? view->findChild<QWidget *>(QStringLiteral("HoverLayer"), Qt::FindDirectChildrenOnly) : nullptr;
+QWidget *hoverLayer(const QWidget *view) {
+    return view ? view->findChild<QWidget *>(QStringLiteral("HoverLayer"), Qt::FindDirectChildrenOnly)
+                : nullptr;
 }
 
 namespace {
 
-QWidget *makeHoverLayer(QWidget *host)
-{
+QWidget *makeHoverLayer(QWidget *host) {
     auto *layer = new QWidget(host);
     layer->setObjectName(QStringLiteral("HoverLayer"));
     layer->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -24,8 +23,7 @@ QWidget *makeHoverLayer(QWidget *host)
     return layer;
 }
 
-void apply(QWidget *host, const QList<HoverEffect> &effects, bool inside)
-{
+void apply(QWidget *host, const QList<HoverEffect> &effects, bool inside) {
     for (const HoverEffect &e : effects) {
         QWidget *layer = hoverLayer(host);
         if (auto *c = std::get_if<HoverEffect::CornerRadius>(&e.effect)) {
@@ -44,8 +42,7 @@ void apply(QWidget *host, const QList<HoverEffect> &effects, bool inside)
 
 } // namespace
 
-void hoverEffects(QWidget *view, const QList<HoverEffect> &effects)
-{
+void hoverEffects(QWidget *view, const QList<HoverEffect> &effects) {
     // The host is layer-backed from the start (a filter installed while an event is being
     // delivered would see that event again).
     ViewLayer::of(view);

@@ -5,46 +5,37 @@
 #include "uikit/NamedImage.h"
 
 ImageView::ImageView(QWidget *parent)
-    : QWidget(parent)
-{
-}
+    : QWidget(parent) {}
 
 ImageView::ImageView(const QString &imageName, QWidget *parent)
     : QWidget(parent)
-    , m_name(imageName)
-{
-}
+    , m_name(imageName) {}
 
-void ImageView::setImageName(const QString &name)
-{
+void ImageView::setImageName(const QString &name) {
     m_name = name;
     m_image = QImage();
     update();
 }
 
-void ImageView::setImage(const QImage &image)
-{
+void ImageView::setImage(const QImage &image) {
     m_name.clear();
     m_image = image;
     update();
 }
 
-void ImageView::clearImage()
-{
+void ImageView::clearImage() {
     m_name.clear();
     m_image = QImage();
     update();
 }
 
-QSize ImageView::sizeHint() const
-{
+QSize ImageView::sizeHint() const {
     if (!m_name.isEmpty())
         return NamedImage::naturalSize(m_name);
     return m_image.isNull() ? QSize() : m_image.size() / m_image.devicePixelRatio();
 }
 
-void ImageView::paintEvent(QPaintEvent *)
-{
+void ImageView::paintEvent(QPaintEvent *) {
     if (!hasImage() || width() <= 0 || height() <= 0)
         return;
     const qreal dpr = devicePixelRatioF();

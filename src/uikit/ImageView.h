@@ -6,8 +6,7 @@
 
 // A view showing one picture, scaled to fit its bounds with its aspect ratio kept and
 // centred. The picture is a named resource or a caller's image.
-class ImageView : public QWidget
-{
+class ImageView : public QWidget {
     Q_OBJECT
 public:
     explicit ImageView(QWidget *parent = nullptr);

@@ -11,8 +11,7 @@
 
 namespace {
 // Platform text alignments as archived: 0 left, 1 right, 2 centre, 3 justified, 4 natural.
-Qt::Alignment alignmentFor(qint64 a)
-{
+Qt::Alignment alignmentFor(qint64 a) {
     switch (a) {
     case 1:
         return Qt::AlignRight;
@@ -30,13 +29,10 @@ KLLabel::KLLabel(QWidget *parent)
     : QWidget(parent)
     , m_font(defaultFont())
     , m_textColor(defaultTextColor())
-    , m_backgroundColor(defaultBackgroundColor())
-{
-}
+    , m_backgroundColor(defaultBackgroundColor()) {}
 
 KLLabel::KLLabel(const QRect &frame, QWidget *parent)
-    : KLLabel(parent)
-{
+    : KLLabel(parent) {
     setGeometry(frame);
     setLabelFont(defaultFont());
     setTextColor(defaultTextColor());
@@ -46,77 +42,72 @@ KLLabel::KLLabel(const QRect &frame, QWidget *parent)
     setLineBreakMode(truncatingTail);
 }
 
-QFont KLLabel::defaultFont()
-{
+QFont KLLabel::defaultFont() {
     QFont f = QApplication::font();
     f.setPixelSize(12);
     return f;
 }
 
-QColor KLLabel::defaultTextColor() { return Qt::black; }
+QColor KLLabel::defaultTextColor() {
+    return Qt::black;
+}
 
-QColor KLLabel::defaultBackgroundColor() { return QApplication::palette().color(QPalette::Window); }
+QColor KLLabel::defaultBackgroundColor() {
+    return QApplication::palette().color(QPalette::Window);
+}
 
-void KLLabel::forgetMeasurement()
-{
+void KLLabel::forgetMeasurement() {
     m_drawingRect = QRect();
     update();
 }
 
-void KLLabel::setText(const std::optional<QString> &text)
-{
+void KLLabel::setText(const std::optional<QString> &text) {
     m_text = text;
     m_attributedText.reset();
     forgetMeasurement();
 }
 
-void KLLabel::setAttributedText(const std::optional<QString> &html)
-{
+void KLLabel::setAttributedText(const std::optional<QString> &html) {
     m_attributedText = html;
     m_text.reset();
     forgetMeasurement();
 }
 
-void KLLabel::setLabelFont(const std::optional<QFont> &font)
-{
+void KLLabel::setLabelFont(const std::optional<QFont> &font) {
     m_font = font.value_or(defaultFont());
     forgetMeasurement();
 }
 
-void KLLabel::setTextColor(const std::optional<QColor> &c)
-{
+void KLLabel::setTextColor(const std::optional<QColor> &c) {
     m_textColor = c.value_or(defaultTextColor());
     update();
 }
 
-void KLLabel::setBackgroundColor(const std::optional<QColor> &c)
-{
+void KLLabel::setBackgroundColor(const std::optional<QColor> &c) {
     m_backgroundColor = c.value_or(defaultBackgroundColor());
     update();
 }
 
-void KLLabel::setTextAlignment(qint64 alignment)
-{
+void KLLabel::setTextAlignment(qint64 alignment) {
     m_textAlignment = alignment;
     forgetMeasurement();
 }
 
-void KLLabel::setLineBreakMode(uint mode)
-{
+void KLLabel::setLineBreakMode(uint mode) {
     m_lineBreakMode = mode;
     forgetMeasurement();
 }
 
-void KLLabel::invalidateIntrinsicContentSize()
-{
+void KLLabel::invalidateIntrinsicContentSize() {
     m_drawingRect = QRect();
     updateGeometry();
 }
 
-Qt::Alignment KLLabel::qtAlignment() const { return alignmentFor(m_textAlignment); }
+Qt::Alignment KLLabel::qtAlignment() const {
+    return alignmentFor(m_textAlignment);
+}
 
-QRect KLLabel::drawingRect() const
-{
+QRect KLLabel::drawingRect() const {
     if (!m_drawingRect.isNull())
         return m_drawingRect;
     QRectF bounds;
@@ -142,13 +133,12 @@ QRect KLLabel::drawingRect() const
     }
     if (bounds.isEmpty())
         return QRect();
-    m_drawingRect = QRect(int(std::ceil(-bounds.x())), int(std::ceil(-bounds.y())), int(std::ceil(bounds.width())),
-                          int(std::ceil(bounds.height())));
+    m_drawingRect = QRect(int(std::ceil(-bounds.x())), int(std::ceil(-bounds.y())),
+                          int(std::ceil(bounds.width())), int(std::ceil(bounds.height())));
     return m_drawingRect;
 }
 
-void KLLabel::paintEvent(QPaintEvent *)
-{
+void KLLabel::paintEvent(QPaintEvent *) {
     QPainter p(this);
     p.fillRect(rect(), m_backgroundColor);
     // The text goes into the bounds' size.
@@ -176,8 +166,7 @@ void KLLabel::paintEvent(QPaintEvent *)
     }
 }
 
-QVariantMap KLLabel::encode() const
-{
+QVariantMap KLLabel::encode() const {
     QVariantMap a;
     a.insert(QStringLiteral("frame"), geometry());
     a.insert(QStringLiteral("hidden"), isHidden());
@@ -195,8 +184,7 @@ QVariantMap KLLabel::encode() const
     return a;
 }
 
-KLLabel *KLLabel::decode(const QVariantMap &a, QWidget *parent)
-{
+KLLabel *KLLabel::decode(const QVariantMap &a, QWidget *parent) {
     auto *l = new KLLabel(parent);
     if (a.contains(QStringLiteral("frame")))
         l->setGeometry(a.value(QStringLiteral("frame")).toRect());

@@ -12,8 +12,7 @@
 // A lightweight self-drawing label: plain or rich text, font, colours, line count, alignment,
 // truncation and a preferred width for wrapping, with an intrinsic size and keyed archiving.
 // The measured text rectangle is cached and forgotten by the changes that alter it.
-class KLLabel : public QWidget
-{
+class KLLabel : public QWidget {
     Q_OBJECT
 public:
     // Text line-break modes (numbers as archived).

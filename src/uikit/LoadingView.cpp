@@ -1,7 +1,5 @@
 #include "uikit/LoadingView.h"
 
-#include <QEvent>
-
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -10,31 +8,17 @@ LoadingView::LoadingView(QWidget *parent)
     , m_sharedView(new QWidget(this))
     , m_bgView(new QWidget(this))
     , m_progressLab(new ProgressIndicator(m_bgView))
-    , m_tipLab(ViewStyle::makeLabel(this, QStringLiteral("加载中。。。"), 15, Qt::black, Qt::AlignCenter, false))
-{
+    , m_tipLab(
+          ViewStyle::makeLabel(this, QStringLiteral("加载中。。。"), 15, Qt::black, Qt::AlignCenter, false)) {
     ViewLayer::of(m_sharedView)->setBackgroundColor(QColor(0, 0, 0, 77));
     ViewLayer::of(m_sharedView)->setCornerRadius(5);
     ViewLayer::of(m_bgView)->setBackgroundColor(Qt::white);
     ViewLayer::of(m_bgView)->setCornerRadius(5);
-    m_tipLab->setFont(ViewStyle::systemFont(15, QFont::Black));
-    layoutParts();
+    m_tipLab->setFont(ViewStyle::font(15, QFont::Black));
+    layoutSubviews();
 }
 
-void LoadingView::resizeEvent(QResizeEvent *event)
-{
-    ClickSwallowingView::resizeEvent(event);
-    layoutParts();
-}
-
-bool LoadingView::event(QEvent *event)
-{
-    if (event->type() == QEvent::LayoutRequest)
-        layoutParts();
-    return ClickSwallowingView::event(event);
-}
-
-void LoadingView::layoutParts()
-{
+void LoadingView::layoutSubviews() {
     m_sharedView->setGeometry(rect());
     const QRect box((width() - 110) / 2, (height() - 100) / 2, 110, 100);
     m_bgView->setGeometry(box);

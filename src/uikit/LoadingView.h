@@ -8,8 +8,7 @@
 // A dimming overlay with a white box holding a spinner and a short text. Its owner keeps it,
 // lays it over the content during a long step (starting progressLab) and removes it after
 // (stopping progressLab). Clicks that reach it go no further.
-class LoadingView : public ClickSwallowingView
-{
+class LoadingView : public ClickSwallowingView {
     Q_OBJECT
 public:
     explicit LoadingView(QWidget *parent = nullptr);
@@ -20,12 +19,9 @@ public:
     QLabel *tipLab() const { return m_tipLab; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
-    bool event(QEvent *event) override;
+    void layoutSubviews() override;
 
 private:
-    void layoutParts();
-
     QWidget *m_sharedView;
     QWidget *m_bgView;
     ProgressIndicator *m_progressLab;

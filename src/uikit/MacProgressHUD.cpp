@@ -4,10 +4,9 @@
 #include "uikit/ViewStyle.h"
 
 MacProgressHUD::MacProgressHUD(QWidget *parent)
-    : QWidget(parent)
+    : LayoutView(parent)
     , m_indicator(new ProgressIndicator(this))
-    , m_messageLabel(ViewStyle::makeLabel(this, QString(), 14, Qt::white, Qt::AlignCenter, false))
-{
+    , m_messageLabel(ViewStyle::makeLabel(this, QString(), 14, Qt::white, Qt::AlignCenter, false)) {
     ViewLayer *layer = ViewLayer::of(this);
     layer->setBackgroundColor(QColor(0, 0, 0, 153));
     layer->setCornerRadius(10);
@@ -15,9 +14,7 @@ MacProgressHUD::MacProgressHUD(QWidget *parent)
     m_indicator->startAnimation();
 }
 
-void MacProgressHUD::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
+void MacProgressHUD::layoutSubviews() {
     const QSize s = m_indicator->sizeHint();
     m_indicator->setGeometry((width() - s.width()) / 2, 12, s.width(), s.height());
     const int top = m_indicator->geometry().bottom() + 1 + 8;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QLabel>
-#include <QWidget>
 
+#include "uikit/LayoutView.h"
 #include "uikit/ProgressIndicator.h"
 
 // A small dark panel (120 × 80) with a turning spinner above a white message.
-class MacProgressHUD : public QWidget
-{
+class MacProgressHUD : public LayoutView {
     Q_OBJECT
 public:
     explicit MacProgressHUD(QWidget *parent = nullptr);
@@ -16,7 +15,7 @@ public:
     QLabel *messageLabel() const { return m_messageLabel; }
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutSubviews() override;
 
 private:
     ProgressIndicator *m_indicator;

@@ -6,8 +6,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "uikit/Toast.h"
 
-std::optional<QString> MicroManagement::messageFor(MicrophonePermission::Status status)
-{
+std::optional<QString> MicroManagement::messageFor(MicrophonePermission::Status status) {
     switch (status) {
     case MicrophonePermission::Status::notDetermined:
         return QStringLiteral("没有麦克风权限");
@@ -21,21 +20,19 @@ std::optional<QString> MicroManagement::messageFor(MicrophonePermission::Status 
     return std::nullopt;
 }
 
-void MicroManagement::handleStatus(MicrophonePermission::Status status)
-{
+void MicroManagement::handleStatus(MicrophonePermission::Status status) {
     const std::optional<QString> message = messageFor(status);
     if (!message) {
         logPrint(QStringLiteral("已经授权"));
         return;
     }
     logPrint(*message);
-    showToast(*message);
+    showErrorToast(*message);
     MicrophonePermission::requestAccess(
         [](bool granted) { logPrint(QStringLiteral("授权结果 %1").arg(granted ? "true" : "false")); });
 }
 
-void MicroManagement::checkMicrophone()
-{
+void MicroManagement::checkMicrophone() {
     // Asking the sound server takes a round trip; the page stays responsive meanwhile.
     (void)QtConcurrent::run([] {
         const MicrophonePermission::Status status = MicrophonePermission::authorizationStatus();

@@ -8,8 +8,7 @@
 
 // The microphone check the live pages run after loading: tells the user when the microphone
 // may not be used and asks for access again; reports nothing to its caller.
-class MicroManagement
-{
+class MicroManagement {
 public:
     static void checkMicrophone();
 

@@ -14,8 +14,7 @@ enum MouseTrackOptionBit {
 using MouseTrackOption = QFlags<MouseTrackOptionBit>;
 
 // Something that reports the pointer entering and leaving a view to one observer.
-class MouseTrackable
-{
+class MouseTrackable {
 public:
     using Observer = std::function<void(MouseMoveEvent)>;
     virtual ~MouseTrackable() = default;

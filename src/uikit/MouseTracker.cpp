@@ -7,8 +7,7 @@
 
 MouseTracker::MouseTracker(QWidget *host)
     : QWidget(host)
-    , m_host(host)
-{
+    , m_host(host) {
     setObjectName(QStringLiteral("MouseTracker"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -19,15 +18,13 @@ MouseTracker::MouseTracker(QWidget *host)
     updateTrackingAreas();
 }
 
-MouseTracker *MouseTracker::of(QWidget *host)
-{
+MouseTracker *MouseTracker::of(QWidget *host) {
     if (auto *t = host->findChild<MouseTracker *>(QStringLiteral("MouseTracker"), Qt::FindDirectChildrenOnly))
         return t;
     return new MouseTracker(host);
 }
 
-void MouseTracker::subscribe(MouseTrackOption option, Observer observer)
-{
+void MouseTracker::subscribe(MouseTrackOption option, Observer observer) {
     m_option = option;
     m_observer = std::move(observer);
     const bool watch = m_option.testFlag(downAsExit);
@@ -40,24 +37,25 @@ void MouseTracker::subscribe(MouseTrackOption option, Observer observer)
     }
 }
 
-void MouseTracker::report(MouseMoveEvent e)
-{
+void MouseTracker::report(MouseMoveEvent e) {
     m_event = e;
     if (m_observer)
         m_observer(e);
 }
 
-void MouseTracker::mouseEntered() { report(MouseMoveEvent::entered); }
-void MouseTracker::mouseExited() { report(MouseMoveEvent::exited); }
+void MouseTracker::mouseEntered() {
+    report(MouseMoveEvent::entered);
+}
+void MouseTracker::mouseExited() {
+    report(MouseMoveEvent::exited);
+}
 
-void MouseTracker::mouseDown()
-{
+void MouseTracker::mouseDown() {
     if (m_option.testFlag(downAsExit))
         report(MouseMoveEvent::exited);
 }
 
-void MouseTracker::updateTrackingAreas()
-{
+void MouseTracker::updateTrackingAreas() {
     if (!m_host || !m_host->isVisible())
         return;
     if (m_host->rect().contains(m_host->mapFromGlobal(QCursor::pos())))
@@ -66,8 +64,7 @@ void MouseTracker::updateTrackingAreas()
         mouseExited();
 }
 
-bool MouseTracker::eventFilter(QObject *watched, QEvent *event)
-{
+bool MouseTracker::eventFilter(QObject *watched, QEvent *event) {
     if (watched == m_host) {
         switch (event->type()) {
         case QEvent::Enter:
@@ -101,8 +98,7 @@ bool MouseTracker::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void onHover(QWidget *view, MouseTrackOption option, std::function<void(bool)> handler)
-{
+void onHover(QWidget *view, MouseTrackOption option, std::function<void(bool)> handler) {
     MouseTracker::of(view)->subscribe(option, [handler = std::move(handler)](MouseMoveEvent e) {
         if (handler)
             handler(e == MouseMoveEvent::entered);

@@ -8,8 +8,7 @@
 // A transparent child view that covers its host and reports the pointer entering and leaving
 // the host's bounds to one observer. After every change of the host's geometry or window it
 // reports the current state again. Clicks pass through it to the host's views.
-class MouseTracker : public QWidget, public MouseTrackable
-{
+class MouseTracker : public QWidget, public MouseTrackable {
     Q_OBJECT
 public:
     // The host's tracker, created and installed on first use (one per view).

@@ -4,8 +4,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
-QString NamedImage::resourcePath(const QString &name)
-{
+QString NamedImage::resourcePath(const QString &name) {
     if (name.isEmpty())
         return {};
     for (const char *ext : {".svg", ".png"}) {
@@ -16,10 +15,11 @@ QString NamedImage::resourcePath(const QString &name)
     return {};
 }
 
-bool NamedImage::exists(const QString &name) { return !resourcePath(name).isEmpty(); }
+bool NamedImage::exists(const QString &name) {
+    return !resourcePath(name).isEmpty();
+}
 
-QSize NamedImage::naturalSize(const QString &name)
-{
+QSize NamedImage::naturalSize(const QString &name) {
     const QString path = resourcePath(name);
     if (path.isEmpty())
         return {};
@@ -28,8 +28,7 @@ QSize NamedImage::naturalSize(const QString &name)
     return QImage(path).size();
 }
 
-QImage NamedImage::render(const QString &name, const QSize &size)
-{
+QImage NamedImage::render(const QString &name, const QSize &size) {
     const QString path = resourcePath(name);
     if (path.isEmpty() || size.isEmpty())
         return {};

@@ -6,8 +6,7 @@
 
 // The application's pictures, looked up by name among the resources (":/images/NAME.svg",
 // then ".png"). Vector pictures are drawn at the size they are shown.
-class NamedImage
-{
+class NamedImage {
 public:
     static bool exists(const QString &name);
     // The picture drawn into size (device pixels), keeping its aspect ratio; null when unknown.

@@ -9,13 +9,11 @@
 
 PaginationView::PaginationView(int totalPages, QWidget *parent)
     : QWidget(parent)
-    , m_totalPages(std::max(0, totalPages))
-{
+    , m_totalPages(std::max(0, totalPages)) {
     setupDots();
 }
 
-void PaginationView::setupDots()
-{
+void PaginationView::setupDots() {
     for (int i = 0; i < m_totalPages; ++i) {
         m_dots.append(createDotButton(i));
         m_widths.append(dotSize);
@@ -24,13 +22,11 @@ void PaginationView::setupDots()
     setCurrentPage(0, false);
 }
 
-QSize PaginationView::sizeHint() const
-{
+QSize PaginationView::sizeHint() const {
     return {activeDotWidth + (m_totalPages - 1) * (dotSize + dotSpacing), dotSize};
 }
 
-QPushButton *PaginationView::createDotButton(int i)
-{
+QPushButton *PaginationView::createDotButton(int i) {
     auto *dot = new QPushButton(this);
     dot->setFlat(true);
     dot->setText(QString());
@@ -47,19 +43,16 @@ QPushButton *PaginationView::createDotButton(int i)
     return dot;
 }
 
-QColor PaginationView::dotColor(int index) const
-{
+QColor PaginationView::dotColor(int index) const {
     const ViewLayer *l = ViewLayer::existing(m_dots.value(index));
     return l ? l->backgroundColor() : QColor();
 }
 
-bool PaginationView::isAnimating() const
-{
+bool PaginationView::isAnimating() const {
     return m_animation && m_animation->state() == QAbstractAnimation::Running;
 }
 
-QList<QRect> PaginationView::targetFrames() const
-{
+QList<QRect> PaginationView::targetFrames() const {
     // Each dot's left edge 8 right of the previous dot's right edge; all vertically centred.
     QList<QRect> frames;
     int x = 0;
@@ -70,8 +63,7 @@ QList<QRect> PaginationView::targetFrames() const
     return frames;
 }
 
-void PaginationView::setCurrentPage(int page, bool animated)
-{
+void PaginationView::setCurrentPage(int page, bool animated) {
     if (page < 0 || page >= m_totalPages)
         return;
     m_currentPage = page;
@@ -104,22 +96,19 @@ void PaginationView::setCurrentPage(int page, bool animated)
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-void PaginationView::dotButtonTapped(QPushButton *dot)
-{
+void PaginationView::dotButtonTapped(QPushButton *dot) {
     const int page = dot->property("tag").toInt();
     setCurrentPage(page, true);
     if (delegate)
         delegate->didSelectPage(page);
 }
 
-void PaginationView::enterEvent(QEnterEvent *event)
-{
+void PaginationView::enterEvent(QEnterEvent *event) {
     QWidget::enterEvent(event);
     setCursor(Qt::PointingHandCursor);
 }
 
-void PaginationView::leaveEvent(QEvent *event)
-{
+void PaginationView::leaveEvent(QEvent *event) {
     QWidget::leaveEvent(event);
     setCursor(Qt::ArrowCursor);
 }

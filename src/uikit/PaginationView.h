@@ -12,8 +12,7 @@ class PaginationViewDelegate;
 // The row of page dots under a slide show: one 8 × 8 grey dot per page, the current page a
 // 24 × 8 green pill, 8 apart. Clicking a dot makes it current (animated) and tells the
 // delegate. The view is 24 + 16 × (pages − 1) wide and 8 high.
-class PaginationView : public QWidget
-{
+class PaginationView : public QWidget {
     Q_OBJECT
 public:
     explicit PaginationView(int totalPages, QWidget *parent = nullptr);

@@ -1,8 +1,7 @@
 #pragma once
 
 // Told which page the user chose by clicking its dot.
-class PaginationViewDelegate
-{
+class PaginationViewDelegate {
 public:
     virtual ~PaginationViewDelegate() = default;
     virtual void didSelectPage(int index) = 0;

@@ -9,8 +9,7 @@ constexpr int kFins = 12;
 }
 
 ProgressIndicator::ProgressIndicator(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     m_timer.setInterval(1000 / kFins);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_step = (m_step + 1) % kFins;
@@ -18,26 +17,22 @@ ProgressIndicator::ProgressIndicator(QWidget *parent)
     });
 }
 
-void ProgressIndicator::startAnimation()
-{
+void ProgressIndicator::startAnimation() {
     if (!m_timer.isActive())
         m_timer.start();
 }
 
-void ProgressIndicator::stopAnimation()
-{
+void ProgressIndicator::stopAnimation() {
     m_timer.stop();
     update();
 }
 
-void ProgressIndicator::setColor(const QColor &c)
-{
+void ProgressIndicator::setColor(const QColor &c) {
     m_color = c;
     update();
 }
 
-void ProgressIndicator::paintEvent(QPaintEvent *)
-{
+void ProgressIndicator::paintEvent(QPaintEvent *) {
     // The fin of the current step is darkest; the ones behind it fade.
     QList<qreal> opacities;
     for (int i = 0; i < kFins; ++i) {

@@ -6,8 +6,7 @@
 
 // The spinning, indeterminate progress indicator of the pages: a fin wheel that turns while
 // animating and stands still, drawn, while stopped.
-class ProgressIndicator : public QWidget
-{
+class ProgressIndicator : public QWidget {
     Q_OBJECT
 public:
     explicit ProgressIndicator(QWidget *parent = nullptr);

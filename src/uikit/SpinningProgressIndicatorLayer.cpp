@@ -10,21 +10,18 @@ constexpr qreal kFadeMs = 700;
 }
 
 SpinningProgressIndicatorLayer::SpinningProgressIndicatorLayer(QWidget *parent)
-    : QWidget(parent)
-{
+    : QWidget(parent) {
     m_clock.start();
     m_timer.setInterval(50);
     connect(&m_timer, &QTimer::timeout, this, &SpinningProgressIndicatorLayer::advancePosition);
 }
 
-SpinningProgressIndicatorLayer::~SpinningProgressIndicatorLayer()
-{
+SpinningProgressIndicatorLayer::~SpinningProgressIndicatorLayer() {
     foreColor.reset();
     stopAnimation();
 }
 
-void SpinningProgressIndicatorLayer::startAnimation()
-{
+void SpinningProgressIndicatorLayer::startAnimation() {
     isRunning = true;
     // The first step lights fin 0.
     fposition = numFins - 1;
@@ -33,15 +30,13 @@ void SpinningProgressIndicatorLayer::startAnimation()
     advancePosition();
 }
 
-void SpinningProgressIndicatorLayer::stopAnimation()
-{
+void SpinningProgressIndicatorLayer::stopAnimation() {
     isRunning = false;
     m_timer.stop();
     update();
 }
 
-void SpinningProgressIndicatorLayer::advancePosition()
-{
+void SpinningProgressIndicatorLayer::advancePosition() {
     if (numFins <= 0)
         return;
     fposition = (fposition + 1) % numFins;
@@ -51,8 +46,7 @@ void SpinningProgressIndicatorLayer::advancePosition()
     update();
 }
 
-QList<qreal> SpinningProgressIndicatorLayer::finOpacities() const
-{
+QList<qreal> SpinningProgressIndicatorLayer::finOpacities() const {
     QList<qreal> out;
     const qint64 now = m_clock.elapsed();
     for (int i = 0; i < numFins; ++i) {
@@ -67,8 +61,7 @@ QList<qreal> SpinningProgressIndicatorLayer::finOpacities() const
     return out;
 }
 
-void SpinningProgressIndicatorLayer::paintEvent(QPaintEvent *)
-{
+void SpinningProgressIndicatorLayer::paintEvent(QPaintEvent *) {
     QPainter p(this);
     if (isDeterminate) {
         paintDeterminate(p);
@@ -78,8 +71,7 @@ void SpinningProgressIndicatorLayer::paintEvent(QPaintEvent *)
         FinWheel::paint(p, QRectF(rect()), *foreColor, finOpacities());
 }
 
-void SpinningProgressIndicatorLayer::paintDeterminate(QPainter &p)
-{
+void SpinningProgressIndicatorLayer::paintDeterminate(QPainter &p) {
     if (!foreColor)
         return;
     const QRectF b(rect());

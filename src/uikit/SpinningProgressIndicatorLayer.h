@@ -10,8 +10,7 @@
 
 // A fin-wheel spinner that can also show determinate progress as a ring with a pie. Each
 // step lights one fin at full opacity and lets it fade to fadeDownOpacity over 0.7 s.
-class SpinningProgressIndicatorLayer : public QWidget
-{
+class SpinningProgressIndicatorLayer : public QWidget {
     Q_OBJECT
 public:
     explicit SpinningProgressIndicatorLayer(QWidget *parent = nullptr);

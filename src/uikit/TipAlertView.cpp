@@ -7,52 +7,54 @@
 #include "uikit/ClickRecognizer.h"
 #include "uikit/EdgePin.h"
 
-TipAlertView &TipAlertView::shared()
-{
+TipAlertView &TipAlertView::shared() {
     static TipAlertView instance;
     return instance;
 }
 
-HomeTipNoView *TipAlertView::tipView()
-{
+HomeTipNoView *TipAlertView::tipView() {
     if (!m_tipView) {
         m_tipView = new HomeTipNoView;
-        new ClickRecognizer(m_tipView->sureBtn(), [](ClickRecognizer *) { TipAlertView::shared().sureTip(); });
+        new ClickRecognizer(m_tipView->sureBtn(),
+                            [](ClickRecognizer *) { TipAlertView::shared().sureTip(); });
     }
     return m_tipView;
 }
 
-CustomSuccessTipView *TipAlertView::suceessView()
-{
+CustomSuccessTipView *TipAlertView::suceessView() {
     if (!m_successView) {
         m_successView = new CustomSuccessTipView;
-        new ClickRecognizer(m_successView->sureBtn(), [](ClickRecognizer *) { TipAlertView::shared().sureTip1(); });
+        new ClickRecognizer(m_successView->sureBtn(),
+                            [](ClickRecognizer *) { TipAlertView::shared().sureTip1(); });
     }
     return m_successView;
 }
 
-void TipAlertView::showTip(QWidget *view, const QString &message, const QString &buttonTitle)
-{
-    if (!view)
-        return;
-    HomeTipNoView *tip = tipView();
-    tip->tipLab()->setText(message);
-    tip->sureBtn()->titleLab()->setText(buttonTitle);
-    EdgePin::addAndPin(tip, EdgePin::superviewOrSelf(view));
-    tip->layoutNow();
+namespace {
+// Writes the texts, then lays the notice over the view's superview (or the view itself).
+void present(HomeOverlayView *notice, QLabel *message, CustomButton *button, QWidget *view,
+             const QString &text, const QString &buttonTitle) {
+    message->setText(text);
+    button->titleLab()->setText(buttonTitle);
+    EdgePin::addAndPin(notice, EdgePin::superviewOrSelf(view));
+    notice->layoutNow();
+}
+} // namespace
+
+void TipAlertView::showTip(QWidget *view, const QString &message, const QString &buttonTitle) {
+    if (view)
+        present(tipView(), tipView()->tipLab(), tipView()->sureBtn(), view, message, buttonTitle);
 }
 
-void TipAlertView::showSuccess(QWidget *view, const QString &title, const QString &buttonTitle)
-{
-    if (!view)
-        return;
-    CustomSuccessTipView *tip = suceessView();
-    tip->tipLab()->setText(title);
-    tip->sureBtn()->titleLab()->setText(buttonTitle);
-    EdgePin::addAndPin(tip, EdgePin::superviewOrSelf(view));
-    tip->layoutNow();
+void TipAlertView::showSuccess(QWidget *view, const QString &title, const QString &buttonTitle) {
+    if (view)
+        present(suceessView(), suceessView()->tipLab(), suceessView()->sureBtn(), view, title, buttonTitle);
 }
 
-void TipAlertView::sureTip() { EdgePin::removeFromSuperview(m_tipView); }
+void TipAlertView::sureTip() {
+    EdgePin::removeFromSuperview(m_tipView);
+}
 
-void TipAlertView::sureTip1() { EdgePin::removeFromSuperview(m_successView); }
+void TipAlertView::sureTip1() {
+    EdgePin::removeFromSuperview(m_successView);
+}

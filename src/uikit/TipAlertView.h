@@ -11,8 +11,7 @@ class CustomSuccessTipView;
 // when it has one, else over the view itself, edge to edge. The notice stays until its
 // button is clicked. One notice and one success notice exist at a time; showing one again
 // moves the same view.
-class TipAlertView
-{
+class TipAlertView {
 public:
     static TipAlertView &shared();
 

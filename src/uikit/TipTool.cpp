@@ -4,21 +4,18 @@
 #include "platform/dispatch/MainQueue.h"
 #include "uikit/EdgePin.h"
 
-TipTool &TipTool::shared()
-{
+TipTool &TipTool::shared() {
     static TipTool instance;
     return instance;
 }
 
-CustomTipView *TipTool::tipView()
-{
+CustomTipView *TipTool::tipView() {
     if (!m_tipView)
         m_tipView = new CustomTipView;
     return m_tipView;
 }
 
-void TipTool::show(QWidget *view, const QString &text)
-{
+void TipTool::show(QWidget *view, const QString &text) {
     if (!view)
         return;
     CustomTipView *tip = tipView();

@@ -8,8 +8,7 @@ class CustomTipView;
 
 // Lays a short text tip over a view and takes it away one second later. One tip exists at a
 // time; a second show within the second is taken away by the first show's removal.
-class TipTool
-{
+class TipTool {
 public:
     static TipTool &shared();
 

@@ -4,8 +4,7 @@
 
 QList<QRectF> ViewArrayLayout::stack(LayoutAxis axis, const QList<QSizeF> &intrinsic, const QSizeF &container,
                                      qreal anchorY, qreal spacing, const EdgeInsets &inset,
-                                     std::optional<qreal> fixedLength)
-{
+                                     std::optional<qreal> fixedLength) {
     QList<QRectF> frames;
     if (intrinsic.size() < 2)
         return frames;
@@ -35,34 +34,32 @@ QList<QRectF> ViewArrayLayout::stack(LayoutAxis axis, const QList<QSizeF> &intri
 
 QList<QRectF> ViewArrayLayout::grid(const QList<QSizeF> &intrinsic, const QSizeF &container, qreal anchorY,
                                     qreal verticalSpacing, qreal horizontalSpacing, int warpCount,
-                                    const EdgeInsets &inset, std::optional<qreal> itemHeight)
-{
+                                    const EdgeInsets &inset, std::optional<qreal> itemHeight) {
     QList<QRectF> frames;
     const int n = int(intrinsic.size());
     if (n < 2 || warpCount < 1)
         return frames;
     const int rows = (n + warpCount - 1) / warpCount;
-    const qreal cellW = n >= warpCount ? (container.width() - inset.left - inset.right -
-                                          (warpCount - 1) * horizontalSpacing) /
-                                             warpCount
-                                       : intrinsic.first().width();
+    const qreal cellW =
+        n >= warpCount
+            ? (container.width() - inset.left - inset.right - (warpCount - 1) * horizontalSpacing) / warpCount
+            : intrinsic.first().width();
     const qreal top = anchorY + inset.top;
-    const qreal cellH =
-        itemHeight ? *itemHeight
-                   : (container.height() - inset.bottom - top - (rows - 1) * verticalSpacing) / rows;
+    const qreal cellH = itemHeight
+                            ? *itemHeight
+                            : (container.height() - inset.bottom - top - (rows - 1) * verticalSpacing) / rows;
     for (int i = 0; i < n; ++i) {
         const int r = i / warpCount;
         const int c = i % warpCount;
-        frames.append(QRectF(inset.left + c * (cellW + horizontalSpacing), top + r * (cellH + verticalSpacing),
-                             cellW, cellH));
+        frames.append(QRectF(inset.left + c * (cellW + horizontalSpacing),
+                             top + r * (cellH + verticalSpacing), cellW, cellH));
     }
     return frames;
 }
 
 QList<QRectF> ViewArrayLayout::flow(const QList<qreal> &determineWidths, qreal anchorY, qreal verticalSpacing,
                                     qreal horizontalSpacing, qreal maxWidth, qreal itemHeight,
-                                    const EdgeInsets &inset)
-{
+                                    const EdgeInsets &inset) {
     QList<QRectF> frames;
     if (determineWidths.size() < 2)
         return frames;

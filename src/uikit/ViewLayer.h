@@ -12,8 +12,7 @@ class QWidget;
 // The drawing layer of a view: a background fill with rounded corners and a border, painted
 // beneath the view's own content. A view without a ViewLayer draws nothing of this; asking
 // for one (of()) makes the view "layer-backed". One ViewLayer per view, owned by the view.
-class ViewLayer : public QObject
-{
+class ViewLayer : public QObject {
     Q_OBJECT
 public:
     // The view's layer, created on first use.

@@ -1,40 +1,26 @@
 #include "uikit/ViewStyle.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QPalette>
 
+#include "core/AppTheme.h"
+
 namespace ViewStyle {
 
-QFont systemFont(int pixelSize, QFont::Weight weight)
-{
-    QFont f = QApplication::font();
-    f.setPixelSize(pixelSize);
+QFont font(int pixelSize, QFont::Weight weight) {
+    QFont f = ::systemFont(pixelSize);
     f.setWeight(weight);
     return f;
 }
 
-QColor rgb(int r, int g, int b, qreal alpha)
-{
-    QColor c(r, g, b);
-    c.setAlphaF(float(alpha));
-    return c;
+QColor themeGreen(qreal alpha) {
+    return rgbColor(15, 227, 189, alpha);
 }
-
-QColor grey(qreal level, qreal alpha)
-{
-    QColor c = QColor::fromRgbF(float(level), float(level), float(level));
-    c.setAlphaF(float(alpha));
-    return c;
-}
-
-QColor themeGreen(qreal alpha) { return rgb(15, 227, 189, alpha); }
 
 QLabel *makeLabel(QWidget *parent, const QString &text, int pixelSize, const QColor &color,
-                  Qt::Alignment alignment, bool multiLine)
-{
+                  Qt::Alignment alignment, bool multiLine) {
     auto *label = new QLabel(text, parent);
-    label->setFont(systemFont(pixelSize));
+    label->setFont(::systemFont(pixelSize));
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     // Text is centred vertically in a label taller than its text.
@@ -48,14 +34,15 @@ QLabel *makeLabel(QWidget *parent, const QString &text, int pixelSize, const QCo
     return label;
 }
 
-void setTextColor(QWidget *label, const QColor &color)
-{
+void setTextColor(QWidget *label, const QColor &color) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, color);
     pal.setColor(QPalette::Text, color);
     label->setPalette(pal);
 }
 
-QColor textColor(const QWidget *label) { return label->palette().color(QPalette::WindowText); }
+QColor textColor(const QWidget *label) {
+    return label->palette().color(QPalette::WindowText);
+}
 
 } // namespace ViewStyle

@@ -7,15 +7,11 @@
 class QLabel;
 class QWidget;
 
-// Fonts, colours and the plain text label every page uses. "System font N" is the
-// application font at pixel size N; weights follow the usual scale (1.0 = the heaviest).
+// The plain text label every page uses, with its font and colour helpers. "System font N"
+// is the application font at pixel size N; weights follow the usual scale (1.0 = Black).
 namespace ViewStyle {
 
-QFont systemFont(int pixelSize, QFont::Weight weight = QFont::Normal);
-
-QColor rgb(int r, int g, int b, qreal alpha = 1.0);
-// A grey of level 0…1 (0.2 is #333333).
-QColor grey(qreal level, qreal alpha = 1.0);
+QFont font(int pixelSize, QFont::Weight weight = QFont::Normal);
 
 // The theme green RGB(15, 227, 189).
 QColor themeGreen(qreal alpha = 1.0);

@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QWidget>
-
-class WebShell;
+#include "uikit/AgreementPage.h"
 
 // The privacy policy, shown in its own window by the daily consent guide.
-class Web1ViewVC : public QWidget
-{
+class Web1ViewVC : public AgreementPage {
     Q_OBJECT
 public:
-    explicit Web1ViewVC(QWidget *parent = nullptr);
-    WebShell *webView() const { return m_web; }
-
-private:
-    WebShell *m_web;
+    explicit Web1ViewVC(QWidget *parent = nullptr)
+        : AgreementPage(QStringLiteral("privacy-policy"), parent) {}
 };

@@ -6,20 +6,16 @@
 
 #include "uikit/ImageView.h"
 
-WebImageLoader &WebImageLoader::shared()
-{
+WebImageLoader &WebImageLoader::shared() {
     static WebImageLoader *loader = new WebImageLoader;
     return *loader;
 }
 
 WebImageLoader::WebImageLoader(QObject *parent)
     : QObject(parent)
-    , m_nam(new QNetworkAccessManager(this))
-{
-}
+    , m_nam(new QNetworkAccessManager(this)) {}
 
-void WebImageLoader::load(ImageView *view, const QUrl &url, Option option)
-{
+void WebImageLoader::load(ImageView *view, const QUrl &url, Option option) {
     const QString scheme = url.scheme().toLower();
     if (!view || !url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
         return;
@@ -32,8 +28,9 @@ void WebImageLoader::load(ImageView *view, const QUrl &url, Option option)
         }
     }
     QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
-                         option == refreshCached ? QNetworkRequest::AlwaysNetwork : QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, option == refreshCached
+                                                                         ? QNetworkRequest::AlwaysNetwork
+                                                                         : QNetworkRequest::PreferCache);
     request.setTransferTimeout(30000);
     QNetworkReply *reply = m_nam->get(request);
     connect(reply, &QNetworkReply::finished, this, [this, reply, target, url] {

@@ -10,8 +10,7 @@ class ImageView;
 
 // Downloads pictures into image views, keeping the pictures it got in memory by address.
 // A picture that cannot be fetched leaves the view as it was.
-class WebImageLoader : public QObject
-{
+class WebImageLoader : public QObject {
     Q_OBJECT
 public:
     enum Option { none = 0, refreshCached = 1 };

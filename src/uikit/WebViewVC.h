@@ -1,17 +1,11 @@
 #pragma once
 
-#include <QWidget>
-
-class WebShell;
+#include "uikit/AgreementPage.h"
 
 // The user agreement, shown in its own window by the daily consent guide.
-class WebViewVC : public QWidget
-{
+class WebViewVC : public AgreementPage {
     Q_OBJECT
 public:
-    explicit WebViewVC(QWidget *parent = nullptr);
-    WebShell *webView() const { return m_web; }
-
-private:
-    WebShell *m_web;
+    explicit WebViewVC(QWidget *parent = nullptr)
+        : AgreementPage(QStringLiteral("user-agreement"), parent) {}
 };

@@ -8,17 +8,13 @@
 
 PulseFixture::PulseFixture()
     : originalSink_(defaultSink())
-    , originalSource_(defaultSource())
-{
-}
+    , originalSource_(defaultSource()) {}
 
-bool PulseFixture::haveTestServer()
-{
+bool PulseFixture::haveTestServer() {
     return qEnvironmentVariable("PULSE_SERVER").contains(QLatin1String("velqo-test"));
 }
 
-QString PulseFixture::pactl(const QStringList &args, bool *ok)
-{
+QString PulseFixture::pactl(const QStringList &args, bool *ok) {
     QProcess p;
     p.start(QStringLiteral("pactl"), args);
     const bool finished = p.waitForFinished(10000);
@@ -27,13 +23,11 @@ QString PulseFixture::pactl(const QStringList &args, bool *ok)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-QJsonArray PulseFixture::list(const QString &what)
-{
+QJsonArray PulseFixture::list(const QString &what) {
     return QJsonDocument::fromJson(pactl({"-f", "json", "list", what}).toUtf8()).array();
 }
 
-uint32_t PulseFixture::loadModule(const QString &module, const QStringList &args)
-{
+uint32_t PulseFixture::loadModule(const QString &module, const QStringList &args) {
     bool ok = false;
     const QString out = pactl(QStringList{"load-module", module} + args, &ok);
     if (!ok)
@@ -43,32 +37,28 @@ uint32_t PulseFixture::loadModule(const QString &module, const QStringList &args
     return index;
 }
 
-uint32_t PulseFixture::loadNullSink(const QString &name, const QString &description)
-{
-    return loadModule("module-null-sink", {"sink_name=" + name,
-                                           "sink_properties=\"device.description='" + description + "'\"",
-                                           "rate=48000", "channels=2"});
+uint32_t PulseFixture::loadNullSink(const QString &name, const QString &description) {
+    return loadModule("module-null-sink",
+                      {"sink_name=" + name, "sink_properties=\"device.description='" + description + "'\"",
+                       "rate=48000", "channels=2"});
 }
 
 uint32_t PulseFixture::loadInput(const QString &name, const QString &description, const QString &formFactor,
-                                 const QString &master)
-{
+                                 const QString &master) {
     QString properties = "device.description='" + description + "'";
     if (!formFactor.isEmpty())
         properties += " device.form_factor=" + formFactor;
-    return loadModule("module-remap-source",
-                      {"master=" + master, "source_name=" + name, "source_properties=\"" + properties + "\""});
+    return loadModule("module-remap-source", {"master=" + master, "source_name=" + name,
+                                              "source_properties=\"" + properties + "\""});
 }
 
-bool PulseFixture::unload(uint32_t module)
-{
+bool PulseFixture::unload(uint32_t module) {
     bool ok = false;
     pactl({"unload-module", QString::number(module)}, &ok);
     return ok;
 }
 
-void PulseFixture::cleanup()
-{
+void PulseFixture::cleanup() {
     // Left by the code under test: the aggregate, and the loopback of scripts/install-loopback.
     for (const QString &leftover : {QStringLiteral("VQ-Multi-Output_UID"), QStringLiteral("velqo_output")}) {
         if (auto s = sink(leftover))
@@ -81,8 +71,7 @@ void PulseFixture::cleanup()
 }
 
 namespace {
-std::optional<QJsonObject> named(const QString &what, const QString &name)
-{
+std::optional<QJsonObject> named(const QString &what, const QString &name) {
     for (const QJsonValue &v : PulseFixture::list(what)) {
         if (v.toObject().value("name").toString() == name)
             return v.toObject();
@@ -91,11 +80,14 @@ std::optional<QJsonObject> named(const QString &what, const QString &name)
 }
 } // namespace
 
-std::optional<QJsonObject> PulseFixture::sink(const QString &name) { return named("sinks", name); }
-std::optional<QJsonObject> PulseFixture::source(const QString &name) { return named("sources", name); }
+std::optional<QJsonObject> PulseFixture::sink(const QString &name) {
+    return named("sinks", name);
+}
+std::optional<QJsonObject> PulseFixture::source(const QString &name) {
+    return named("sources", name);
+}
 
-QString PulseFixture::sinkModuleArguments(const QString &name)
-{
+QString PulseFixture::sinkModuleArguments(const QString &name) {
     const auto s = sink(name);
     if (!s)
         return {};
@@ -108,8 +100,7 @@ QString PulseFixture::sinkModuleArguments(const QString &name)
     return {};
 }
 
-QByteArray PulseFixture::tone(double hz, int ms, int rate, int channels, double amplitude)
-{
+QByteArray PulseFixture::tone(double hz, int ms, int rate, int channels, double amplitude) {
     const int frames = rate * ms / 1000;
     QByteArray out(qsizetype(frames) * channels * 2, '\0');
     for (int i = 0; i < frames; ++i) {

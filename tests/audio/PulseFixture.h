@@ -12,8 +12,7 @@
 
 // Devices made for one test in the private sound server that scripts/test starts, checked
 // with pactl (independently of the code under test) and removed again by cleanup().
-class PulseFixture
-{
+class PulseFixture {
 public:
     PulseFixture();
     ~PulseFixture() { cleanup(); }

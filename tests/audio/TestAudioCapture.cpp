@@ -30,28 +30,24 @@ struct RecorderProbe : NlsVoiceRecorderDelegate {
 };
 } // namespace
 
-class TestAudioCapture : public QObject
-{
+class TestAudioCapture : public QObject {
     Q_OBJECT
     std::unique_ptr<PulseFixture> pulse;
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         if (!PulseFixture::haveTestServer())
             QSKIP("needs the private sound server of scripts/test");
     }
     void init() { pulse = std::make_unique<PulseFixture>(); }
-    void cleanup()
-    {
+    void cleanup() {
         MeetingAudioCaptureManager::shared().stopAll();
         if (VQRecorderManager::shared().recorder().isStarted())
             VQRecorderManager::shared().recorder().stop(false);
         pulse.reset();
     }
 
-    void toneIntoASinkArrivesThroughItsMonitorAsChunks()
-    {
+    void toneIntoASinkArrivesThroughItsMonitorAsChunks() {
         QVERIFY(pulse->loadNullSink("velqo_test_tone", "Tone Sink") != UINT32_MAX);
         PulseFixture::pactl({"set-default-source", "velqo_test_tone.monitor"});
 
@@ -79,8 +75,7 @@ private Q_SLOTS:
         QVERIFY2(levelDuringTone > 60 && levelDuringTone < 90, qPrintable(QString::number(levelDuringTone)));
     }
 
-    void recorderStateMachine()
-    {
+    void recorderStateMachine() {
         QVERIFY(pulse->loadNullSink("velqo_test_states", "States Sink") != UINT32_MAX);
         RecorderProbe probe;
         NlsVoiceRecorder recorder;
@@ -102,7 +97,7 @@ private Q_SLOTS:
         drainMainQueue(200);
         QCOMPARE(probe.stopped.load(), 0);
         QCOMPARE(probe.log.count(), chunksAtStop); // nothing after stop returns
-        recorder.stop(true); // already stopped: nothing happens
+        recorder.stop(true);                       // already stopped: nothing happens
         drainMainQueue(50);
         QCOMPARE(probe.stopped.load(), 0);
 
@@ -117,8 +112,7 @@ private Q_SLOTS:
         QCOMPARE(neverStarted.state(), int(NlsVoiceRecorder::Stopped));
     }
 
-    void meetingCapturesBothSidesAtOnce()
-    {
+    void meetingCapturesBothSidesAtOnce() {
         QVERIFY(pulse->loadNullSink("velqo_test_mine", "Mine Sink") != UINT32_MAX);
         QVERIFY(pulse->loadNullSink("velqo_test_other", "Other Sink") != UINT32_MAX);
         MeetingAudioCaptureManager &m = MeetingAudioCaptureManager::shared();
@@ -150,8 +144,7 @@ private Q_SLOTS:
         QVERIFY(!m.micRecorder().deviceUID() && !m.systemRecorder().deviceUID());
     }
 
-    void unknownDeviceRecordsTheDefaultInput()
-    {
+    void unknownDeviceRecordsTheDefaultInput() {
         MeetingVoiceRecorder recorder;
         auto proxy = std::make_shared<MeetingVoiceRecorderProxy>();
         ChunkLog log;
@@ -168,8 +161,7 @@ private Q_SLOTS:
         QCOMPARE(errors, 0);
     }
 
-    void vanishedDeviceStopsThatSideWithAnError()
-    {
+    void vanishedDeviceStopsThatSideWithAnError() {
         const uint32_t module = pulse->loadNullSink("velqo_test_vanish", "Vanishing Sink");
         QVERIFY(module != UINT32_MAX);
         MeetingVoiceRecorder recorder;
@@ -188,12 +180,12 @@ private Q_SLOTS:
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors.first().domain, QString("MeetingVoiceRecorderErrorDomain"));
         QVERIFY(errors.first().code != 0);
-        QVERIFY2(errors.first().description.contains("no longer available"), qPrintable(errors.first().description));
+        QVERIFY2(errors.first().description.contains("no longer available"),
+                 qPrintable(errors.first().description));
         QCOMPARE(recorder.state(), MeetingVoiceRecorder::State::stopped);
     }
 
-    void playerReportsDurationPositionAndEnd()
-    {
+    void playerReportsDurationPositionAndEnd() {
         QVERIFY(pulse->loadNullSink("velqo_test_player", "Player Sink") != UINT32_MAX);
         PcmPlayer player;
         int finished = 0;

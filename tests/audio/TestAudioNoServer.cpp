@@ -17,14 +17,12 @@ using TestHelpers::waitUntil;
 
 // Without a sound server every audio call fails with a reason, at once or after its time limit,
 // and nothing is left half started. The client never starts a server of its own.
-class TestAudioNoServer : public QObject
-{
+class TestAudioNoServer : public QObject {
     Q_OBJECT
     QByteArray savedServer;
     QTemporaryDir dir;
 
-    static QList<MeetingVoiceRecorderError> startMeetingRecorder(MeetingVoiceRecorder &recorder)
-    {
+    static QList<MeetingVoiceRecorderError> startMeetingRecorder(MeetingVoiceRecorder &recorder) {
         auto proxy = std::make_shared<MeetingVoiceRecorderProxy>();
         QList<MeetingVoiceRecorderError> errors;
         proxy->onError.set([&errors](const MeetingVoiceRecorderError &e) { errors << e; });
@@ -37,15 +35,13 @@ class TestAudioNoServer : public QObject
     }
 
 private Q_SLOTS:
-    void init()
-    {
+    void init() {
         savedServer = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", "unix:" + QFile::encodeName(dir.filePath("missing.sock")));
     }
     void cleanup() { qputenv("PULSE_SERVER", savedServer); }
 
-    void missingServerFailsClearly()
-    {
+    void missingServerFailsClearly() {
         MeetingVoiceRecorder meeting;
         const QList<MeetingVoiceRecorderError> errors = startMeetingRecorder(meeting);
         QCOMPARE(errors.size(), 1);
@@ -68,7 +64,8 @@ private Q_SLOTS:
         VQAudioDeviceManager manager(std::make_shared<PulseAudioSystem>());
         manager.setMicRelaySource([] { return false; });
         QVERIFY(!manager.toSettingAudio(true));
-        QVERIFY2(manager.lastError().contains("Cannot reach the sound server"), qPrintable(manager.lastError()));
+        QVERIFY2(manager.lastError().contains("Cannot reach the sound server"),
+                 qPrintable(manager.lastError()));
         QVERIFY(!manager.prepareMeetingAudioRoute());
         QVERIFY(manager.lastError().contains("Cannot reach the sound server"));
         manager.setMicRelaySource([] { return true; });
@@ -78,8 +75,7 @@ private Q_SLOTS:
         QVERIFY(manager.toSettingAudio(false));
     }
 
-    void serverThatNeverAnswersTimesOut()
-    {
+    void serverThatNeverAnswersTimesOut() {
         // A socket that accepts connections but never speaks.
         QLocalServer silent;
         QVERIFY(silent.listen(dir.filePath("silent.sock")));
@@ -88,7 +84,8 @@ private Q_SLOTS:
         MeetingVoiceRecorder meeting;
         const QList<MeetingVoiceRecorderError> errors = startMeetingRecorder(meeting);
         QCOMPARE(errors.size(), 1);
-        QVERIFY2(errors.first().description.contains("did not answer in time"), qPrintable(errors.first().description));
+        QVERIFY2(errors.first().description.contains("did not answer in time"),
+                 qPrintable(errors.first().description));
         QCOMPARE(meeting.state(), MeetingVoiceRecorder::State::initialized);
 
         PulseAudioSystem system;

@@ -22,31 +22,27 @@ const QString kMic = "velqo_test_mic";
 const QString kAggregate = VQAudioDeviceManager::kMultiOutputUID;
 
 // The real server, except that switching the default output can be made to fail.
-class FlakyOutputSwitch : public PulseAudioSystem
-{
+class FlakyOutputSwitch : public PulseAudioSystem {
 public:
     bool failOutputSwitch = false;
-    AudioStatus setDefaultSink(const QString &name) override
-    {
+    AudioStatus setDefaultSink(const QString &name) override {
         if (failOutputSwitch)
             return AudioStatus::fromPulse(PA_ERR_ACCESS);
         return PulseAudioSystem::setDefaultSink(name);
     }
 };
 
-QString aggregateOutputs()
-{
-    return CombineSinkComposition::fromModuleArguments(PulseFixture::sinkModuleArguments(kAggregate)).outputs.join(',');
+QString aggregateOutputs() {
+    return CombineSinkComposition::fromModuleArguments(PulseFixture::sinkModuleArguments(kAggregate))
+        .outputs.join(',');
 }
 
-int ownerModule(const QString &sink)
-{
+int ownerModule(const QString &sink) {
     const auto s = PulseFixture::sink(sink);
     return s ? s->value("owner_module").toInt() : -1;
 }
 
-double sourceVolume(const QString &name)
-{
+double sourceVolume(const QString &name) {
     const auto s = PulseFixture::source(name);
     if (!s)
         return -1;
@@ -55,8 +51,7 @@ double sourceVolume(const QString &name)
 }
 
 AudioDevice input(const QString &description, const QString &formFactor = {}, const QString &port = {},
-                  const QString &monitorOf = {})
-{
+                  const QString &monitorOf = {}) {
     AudioDevice d;
     d.kind = AudioDevice::Kind::Source;
     d.description = description;
@@ -69,28 +64,27 @@ AudioDevice input(const QString &description, const QString &formFactor = {}, co
 
 Q_DECLARE_METATYPE(AudioDevice)
 
-class TestAudioRoute : public QObject
-{
+class TestAudioRoute : public QObject {
     Q_OBJECT
     std::unique_ptr<PulseFixture> pulse;
     std::shared_ptr<FlakyOutputSwitch> system;
     std::unique_ptr<VQAudioDeviceManager> manager;
 
-    void loadLoopback() { QVERIFY(pulse->loadNullSink(kLoopback, VQAudioDeviceManager::kLoopbackName) != UINT32_MAX); }
-    void loadAggregate(const QStringList &outputs, bool drift = true)
-    {
-        const QString args = CombineSinkComposition{outputs, drift}.moduleArguments(kAggregate, "VQ Multi-Output");
+    void loadLoopback() {
+        QVERIFY(pulse->loadNullSink(kLoopback, VQAudioDeviceManager::kLoopbackName) != UINT32_MAX);
+    }
+    void loadAggregate(const QStringList &outputs, bool drift = true) {
+        const QString args =
+            CombineSinkComposition{outputs, drift}.moduleArguments(kAggregate, "VQ Multi-Output");
         QVERIFY(pulse->loadModule("module-combine-sink", {args}) != UINT32_MAX);
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         if (!PulseFixture::haveTestServer())
             QSKIP("needs the private sound server of scripts/test");
     }
-    void init()
-    {
+    void init() {
         pulse = std::make_unique<PulseFixture>();
         QVERIFY(pulse->loadInput(kMic, "Test Microphone", "microphone") != UINT32_MAX);
         PulseFixture::pactl({"set-default-sink", "spk"});
@@ -99,16 +93,13 @@ private Q_SLOTS:
         manager = std::make_unique<VQAudioDeviceManager>(system);
         manager->setMicRelaySource([] { return false; });
     }
-    void cleanup()
-    {
-        TestHelpers::drainMainQueue(600); // the delayed microphone volume write
+    void cleanup() {
         manager.reset();
         system.reset();
         pulse.reset();
     }
 
-    void devicesAreListedWithDescriptionsAndTheLoopbackFoundExactly()
-    {
+    void devicesAreListedWithDescriptionsAndTheLoopbackFoundExactly() {
         QVERIFY(pulse->loadNullSink("velqo_test_near", "velqoOutput 2ch (copy)") != UINT32_MAX);
         QVERIFY(!manager->makeSystemAudioRoute());
         QVERIFY(manager->lastError().startsWith("❌ 未找到可用于系统声音识别的虚拟声卡或播放设备"));
@@ -132,8 +123,7 @@ private Q_SLOTS:
         QVERIFY(route->wasCreated);
     }
 
-    void installLoopbackLoadsTheDeviceOnce()
-    {
+    void installLoopbackLoadsTheDeviceOnce() {
         const QString script = QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/scripts/install-loopback";
         for (int run = 0; run < 2; ++run)
             QCOMPARE(QProcess::execute(script, {}), 0);
@@ -146,8 +136,7 @@ private Q_SLOTS:
         QCOMPARE(route->virtualUID, QString("velqo_output"));
     }
 
-    void systemAudioRouteCarriesTheOutputIntoTheRecorder()
-    {
+    void systemAudioRouteCarriesTheOutputIntoTheRecorder() {
         loadLoopback();
         PulseFixture::pactl({"set-source-volume", kMic, "30%"});
         QVERIFY(manager->toSettingAudio(true));
@@ -178,8 +167,7 @@ private Q_SLOTS:
         QVERIFY(manager->toSettingAudio(false)); // nothing prepared any more: nothing to do
     }
 
-    void microphoneChosenAsSourceSwitchesOnlyTheInput()
-    {
+    void microphoneChosenAsSourceSwitchesOnlyTheInput() {
         loadLoopback();
         manager->setMicRelaySource([] { return true; });
         PulseFixture::pactl({"set-default-source", kLoopback + ".monitor"});
@@ -189,8 +177,7 @@ private Q_SLOTS:
         QVERIFY(!PulseFixture::sink(kAggregate));
     }
 
-    void aggregateLeftAsDefaultIsReusedUnchanged()
-    {
+    void aggregateLeftAsDefaultIsReusedUnchanged() {
         loadLoopback();
         loadAggregate({kLoopback, "spk"});
         PulseFixture::pactl({"set-default-sink", kAggregate});
@@ -202,20 +189,19 @@ private Q_SLOTS:
         QCOMPARE(ownerModule(kAggregate), module);
     }
 
-    void aggregateWithoutDriftCorrectionIsRepaired_data()
-    {
+    void aggregateWithoutDriftCorrectionIsRepaired_data() {
         QTest::addColumn<bool>("inUse");
         QTest::newRow("idle") << false;
         QTest::newRow("default output") << true;
     }
-    void aggregateWithoutDriftCorrectionIsRepaired()
-    {
+    void aggregateWithoutDriftCorrectionIsRepaired() {
         QFETCH(bool, inUse);
         loadLoopback();
         loadAggregate({kLoopback, "spk"}, false);
         if (inUse)
             PulseFixture::pactl({"set-default-sink", kAggregate});
-        const auto result = manager->ensureMultiOutputDevice(kLoopback, "spk", system->sinkNamed(inUse ? kAggregate : "spk")->index);
+        const auto result = manager->ensureMultiOutputDevice(
+            kLoopback, "spk", system->sinkNamed(inUse ? kAggregate : "spk")->index);
         QVERIFY(result.device);
         QVERIFY(!result.created);
         QVERIFY(!PulseFixture::sinkModuleArguments(kAggregate).contains("adjust_time"));
@@ -223,14 +209,12 @@ private Q_SLOTS:
         QCOMPARE(PulseFixture::defaultSink(), inUse ? kAggregate : QString("spk"));
     }
 
-    void aggregateForOtherOutputs_data()
-    {
+    void aggregateForOtherOutputs_data() {
         QTest::addColumn<bool>("inUse");
         QTest::newRow("idle: rewritten") << false;
         QTest::newRow("default output: refused") << true;
     }
-    void aggregateForOtherOutputs()
-    {
+    void aggregateForOtherOutputs() {
         QFETCH(bool, inUse);
         loadLoopback();
         QVERIFY(pulse->loadNullSink("velqo_test_headphones", "Headphones") != UINT32_MAX);
@@ -244,8 +228,7 @@ private Q_SLOTS:
             QCOMPARE(manager->lastError(), QString("❌ 正在使用的 VQ 多输出设备配置与当前路由不匹配"));
     }
 
-    void foreignDeviceWithTheAggregateUIDIsLeftAlone()
-    {
+    void foreignDeviceWithTheAggregateUIDIsLeftAlone() {
         loadLoopback();
         QVERIFY(pulse->loadNullSink(kAggregate, "Not An Aggregate") != UINT32_MAX);
         QVERIFY(!manager->ensureMultiOutputDevice(kLoopback, "spk", 0).device);
@@ -254,8 +237,7 @@ private Q_SLOTS:
         QVERIFY(PulseFixture::sink(kAggregate)); // only a combined output is ever removed
     }
 
-    void loopbackAsDefaultOutputLeavesNothingToHear()
-    {
+    void loopbackAsDefaultOutputLeavesNothingToHear() {
         loadLoopback();
         PulseFixture::pactl({"set-default-sink", kLoopback});
         QVERIFY(!manager->toSettingAudio(true));
@@ -263,8 +245,7 @@ private Q_SLOTS:
         QVERIFY(!PulseFixture::sink(kAggregate));
     }
 
-    void failedOutputSwitchRollsBack()
-    {
+    void failedOutputSwitchRollsBack() {
         loadLoopback();
         system->failOutputSwitch = true;
         QVERIFY(!manager->toSettingAudio(true));
@@ -275,8 +256,7 @@ private Q_SLOTS:
         QVERIFY(!PulseFixture::sink(kAggregate)); // made for this route, so removed again
     }
 
-    void meetingRoutePreparesAndRestores()
-    {
+    void meetingRoutePreparesAndRestores() {
         loadLoopback();
         const auto uids = manager->prepareMeetingAudioRoute();
         QVERIFY(uids);
@@ -294,8 +274,7 @@ private Q_SLOTS:
         QVERIFY(!manager->meetingOriginalOutputUID() && !manager->meetingOriginalInputUID());
     }
 
-    void meetingRestoreFallsBackToTheMicrophoneWhenTheInputWentAway()
-    {
+    void meetingRestoreFallsBackToTheMicrophoneWhenTheInputWentAway() {
         loadLoopback();
         const uint32_t camera = pulse->loadInput("velqo_test_camera", "Test Camera", "webcam");
         PulseFixture::pactl({"set-default-source", "velqo_test_camera"});
@@ -307,8 +286,7 @@ private Q_SLOTS:
         QCOMPARE(PulseFixture::defaultSink(), QString("spk"));
     }
 
-    void microphoneRule_data()
-    {
+    void microphoneRule_data() {
         QTest::addColumn<AudioDevice>("source");
         QTest::addColumn<bool>("microphone");
         QTest::newRow("form factor") << input("USB Audio", "microphone") << true;
@@ -317,17 +295,16 @@ private Q_SLOTS:
         QTest::newRow("Mic in capitals") << input("Blue Yeti Mic") << true;
         QTest::newRow("Chinese name") << input("内置麦克风") << true;
         QTest::newRow("line in") << input("Line In", {}, "analog-input-linein Line In") << false;
-        QTest::newRow("monitor named like a mic") << input("Monitor of Mic Speakers", "microphone", {}, "spk") << false;
+        QTest::newRow("monitor named like a mic")
+            << input("Monitor of Mic Speakers", "microphone", {}, "spk") << false;
     }
-    void microphoneRule()
-    {
+    void microphoneRule() {
         QFETCH(AudioDevice, source);
         QFETCH(bool, microphone);
         QCOMPARE(VQAudioDeviceManager::saysMicrophone(source), microphone);
     }
 
-    void microphoneIsTheDefaultInputUnlessThatIsAMonitor()
-    {
+    void microphoneIsTheDefaultInputUnlessThatIsAMonitor() {
         QVERIFY(pulse->loadInput("velqo_test_line", "Line In", "") != UINT32_MAX);
         PulseFixture::pactl({"set-default-source", "velqo_test_line"});
         QCOMPARE(manager->findMicrophone()->name, QString("velqo_test_line"));

@@ -1,28 +1,30 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
+#include <thread>
 
 #include "PulseFixture.h"
 #include "platform/audio/CombineSinkComposition.h"
 #include "platform/audio/ModuleArguments.h"
 #include "platform/audio/PcmChunker.h"
+#include "platform/audio/SharedCallback.h"
 #include "platform/audio/VoiceLevelMeter.h"
 #include "support/TestRegistry.h"
 
 namespace {
 // Bytes 0, 1, 2, … so that order and loss show in the chunks.
-QByteArray counting(qsizetype from, qsizetype n)
-{
+QByteArray counting(qsizetype from, qsizetype n) {
     QByteArray b(n, '\0');
     for (qsizetype i = 0; i < n; ++i)
         b[i] = char((from + i) & 0xff);
     return b;
 }
 
-QByteArray constantChunk(double amplitude)
-{
+QByteArray constantChunk(double amplitude) {
     QByteArray chunk(640, '\0');
     const auto s = qint16(std::lround(amplitude * 32767.0));
     for (int i = 0; i < 320; ++i)
@@ -31,12 +33,10 @@ QByteArray constantChunk(double amplitude)
 }
 } // namespace
 
-class TestPcmPipeline : public QObject
-{
+class TestPcmPipeline : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void chunkingKeepsLeftoversAcrossPushes_data()
-    {
+    void chunkingKeepsLeftoversAcrossPushes_data() {
         QTest::addColumn<int>("buffered");
         QTest::addColumn<int>("pushed");
         QTest::addColumn<int>("chunks");
@@ -47,8 +47,7 @@ private Q_SLOTS:
         QTest::newRow("last byte completes") << 639 << 1 << 1 << 0;
         QTest::newRow("large server fragment") << 100 << 4410 << 7 << 30;
     }
-    void chunkingKeepsLeftoversAcrossPushes()
-    {
+    void chunkingKeepsLeftoversAcrossPushes() {
         QFETCH(int, buffered);
         QFETCH(int, pushed);
         QFETCH(int, chunks);
@@ -65,8 +64,7 @@ private Q_SLOTS:
             QCOMPARE(out.at(i), counting(qsizetype(i) * 640, 640));
     }
 
-    void levelFormula_data()
-    {
+    void levelFormula_data() {
         QTest::addColumn<double>("db");
         QTest::addColumn<unsigned>("level");
         QTest::newRow("0 dB") << 0.0 << 100u;
@@ -77,15 +75,13 @@ private Q_SLOTS:
         QTest::newRow("silence") << -std::numeric_limits<double>::infinity() << 0u;
         QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0u;
     }
-    void levelFormula()
-    {
+    void levelFormula() {
         QFETCH(double, db);
         QFETCH(unsigned, level);
         QCOMPARE(VoiceLevelMeter::levelFromDecibels(db), level);
     }
 
-    void levelRefreshesOnEveryFourthChunk()
-    {
+    void levelRefreshesOnEveryFourthChunk() {
         VoiceLevelMeter meter;
         const QByteArray loud = constantChunk(1.0), tenth = constantChunk(0.1); // 0 dB, -20 dB
         QCOMPARE(VoiceLevelMeter::averagePowerDb(loud) > -0.01, true);
@@ -105,10 +101,50 @@ private Q_SLOTS:
         QCOMPARE(meter.level(), 0u);
     }
 
-    void moduleArgumentsRoundTrip()
-    {
+    // The capture thread calls while the main thread replaces: no callback (nor what it
+    // captured, an engine for instance) is destroyed while a call of it is running.
+    void replacingACallbackNeverFreesARunningOne() {
+        struct Engine {
+            std::atomic<int> inCall{0};
+            std::atomic<bool> *violated;
+            ~Engine() {
+                if (inCall)
+                    *violated = true;
+            }
+        };
+        SharedCallback<int> callback;
+        std::atomic<bool> violated{false}, done{false};
+        std::atomic<int> calls{0};
+        auto install = [&] {
+            auto engine = std::make_shared<Engine>();
+            engine->violated = &violated;
+            callback.set([engine, &calls](int) {
+                ++engine->inCall;
+                ++calls;
+                std::this_thread::yield();
+                --engine->inCall;
+            });
+        };
+        install();
+        std::thread capture([&] {
+            while (!done)
+                callback(0);
+        });
+        for (int i = 0; i < 2000 || calls < 2000; ++i) {
+            install();
+            if (i % 100 == 0)
+                callback.clear();
+        }
+        done = true;
+        capture.join();
+        QVERIFY(calls > 0);
+        QVERIFY(!violated);
+    }
+
+    void moduleArgumentsRoundTrip() {
         const QString args = ModuleArguments::pair("sink_name", "a b\"c\\d") + " plain=x  " +
-                             ModuleArguments::pair("sink_properties", ModuleArguments::descriptionProperty("VQ Multi-Output")) +
+                             ModuleArguments::pair("sink_properties",
+                                                   ModuleArguments::descriptionProperty("VQ Multi-Output")) +
                              " ticks='one two'";
         const QMap<QString, QString> parsed = ModuleArguments::parse(args);
         QCOMPARE(parsed.value("sink_name"), QString("a b\"c\\d"));
@@ -117,21 +153,20 @@ private Q_SLOTS:
         QCOMPARE(parsed.value("ticks"), QString("one two"));
     }
 
-    void combineCompositionReadsOutputsAndDrift_data()
-    {
+    void combineCompositionReadsOutputsAndDrift_data() {
         QTest::addColumn<QString>("arguments");
         QTest::addColumn<QStringList>("outputs");
         QTest::addColumn<bool>("drift");
-        QTest::newRow("written by us") << CombineSinkComposition{{"lb", "spk"}, true}.moduleArguments("X", "Y")
-                                       << QStringList{"lb", "spk"} << true;
+        QTest::newRow("written by us")
+            << CombineSinkComposition{{"lb", "spk"}, true}.moduleArguments("X", "Y")
+            << QStringList{"lb", "spk"} << true;
         QTest::newRow("drift off") << CombineSinkComposition{{"lb", "spk"}, false}.moduleArguments("X", "Y")
                                    << QStringList{"lb", "spk"} << false;
-        QTest::newRow("newer key, spaces") << "sink_name=X sinks=' lb , hp ' adjust_time=5"
-                                           << QStringList{"lb", "hp"} << true;
+        QTest::newRow("newer key, spaces")
+            << "sink_name=X sinks=' lb , hp ' adjust_time=5" << QStringList{"lb", "hp"} << true;
         QTest::newRow("automatic") << "sink_name=X" << QStringList{} << true;
     }
-    void combineCompositionReadsOutputsAndDrift()
-    {
+    void combineCompositionReadsOutputsAndDrift() {
         QFETCH(QString, arguments);
         QFETCH(QStringList, outputs);
         QFETCH(bool, drift);

@@ -8,7 +8,7 @@
 #include "support/TestRegistry.h"
 
 #include "NetFixture.h"
-#include "StderrCapture.h"
+#include "support/StderrCapture.h"
 
 class TestFNetworkTool : public QObject {
     Q_OBJECT

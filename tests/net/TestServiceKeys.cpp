@@ -10,7 +10,7 @@
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
-#include "StderrCapture.h"
+#include "support/StderrCapture.h"
 
 namespace {
 const QByteArray kKey = "Vq0123456789abcdefghijklmnopqrST"; // 32 letters and digits

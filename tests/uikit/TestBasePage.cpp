@@ -12,12 +12,10 @@
 
 using TestHelpers::waitUntil;
 
-class TestBasePage : public QObject
-{
+class TestBasePage : public QObject {
     Q_OBJECT
 
-    static FResult success(const QJsonValue &result)
-    {
+    static FResult success(const QJsonValue &result) {
         FResult r;
         r.status = FResponseStatus::success;
         r.reply = QJsonObject{{"isSucceed", "true"}, {"message", ""}, {"result", result}};
@@ -25,8 +23,7 @@ class TestBasePage : public QObject
         return r;
     }
 
-    static UserBaseModel someone()
-    {
+    static UserBaseModel someone() {
         UserBaseModel p;
         p.userId = "42";
         p.nickName = "old";
@@ -36,8 +33,7 @@ class TestBasePage : public QObject
 private Q_SLOTS:
     void init() { TestHelpers::resetUserDefaults(); }
 
-    void pageDefaultsAndOneContactOverlay()
-    {
+    void pageDefaultsAndOneContactOverlay() {
         BaseViewController page;
         QCOMPARE(page.size(), QSize(900, 600));
         QCOMPARE(page.page, 1);
@@ -50,8 +46,7 @@ private Q_SLOTS:
         QCOMPARE(overlay->tip1Lab()->text(), QString("企业微信"));
     }
 
-    void profileReplyIsStoredOnlyOnSuccess()
-    {
+    void profileReplyIsStoredOnlyOnSuccess() {
         UserBaseModel::store(someone());
         QList<bool> outcomes;
         FResult failed;
@@ -59,16 +54,16 @@ private Q_SLOTS:
         BaseViewController::handleUserInfo(failed, [&](bool ok) { outcomes.append(ok); });
         QCOMPARE(UserBaseModel::stored()->nickName, QString("old"));
 
-        BaseViewController::handleUserInfo(success(QJsonObject{{"id", 42}, {"nickName", "new"}, {"avatar", "a.png"}}),
-                                           [&](bool ok) { outcomes.append(ok); });
+        BaseViewController::handleUserInfo(
+            success(QJsonObject{{"id", 42}, {"nickName", "new"}, {"avatar", "a.png"}}),
+            [&](bool ok) { outcomes.append(ok); });
         QCOMPARE(outcomes, QList<bool>({false, true}));
         QCOMPARE(UserBaseModel::stored()->nickName, QString("new"));
         QCOMPARE(UserBaseModel::stored()->userId, QString("42"));
         QCOMPARE(UserBaseModel::stored()->avatarAddress, QString("a.png"));
     }
 
-    void refreshWithoutNetworkReportsFalse()
-    {
+    void refreshWithoutNetworkReportsFalse() {
         UserBaseModel::store(someone());
         BaseViewController page;
         std::optional<bool> outcome;
@@ -78,8 +73,7 @@ private Q_SLOTS:
         QCOMPARE(*UserBaseModel::stored(), someone());
     }
 
-    void closedPageGetsNoCallback()
-    {
+    void closedPageGetsNoCallback() {
         auto *page = new BaseViewController;
         int calls = 0;
         page->loadUserInfo([&](bool) { ++calls; });
@@ -89,22 +83,22 @@ private Q_SLOTS:
         QCOMPARE(calls, 0);
     }
 
-    void contactEntriesKeepType2InReplyOrder_data()
-    {
+    void contactEntriesKeepType2InReplyOrder_data() {
         QTest::addColumn<QJsonValue>("result");
         QTest::addColumn<QStringList>("values");
         QTest::newRow("types 1, 2, 2, 3")
-            << QJsonValue(QJsonArray{QJsonObject{{"type", 1}, {"value", "a"}}, QJsonObject{{"type", 2}, {"value", "b"}},
+            << QJsonValue(QJsonArray{QJsonObject{{"type", 1}, {"value", "a"}},
+                                     QJsonObject{{"type", 2}, {"value", "b"}},
                                      QJsonObject{{"type", "2"}, {"value", "c"}, {"isPic", true}},
                                      QJsonObject{{"type", 3}, {"value", "d"}}})
             << QStringList({"b", "c"});
         QTest::newRow("object instead of list") << QJsonValue(QJsonObject{{"type", 2}}) << QStringList();
         QTest::newRow("missing") << QJsonValue() << QStringList();
-        QTest::newRow("elements without members") << QJsonValue(QJsonArray{QJsonObject{}, 5}) << QStringList();
+        QTest::newRow("elements without members")
+            << QJsonValue(QJsonArray{QJsonObject{}, 5}) << QStringList();
     }
 
-    void contactEntriesKeepType2InReplyOrder()
-    {
+    void contactEntriesKeepType2InReplyOrder() {
         QFETCH(QJsonValue, result);
         QFETCH(QStringList, values);
         QStringList got;
@@ -113,8 +107,7 @@ private Q_SLOTS:
         QCOMPARE(got, values);
     }
 
-    void microphoneMessages()
-    {
+    void microphoneMessages() {
         using S = MicrophonePermission::Status;
         QCOMPARE(MicroManagement::messageFor(S::notDetermined), std::optional<QString>("没有麦克风权限"));
         QCOMPARE(MicroManagement::messageFor(S::restricted), std::optional<QString>("没有授权麦克风"));
@@ -122,8 +115,7 @@ private Q_SLOTS:
         QVERIFY(!MicroManagement::messageFor(S::authorized));
     }
 
-    void microphoneWithoutSoundServerIsNotAuthorised()
-    {
+    void microphoneWithoutSoundServerIsNotAuthorised() {
         const QByteArray saved = qgetenv("PULSE_SERVER");
         qputenv("PULSE_SERVER", "unix:/nonexistent/velqo-no-pulse");
         QCOMPARE(MicrophonePermission::authorizationStatus(), MicrophonePermission::Status::denied);
@@ -137,8 +129,7 @@ private Q_SLOTS:
             qputenv("PULSE_SERVER", saved);
     }
 
-    void microphoneWithTheTestSoundServerIsAuthorised()
-    {
+    void microphoneWithTheTestSoundServerIsAuthorised() {
         if (qgetenv("PULSE_SERVER").isEmpty())
             QSKIP("no private sound server (scripts/test starts one)");
         QCOMPARE(MicrophonePermission::authorizationStatus(), MicrophonePermission::Status::authorized);

@@ -30,34 +30,31 @@ struct ItemLook {
     QString icon;
 };
 
-ItemLook lookOf(HomeLeftCustomView *item)
-{
+ItemLook lookOf(HomeLeftCustomView *item) {
     return {ViewLayer::existing(item)->backgroundColor(), ViewStyle::textColor(item->titleLab()),
             item->iconImg()->imageName()};
 }
 } // namespace
 
-class TestHomeWidgets : public QObject
-{
+class TestHomeWidgets : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { TestHelpers::resetUserDefaults(); }
 
-    void sidebarStartsWithToolsSelected()
-    {
+    void sidebarStartsWithToolsSelected() {
         HomeLeftView side;
         const ItemLook tools = lookOf(side.toolBtn());
         QCOMPARE(tools.background, selectedGreen);
         QCOMPARE(tools.title, QColor(Qt::white));
         QCOMPARE(tools.icon, QString("home_gj_s"));
-        for (HomeLeftCustomView *item : {side.myBtn(), side.settingBtn(), side.versionBtn(), side.loingouBtn()}) {
+        for (HomeLeftCustomView *item :
+             {side.myBtn(), side.settingBtn(), side.versionBtn(), side.loingouBtn()}) {
             QCOMPARE(lookOf(item).title, QColor(Qt::black));
             QCOMPARE(lookOf(item).background, QColor(Qt::transparent));
         }
     }
 
-    void updateSelectionRestyles_data()
-    {
+    void updateSelectionRestyles_data() {
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("selectedItem"); // position among tools, account, settings, update; -1 none
         QTest::newRow("tools") << 0 << 0;
@@ -67,14 +64,14 @@ private Q_SLOTS:
         QTest::newRow("sign-out index selects nothing") << 7 << -1;
     }
 
-    void updateSelectionRestyles()
-    {
+    void updateSelectionRestyles() {
         QFETCH(int, index);
         QFETCH(int, selectedItem);
         HomeLeftView side;
         side.selectIndex = index;
         side.updateSelection();
-        const QList<HomeLeftCustomView *> items{side.toolBtn(), side.myBtn(), side.settingBtn(), side.versionBtn()};
+        const QList<HomeLeftCustomView *> items{side.toolBtn(), side.myBtn(), side.settingBtn(),
+                                                side.versionBtn()};
         const QStringList icons{"home_gj", "home_me", "home_sz", "home_bb"};
         for (int i = 0; i < items.size(); ++i) {
             const ItemLook look = lookOf(items[i]);
@@ -88,8 +85,7 @@ private Q_SLOTS:
         QCOMPARE(lookOf(side.loingouBtn()).icon, QString("home_tui"));
     }
 
-    void sidebarClicksReportFixedIndexesAndChangeNothing()
-    {
+    void sidebarClicksReportFixedIndexesAndChangeNothing() {
         QWidget window;
         window.resize(180, 500);
         auto *side = new HomeLeftView(&window);
@@ -103,8 +99,8 @@ private Q_SLOTS:
         QTest::mouseClick(side->myBtn(), Qt::LeftButton, {}, QPoint(70, 20));
         QList<int> reported;
         side->didSelectItem = [&](int i) { reported.append(i); };
-        for (HomeLeftCustomView *item :
-             {side->toolBtn(), side->myBtn(), side->settingBtn(), side->versionBtn(), side->loingouBtn(), side->myBtn()})
+        for (HomeLeftCustomView *item : {side->toolBtn(), side->myBtn(), side->settingBtn(),
+                                         side->versionBtn(), side->loingouBtn(), side->myBtn()})
             clickAt(&window, item->mapTo(&window, QPoint(70, 20)));
         QCOMPARE(reported, QList<int>({0, 1, 3, 5, 7, 1}));
         QCOMPARE(side->selectIndex, 0);
@@ -118,8 +114,7 @@ private Q_SLOTS:
         QCOMPARE(side->loingouBtn()->geometry().bottom() + 1, 500 - 15);
     }
 
-    void textButtonFiresItsRecogniserOnly()
-    {
+    void textButtonFiresItsRecogniserOnly() {
         QWidget window;
         window.resize(200, 100);
         auto *button = new HomeCustomView(&window);
@@ -136,8 +131,7 @@ private Q_SLOTS:
         QCOMPARE(button->titleLab()->geometry().center(), button->rect().center());
     }
 
-    void overlaysShareTheirAnatomy()
-    {
+    void overlaysShareTheirAnatomy() {
         QWidget host;
         host.resize(800, 600);
         host.show();
@@ -162,8 +156,7 @@ private Q_SLOTS:
         QCOMPARE(deletion.tipLab()->width(), 272);
     }
 
-    void mobileNoticeCopiesAndStaysOpen()
-    {
+    void mobileNoticeCopiesAndStaysOpen() {
         qputenv("VELQO_OFFICIAL_SITE", "https://velqo.example/");
         QWidget host;
         host.resize(800, 600);
@@ -183,8 +176,7 @@ private Q_SLOTS:
         qunsetenv("VELQO_OFFICIAL_SITE");
     }
 
-    void tipPanelWithoutTypeShowsNoButtons()
-    {
+    void tipPanelWithoutTypeShowsNoButtons() {
         TipVC panel;
         QCOMPARE(panel.size(), QSize(300, 270));
         panel.show();
@@ -197,8 +189,7 @@ private Q_SLOTS:
         QVERIFY(!panel.sureBtn()->isVisible());
     }
 
-    void shareTipCopiesTheViewersLinkAndCloses()
-    {
+    void shareTipCopiesTheViewersLinkAndCloses() {
         qputenv("VELQO_LIVE_SHARE_SITE", "https://share.example");
         UserBaseModel p;
         p.userId = "10086";

@@ -9,12 +9,10 @@
 #include "uikit/MacProgressHUD.h"
 #include "uikit/SpinningProgressIndicatorLayer.h"
 
-class TestLabelsAndLoading : public QObject
-{
+class TestLabelsAndLoading : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void labelKeepsOneKindOfText()
-    {
+    void labelKeepsOneKindOfText() {
         KLLabel l(QRect(0, 0, 100, 20));
         l.setAttributedText(QStringLiteral("<b>粗体</b>"));
         l.setText(QStringLiteral("plain"));
@@ -25,10 +23,10 @@ private Q_SLOTS:
         QCOMPARE(l.lineBreakMode(), uint(KLLabel::truncatingTail));
     }
 
-    void labelMeasuresWrappedAndSingleLines()
-    {
+    void labelMeasuresWrappedAndSingleLines() {
         KLLabel l(QRect(0, 0, 10, 10));
-        const QString text = QStringLiteral("a fairly long sentence that cannot fit into two hundred points of width");
+        const QString text =
+            QStringLiteral("a fairly long sentence that cannot fit into two hundred points of width");
         l.setText(text);
         const int oneLine = l.intrinsicContentSize().height();
         QVERIFY(l.intrinsicContentSize().width() > 200);
@@ -44,8 +42,7 @@ private Q_SLOTS:
         QCOMPARE(l.baselineOffsetFromBottom(), 0);
     }
 
-    void labelArchiveFillsMissingKeysWithDefaults()
-    {
+    void labelArchiveFillsMissingKeysWithDefaults() {
         QVariantMap archive{{"text", "hello"}, {"numberOfLines", 0}};
         std::unique_ptr<KLLabel> l(KLLabel::decode(archive));
         QCOMPARE(*l->text(), QString("hello"));
@@ -65,8 +62,7 @@ private Q_SLOTS:
         QCOMPARE(*back->text(), QString("hello"));
     }
 
-    void loadingOverlaySwallowsClicks()
-    {
+    void loadingOverlaySwallowsClicks() {
         CoveredWindow w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         LoadingView loading;
@@ -83,8 +79,7 @@ private Q_SLOTS:
         QCOMPARE(w.buttonClicks, 1);
     }
 
-    void hudKeepsOnePanel()
-    {
+    void hudKeepsOnePanel() {
         QWidget window;
         window.resize(400, 300);
         window.show();
@@ -108,8 +103,7 @@ private Q_SLOTS:
         QVERIFY(!HUD::current());
     }
 
-    void spinnerSteps()
-    {
+    void spinnerSteps() {
         SpinningProgressIndicatorLayer spinner;
         spinner.resize(40, 40);
         spinner.startAnimation();

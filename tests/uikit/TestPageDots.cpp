@@ -15,12 +15,10 @@ const QColor green("#10b981");
 const QColor grey("#cbd5e1");
 } // namespace
 
-class TestPageDots : public QObject
-{
+class TestPageDots : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void sizeFollowsThePageCount_data()
-    {
+    void sizeFollowsThePageCount_data() {
         QTest::addColumn<int>("pages");
         QTest::addColumn<QSize>("size");
         QTest::newRow("two") << 2 << QSize(40, 8);
@@ -29,8 +27,7 @@ private Q_SLOTS:
         QTest::newRow("five") << 5 << QSize(88, 8);
     }
 
-    void sizeFollowsThePageCount()
-    {
+    void sizeFollowsThePageCount() {
         QFETCH(int, pages);
         QFETCH(QSize, size);
         PaginationView view(pages);
@@ -42,8 +39,7 @@ private Q_SLOTS:
         }
     }
 
-    void movingToAPageAnimatesToItsLayout()
-    {
+    void movingToAPageAnimatesToItsLayout() {
         PaginationView view(2);
         QCOMPARE(view.dotViews()[1]->geometry(), QRect(32, 0, 8, 8));
         QCOMPARE(view.dotColor(1), grey);
@@ -67,8 +63,7 @@ private Q_SLOTS:
         QCOMPARE(view.dotColor(1), green);
     }
 
-    void clickingADotReportsItsPage()
-    {
+    void clickingADotReportsItsPage() {
         QWidget window;
         auto *view = new PaginationView(2, &window);
         view->move(10, 10);
@@ -86,8 +81,7 @@ private Q_SLOTS:
         QCOMPARE(view->currentPage(), 0);
     }
 
-    void onboardingFollowsTheDots()
-    {
+    void onboardingFollowsTheDots() {
         NewGuideVC guide;
         guide.show();
         QVERIFY(QTest::qWaitForWindowExposed(&guide));

@@ -6,26 +6,23 @@
 #include "uikit/ExclusiveSelectionGroup.h"
 #include "uikit/ViewLayer.h"
 
-class TestSelection : public QObject
-{
+class TestSelection : public QObject {
     Q_OBJECT
 
     struct Row {
         QWidget window;
         QList<CustomButtonView *> buttons;
-        explicit Row(int n)
-        {
+        explicit Row(int n) {
             window.resize(400, 60);
             for (int i = 0; i < n; ++i) {
-                auto *b = new CustomButtonView(QStringLiteral("线路%1").arg(i + 1), "20ms", Qt::green, "ai_select",
-                                               &window);
+                auto *b = new CustomButtonView(QStringLiteral("线路%1").arg(i + 1), "20ms", Qt::green,
+                                               "ai_select", &window);
                 b->setGeometry(10 + i * 120, 10, 110, 40);
                 buttons.append(b);
             }
             window.show();
         }
-        QList<bool> selection() const
-        {
+        QList<bool> selection() const {
             QList<bool> s;
             for (auto *b : buttons)
                 s.append(b->isSelected());
@@ -34,8 +31,7 @@ class TestSelection : public QObject
     };
 
 private Q_SLOTS:
-    void initialSelectionCallsNothing_data()
-    {
+    void initialSelectionCallsNothing_data() {
         QTest::addColumn<int>("initial");
         QTest::addColumn<QList<bool>>("expected");
         QTest::newRow("third") << 2 << QList<bool>({false, false, true});
@@ -43,8 +39,7 @@ private Q_SLOTS:
         QTest::newRow("negative") << -1 << QList<bool>({false, false, false});
     }
 
-    void initialSelectionCallsNothing()
-    {
+    void initialSelectionCallsNothing() {
         QFETCH(int, initial);
         QFETCH(QList<bool>, expected);
         Row row(3);
@@ -57,8 +52,7 @@ private Q_SLOTS:
         QCOMPARE(calls, 0);
     }
 
-    void clickSelectsExclusivelyAndReports()
-    {
+    void clickSelectsExclusivelyAndReports() {
         Row row(3);
         QVERIFY(QTest::qWaitForWindowExposed(&row.window));
         ExclusiveSelectionGroup group(2);
@@ -88,8 +82,7 @@ private Q_SLOTS:
         QCOMPARE(row.selection(), QList<bool>({false, true, false}));
     }
 
-    void removeAllEmptiesTheGroup()
-    {
+    void removeAllEmptiesTheGroup() {
         Row row(3);
         ExclusiveSelectionGroup group;
         group.setViews(row.buttons);
@@ -103,8 +96,7 @@ private Q_SLOTS:
         QVERIFY(group.views().isEmpty());
     }
 
-    void clickAfterTheGroupIsGoneDoesNothing()
-    {
+    void clickAfterTheGroupIsGoneDoesNothing() {
         Row row(2);
         QVERIFY(QTest::qWaitForWindowExposed(&row.window));
         {

@@ -20,21 +20,18 @@
 
 using TestHelpers::waitUntil;
 
-class TestSettingsAndCards : public QObject
-{
+class TestSettingsAndCards : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { TestHelpers::resetUserDefaults(); }
 
-    void textTileStylesBySelection_data()
-    {
+    void textTileStylesBySelection_data() {
         QTest::addColumn<bool>("layerBacked");
         QTest::newRow("layer-backed") << true;
         QTest::newRow("plain") << false;
     }
 
-    void textTileStylesBySelection()
-    {
+    void textTileStylesBySelection() {
         QFETCH(bool, layerBacked);
         SettingSelectBtnView tile;
         tile.resize(80, 40);
@@ -63,8 +60,7 @@ private Q_SLOTS:
         QCOMPARE(tile.iconImg()->geometry(), QRect(65, 25, 15, 15));
     }
 
-    void colourTileOnlyTogglesItsCheck()
-    {
+    void colourTileOnlyTogglesItsCheck() {
         SettingSelectColorView tile;
         tile.resize(45, 30);
         ViewLayer::of(tile.colorV())->setBackgroundColor(Qt::red);
@@ -77,8 +73,7 @@ private Q_SLOTS:
         QCOMPARE(tile.colorV()->geometry(), QRect(0, 5, 32, 20));
     }
 
-    void tilesKeepPressesFromWhatIsBehind()
-    {
+    void tilesKeepPressesFromWhatIsBehind() {
         QWidget window;
         window.resize(200, 100);
         auto *tile = new SettingSelectBtnView(&window);
@@ -93,8 +88,7 @@ private Q_SLOTS:
         QCOMPARE(behind, 0);
     }
 
-    void lineIndicatorFollowsTheStoredLine()
-    {
+    void lineIndicatorFollowsTheStoredLine() {
         CurrentChannelView first, second;
         QCOMPARE(first.channelLabel()->text(), QString("当前线路:"));
         QCOMPARE(first.valueLabel()->text(), QString("自动线路"));
@@ -113,8 +107,7 @@ private Q_SLOTS:
         QCOMPARE(first.channelLabel()->geometry().right() + 1 + 5, first.valueLabel()->x());
     }
 
-    void serviceCardFetchesItsPictureOnceAndKeepsCardClicks()
-    {
+    void serviceCardFetchesItsPictureOnceAndKeepsCardClicks() {
         FakeBackend server;
         QImage qr(40, 40, QImage::Format_RGB32);
         qr.fill(Qt::black);
@@ -149,8 +142,7 @@ private Q_SLOTS:
         qunsetenv("VELQO_SERVICE_QR_URL");
     }
 
-    void serviceCardWithoutAUsableAddressShowsNoPicture_data()
-    {
+    void serviceCardWithoutAUsableAddressShowsNoPicture_data() {
         QTest::addColumn<QByteArray>("address");
         QTest::newRow("unset") << QByteArray();
         QTest::newRow("not an address") << QByteArray("not a url");
@@ -158,8 +150,7 @@ private Q_SLOTS:
         QTest::newRow("unreachable") << QByteArray("http://127.0.0.1:9/qr.png");
     }
 
-    void serviceCardWithoutAUsableAddressShowsNoPicture()
-    {
+    void serviceCardWithoutAUsableAddressShowsNoPicture() {
         QFETCH(QByteArray, address);
         qputenv("VELQO_SERVICE_QR_URL", address);
         ContactCustomerAlertView card;

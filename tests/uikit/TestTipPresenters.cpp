@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "UiTestUtil.h"
 #include "home/CustomSuccessTipView.h"
 #include "home/CustomTipView.h"
 #include "home/HomeTipNoView.h"
@@ -7,25 +8,21 @@
 #include "support/TestRegistry.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/TipTool.h"
-#include "UiTestUtil.h"
 
 using TestHelpers::waitUntil;
 
-class TestTipPresenters : public QObject
-{
+class TestTipPresenters : public QObject {
     Q_OBJECT
 
     static QPoint centreOf(QWidget *w, QWidget *in) { return w->mapTo(in, w->rect().center()); }
 
 private Q_SLOTS:
-    void cleanup()
-    {
+    void cleanup() {
         TipAlertView::shared().sureTip();
         TipAlertView::shared().sureTip1();
     }
 
-    void tipCoversTheSuperviewAndSwallowsClicks()
-    {
+    void tipCoversTheSuperviewAndSwallowsClicks() {
         CoveredWindow w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         TipAlertView::shared().showTip(w.button, "请上传图片", "确定");
@@ -53,8 +50,7 @@ private Q_SLOTS:
         QCOMPARE(w.buttonClicks, 0);
     }
 
-    void tipOnAViewWithoutSuperviewCoversTheViewItself()
-    {
+    void tipOnAViewWithoutSuperviewCoversTheViewItself() {
         QWidget lone;
         lone.resize(500, 400);
         lone.show();
@@ -63,8 +59,7 @@ private Q_SLOTS:
         QCOMPARE(TipAlertView::shared().tipView()->geometry(), lone.rect());
     }
 
-    void secondTipMovesTheSameNotice()
-    {
+    void secondTipMovesTheSameNotice() {
         QWidget first, second;
         auto *a = new QWidget(&first);
         auto *b = new QWidget(&second);
@@ -86,8 +81,7 @@ private Q_SLOTS:
         QVERIFY(!tip->parentWidget());
     }
 
-    void successButtonRemovesOnlyTheSuccessNotice()
-    {
+    void successButtonRemovesOnlyTheSuccessNotice() {
         CoveredWindow w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         TipAlertView::shared().showTip(w.button, "tip", "确定");
@@ -104,15 +98,13 @@ private Q_SLOTS:
         QCOMPARE(w.buttonClicks, 0);
     }
 
-    void tipBackdropAndCloseImageDismiss_data()
-    {
+    void tipBackdropAndCloseImageDismiss_data() {
         QTest::addColumn<bool>("viaClose");
         QTest::newRow("backdrop") << false;
         QTest::newRow("close image") << true;
     }
 
-    void tipBackdropAndCloseImageDismiss()
-    {
+    void tipBackdropAndCloseImageDismiss() {
         QFETCH(bool, viaClose);
         CoveredWindow w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
@@ -123,8 +115,7 @@ private Q_SLOTS:
         QCOMPARE(w.buttonClicks, 0);
     }
 
-    void transientTipGoesAfterOneSecond()
-    {
+    void transientTipGoesAfterOneSecond() {
         CoveredWindow w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         TipTool::shared().show(w.button, "已删除");
@@ -142,8 +133,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !tip->parentWidget(); }, 3000));
     }
 
-    void secondTransientTipIsTakenDownByTheFirstRemoval()
-    {
+    void secondTransientTipIsTakenDownByTheFirstRemoval() {
         QWidget host;
         host.resize(300, 200);
         host.show();
@@ -158,8 +148,7 @@ private Q_SLOTS:
         QVERIFY(t.elapsed() < 1000);
     }
 
-    void textTipDefaultsAndLongMessageWraps()
-    {
+    void textTipDefaultsAndLongMessageWraps() {
         CustomTipView tip;
         QCOMPARE(tip.tipLab()->text(), QString("提示"));
         tip.resize(600, 400);

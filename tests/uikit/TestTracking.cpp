@@ -13,24 +13,20 @@
 #include "uikit/MouseTracker.h"
 #include "uikit/ViewLayer.h"
 
-class TestTracking : public QObject
-{
+class TestTracking : public QObject {
     Q_OBJECT
 
-    static void enter(QWidget *w)
-    {
+    static void enter(QWidget *w) {
         QEnterEvent e(QPointF(1, 1), QPointF(1, 1), w->mapToGlobal(QPointF(1, 1)));
         QCoreApplication::sendEvent(w, &e);
     }
-    static void leave(QWidget *w)
-    {
+    static void leave(QWidget *w) {
         QEvent e(QEvent::Leave);
         QCoreApplication::sendEvent(w, &e);
     }
 
 private Q_SLOTS:
-    void trackerIsOneCoveringChild()
-    {
+    void trackerIsOneCoveringChild() {
         QWidget host;
         host.resize(200, 100);
         host.show();
@@ -42,8 +38,7 @@ private Q_SLOTS:
         QCOMPARE(t->geometry(), host.rect());
     }
 
-    void hoverReportsAndOnlyTheLastHandlerListens()
-    {
+    void hoverReportsAndOnlyTheLastHandlerListens() {
         QWidget host;
         host.resize(200, 100);
         QList<bool> first, second;
@@ -55,15 +50,13 @@ private Q_SLOTS:
         QCOMPARE(second, QList<bool>({true, false}));
     }
 
-    void clicksReportExitOnlyWithDownAsExit_data()
-    {
+    void clicksReportExitOnlyWithDownAsExit_data() {
         QTest::addColumn<bool>("downAsExit");
         QTest::newRow("empty option") << false;
         QTest::newRow("downAsExit") << true;
     }
 
-    void clicksReportExitOnlyWithDownAsExit()
-    {
+    void clicksReportExitOnlyWithDownAsExit() {
         QFETCH(bool, downAsExit);
         QWidget host;
         host.resize(200, 100);
@@ -84,8 +77,7 @@ private Q_SLOTS:
         QCOMPARE(seen, downAsExit ? QList<bool>({false}) : QList<bool>());
     }
 
-    void geometryChangeReportsTheCurrentState()
-    {
+    void geometryChangeReportsTheCurrentState() {
         QWidget host;
         host.resize(200, 100);
         host.move(100, 100);
@@ -103,22 +95,20 @@ private Q_SLOTS:
         QCOMPARE(seen, QList<bool>({true, false}));
     }
 
-    void hoverEffectsFollowTheirOrder_data()
-    {
+    void hoverEffectsFollowTheirOrder_data() {
         QTest::addColumn<bool>("radiusFirst");
         QTest::newRow("corner radius, then background") << true;
         QTest::newRow("background, then corner radius") << false;
     }
 
-    void hoverEffectsFollowTheirOrder()
-    {
+    void hoverEffectsFollowTheirOrder() {
         QFETCH(bool, radiusFirst);
         QWidget host;
         host.resize(120, 40);
         const QColor c(10, 20, 30);
-        const QList<HoverEffect> effects = radiusFirst
-                                               ? QList<HoverEffect>{HoverEffect::cornerRadius(8), HoverEffect::background(c)}
-                                               : QList<HoverEffect>{HoverEffect::background(c), HoverEffect::cornerRadius(8)};
+        const QList<HoverEffect> effects =
+            radiusFirst ? QList<HoverEffect>{HoverEffect::cornerRadius(8), HoverEffect::background(c)}
+                        : QList<HoverEffect>{HoverEffect::background(c), HoverEffect::cornerRadius(8)};
         hoverEffects(&host, effects);
         QVERIFY(!hoverLayer(&host));
         enter(&host);
@@ -138,8 +128,7 @@ private Q_SLOTS:
         QCOMPARE(layer->size(), QSize(120, 40));
     }
 
-    void recognisersFireOnClicksIncludingTheirChildren()
-    {
+    void recognisersFireOnClicksIncludingTheirChildren() {
         QWidget window;
         window.resize(300, 200);
         auto *view = new QWidget(&window);

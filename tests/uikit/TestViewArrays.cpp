@@ -6,12 +6,10 @@
 
 using Frames = QList<QRectF>;
 
-class TestViewArrays : public QObject
-{
+class TestViewArrays : public QObject {
     Q_OBJECT
 
-    static QList<QWidget *> children(QWidget *parent, int n, const QSize &size)
-    {
+    static QList<QWidget *> children(QWidget *parent, int n, const QSize &size) {
         QList<QWidget *> out;
         for (int i = 0; i < n; ++i) {
             auto *w = new QWidget(parent);
@@ -23,8 +21,7 @@ class TestViewArrays : public QObject
     }
 
 private Q_SLOTS:
-    void layoutTable_data()
-    {
+    void layoutTable_data() {
         QTest::addColumn<Frames>("actual");
         QTest::addColumn<Frames>("expected");
         const EdgeInsets five{5, 5, 5, 5};
@@ -40,9 +37,13 @@ private Q_SLOTS:
             << ViewArrayLayout::stack(LayoutAxis::horizontal, three, {300, 100}, 0, 10, five, std::nullopt)
             << Frames{{5, 5, 40, 20}, {55, 5, 40, 20}, {105, 5, 40, 20}};
         QTest::newRow("grid of 5 by 2, shared height")
-            << ViewArrayLayout::grid(QList<QSizeF>(5, QSizeF(10, 10)), {210, 320}, 0, 10, 10, 2, five, std::nullopt)
-            << Frames{{5, 5, 95, 96.6666667}, {110, 5, 95, 96.6666667}, {5, 111.6666667, 95, 96.6666667},
-                      {110, 111.6666667, 95, 96.6666667}, {5, 218.3333333, 95, 96.6666667}};
+            << ViewArrayLayout::grid(QList<QSizeF>(5, QSizeF(10, 10)), {210, 320}, 0, 10, 10, 2, five,
+                                     std::nullopt)
+            << Frames{{5, 5, 95, 96.6666667},
+                      {110, 5, 95, 96.6666667},
+                      {5, 111.6666667, 95, 96.6666667},
+                      {110, 111.6666667, 95, 96.6666667},
+                      {5, 218.3333333, 95, 96.6666667}};
         QTest::newRow("grid with item height")
             << ViewArrayLayout::grid(QList<QSizeF>(3, QSizeF(10, 10)), {210, 320}, 0, 10, 10, 2, five, 40)
             << Frames{{5, 5, 95, 40}, {110, 5, 95, 40}, {5, 55, 95, 40}};
@@ -55,9 +56,8 @@ private Q_SLOTS:
         QTest::newRow("flow: an item ending exactly at the edge stays")
             << ViewArrayLayout::flow({45, 45}, 0, 10, 10, 100, 30, {})
             << Frames{{0, 0, 45, 30}, {55, 0, 45, 30}};
-        QTest::newRow("flow clamps a wide item")
-            << ViewArrayLayout::flow({30, 500}, 0, 10, 10, 110, 30, five)
-            << Frames{{5, 5, 30, 30}, {5, 45, 100, 30}};
+        QTest::newRow("flow clamps a wide item") << ViewArrayLayout::flow({30, 500}, 0, 10, 10, 110, 30, five)
+                                                 << Frames{{5, 5, 30, 30}, {5, 45, 100, 30}};
         QTest::newRow("a single view gets nothing")
             << ViewArrayLayout::stack(LayoutAxis::vertical, {QSizeF(1, 1)}, {10, 10}, 0, 0, {}, std::nullopt)
             << Frames{};
@@ -65,21 +65,19 @@ private Q_SLOTS:
             << ViewArrayLayout::grid(three, {100, 100}, 0, 0, 0, 0, {}, std::nullopt) << Frames{};
     }
 
-    void layoutTable()
-    {
+    void layoutTable() {
         QFETCH(Frames, actual);
         QFETCH(Frames, expected);
         QCOMPARE(actual.size(), expected.size());
         for (int i = 0; i < actual.size(); ++i) {
             const QRectF a = actual.at(i), e = expected.at(i);
-            QVERIFY2(qAbs(a.x() - e.x()) < 0.01 && qAbs(a.y() - e.y()) < 0.01 && qAbs(a.width() - e.width()) < 0.01 &&
-                         qAbs(a.height() - e.height()) < 0.01,
+            QVERIFY2(qAbs(a.x() - e.x()) < 0.01 && qAbs(a.y() - e.y()) < 0.01 &&
+                         qAbs(a.width() - e.width()) < 0.01 && qAbs(a.height() - e.height()) < 0.01,
                      qPrintable(QStringLiteral("item %1").arg(i)));
         }
     }
 
-    void stackOnWidgetsFollowsTheSuperview()
-    {
+    void stackOnWidgetsFollowsTheSuperview() {
         QWidget parent;
         parent.resize(200, 300);
         parent.show();
@@ -93,8 +91,7 @@ private Q_SLOTS:
         QCOMPARE(views[1]->geometry(), QRect(5, 35, 390, 20));
     }
 
-    void gridUnderATopView()
-    {
+    void gridUnderATopView() {
         QWidget parent;
         parent.resize(210, 320);
         parent.show();
@@ -109,8 +106,7 @@ private Q_SLOTS:
         QCOMPARE(views[4]->size(), views[0]->size());
     }
 
-    void listsThatCannotBeLaidOutAreLeftAlone()
-    {
+    void listsThatCannotBeLaidOutAreLeftAlone() {
         QWidget a, b;
         auto *x = new QWidget(&a);
         auto *y = new QWidget(&b);

@@ -6,8 +6,7 @@
 
 // Clicks the view that is on top at pos (in top's coordinates), as a user would: the press
 // goes to the deepest visible child there and travels up from it.
-inline void clickAt(QWidget *top, const QPoint &pos)
-{
+inline void clickAt(QWidget *top, const QPoint &pos) {
     QWidget *target = top->childAt(pos);
     if (!target)
         target = top;
@@ -21,8 +20,7 @@ struct CoveredWindow {
     int buttonClicks = 0;
 
     CoveredWindow()
-        : button(new QPushButton(QStringLiteral("beneath"), &window))
-    {
+        : button(new QPushButton(QStringLiteral("beneath"), &window)) {
         window.resize(800, 600);
         button->setGeometry(window.rect());
         QObject::connect(button, &QPushButton::clicked, [this] { ++buttonClicks; });

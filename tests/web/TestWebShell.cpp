@@ -4,15 +4,17 @@
 #include <QTest>
 
 #include "platform/web/WebShell.h"
+#include "platform/web/WebShellBridge.h"
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
+#include "uikit/Web1ViewVC.h"
+#include "uikit/WebViewVC.h"
 
 using TestHelpers::waitUntil;
 
 // Receives the addresses QDesktopServices would hand to the system browser.
-class UrlCatcher : public QObject
-{
+class UrlCatcher : public QObject {
     Q_OBJECT
 public:
     QList<QUrl> urls;
@@ -20,21 +22,18 @@ public Q_SLOTS:
     void open(const QUrl &url) { urls.append(url); }
 };
 
-class TestWebShell : public QObject
-{
+class TestWebShell : public QObject {
     Q_OBJECT
 
     FakeBackend *m_server = nullptr;
 
     QString page(const QString &path) const { return m_server->baseUrl() + path; }
     // The same server under another origin, so that a frame from it is cross-origin.
-    QString otherOrigin(const QString &path) const
-    {
+    QString otherOrigin(const QString &path) const {
         return QStringLiteral("http://localhost:%1%2").arg(m_server->port()).arg(path);
     }
 
-    static bool loadAndWait(WebShell &shell, const QUrl &url)
-    {
+    static bool loadAndWait(WebShell &shell, const QUrl &url) {
         bool done = false, ok = false;
         auto c = QObject::connect(&shell, &WebShell::loadFinished, [&](bool r) {
             done = true;
@@ -47,28 +46,27 @@ class TestWebShell : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
+    void initTestCase() {
         m_server = new FakeBackend(this);
         QVERIFY(m_server->port() != 0);
     }
 
-    void pagePostsAppEvaluatesAndSubframesAreIgnored()
-    {
+    void pagePostsAppEvaluatesAndSubframesAreIgnored() {
         m_server->replyRaw("/sub.html", 200, R"(<html><body><script>
             try { window.webkit.messageHandlers.bridge.postMessage("from-subframe"); } catch (e) {}
             try { parent.webkit.messageHandlers.bridge.postMessage("from-subframe-via-parent"); } catch (e) {}
             try { window.Android.copyMessage("from-subframe"); } catch (e) {}
             </script></body></html>)",
                            "text/html");
-        m_server->replyRaw("/main.html", 200, QStringLiteral(R"(<html><body><p id="t">before</p>
+        m_server->replyRaw("/main.html", 200,
+                           QStringLiteral(R"(<html><body><p id="t">before</p>
             <script>
             window.webkit.messageHandlers.bridge.postMessage({kind: "hello", early: window.earlyFlag || null});
             window.Android.copyMessage("copied text", 2);
             </script>
             <iframe src="%1"></iframe></body></html>)")
-                                                 .arg(otherOrigin("/sub.html"))
-                                                 .toUtf8(),
+                               .arg(otherOrigin("/sub.html"))
+                               .toUtf8(),
                            "text/html");
 
         WebShell shell;
@@ -88,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(received.at(0).kind, WebScriptMessage::Kind::messageHandler);
         QCOMPARE(received.at(0).name, QString("bridge"));
         QCOMPARE(received.at(0).body.toObject().value("kind").toString(), QString("hello"));
-        QCOMPARE(received.at(0).body.toObject().value("early").toString(), QString("set at document creation"));
+        QCOMPARE(received.at(0).body.toObject().value("early").toString(),
+                 QString("set at document creation"));
         QCOMPARE(received.at(1).kind, WebScriptMessage::Kind::android);
         QCOMPARE(received.at(1).body.toArray(), QJsonArray({"copied text", 2}));
 
@@ -111,8 +110,7 @@ private Q_SLOTS:
         QCOMPARE(result.toString(), QString("after"));
     }
 
-    void unregisteredNamesAreNotOffered()
-    {
+    void unregisteredNamesAreNotOffered() {
         m_server->replyRaw("/probe.html", 200, R"(<html><body><script>
             window.webkit.messageHandlers.bridge.postMessage({
               other: typeof window.webkit.messageHandlers.other,
@@ -129,9 +127,9 @@ private Q_SLOTS:
         QCOMPARE(seen.value("android").toString(), QString("undefined"));
     }
 
-    void navigationDeciderCanCancel()
-    {
-        m_server->replyRaw("/start.html", 200, R"(<html><body><a id="go" href="/blocked.html">go</a></body></html>)",
+    void navigationDeciderCanCancel() {
+        m_server->replyRaw("/start.html", 200,
+                           R"(<html><body><a id="go" href="/blocked.html">go</a></body></html>)",
                            "text/html");
         m_server->replyRaw("/blocked.html", 200, "<html><body>blocked</body></html>", "text/html");
         WebShell shell;
@@ -152,8 +150,47 @@ private Q_SLOTS:
         QVERIFY(m_server->requestsTo("/blocked.html").isEmpty());
     }
 
-    void onlyWebAddressesOpenOutside_data()
+    void bridgeTakesOnlyTheMainFramesToken() {
+        QStringList got;
+        WebShellBridge bridge(
+            "secret", [&](const QString &, const QString &name, const QString &) { got.append(name); });
+        bridge.post("guess", "webkit", "forged", "null");
+        bridge.post("", "webkit", "empty", "null");
+        bridge.post("secret", "webkit", "real", "null");
+        QCOMPARE(got, QStringList({"real"}));
+    }
+
+    void agreementPagesShowTheirDocuments() {
+        WebViewVC agreement;
+        Web1ViewVC policy;
+        QCOMPARE(agreement.size(), QSize(500, 800));
+        QVERIFY(waitUntil([&] { return agreement.webView()->page()->title() == "用户协议"; }, 20000));
+        QVERIFY(waitUntil([&] { return policy.webView()->page()->title() == "隐私政策"; }, 20000));
+    }
+
+    void foreignSchemesNeverLeaveTheView()
     {
+        m_server->replyRaw("/mail.html", 200,
+                           R"(<html><body><a id="m" href="mailto:someone@example.com">mail</a></body></html>)",
+                           "text/html");
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("mailto", &catcher, "open");
+        WebShell shell;
+        int asked = 0;
+        shell.setNavigationDecider([&](const WebShell::NavigationAction &) {
+            ++asked;
+            return WebShell::NavigationPolicy::allow;
+        });
+        QVERIFY(loadAndWait(shell, QUrl(page("/mail.html"))));
+        shell.evaluateJavaScript("document.getElementById('m').click()");
+        TestHelpers::drainMainQueue(1000);
+        QVERIFY(catcher.urls.isEmpty());
+        QCOMPARE(asked, 1); // only the page itself
+        QCOMPARE(shell.url().path(), QString("/mail.html"));
+        QDesktopServices::unsetUrlHandler("mailto");
+    }
+
+    void onlyWebAddressesOpenOutside_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<bool>("opens");
         QTest::newRow("https") << "https://example.com/download" << true;
@@ -165,8 +202,7 @@ private Q_SLOTS:
         QTest::newRow("no host") << "https:///path" << false;
     }
 
-    void onlyWebAddressesOpenOutside()
-    {
+    void onlyWebAddressesOpenOutside() {
         QFETCH(QString, url);
         QFETCH(bool, opens);
         UrlCatcher catcher;
@@ -178,11 +214,11 @@ private Q_SLOTS:
             QDesktopServices::unsetUrlHandler(scheme);
     }
 
-    void newWindowGoesToTheSystemBrowser()
-    {
-        m_server->replyRaw("/popup.html", 200,
-                           R"(<html><body><a id="out" target="_blank" href="https://example.com/x">x</a></body></html>)",
-                           "text/html");
+    void newWindowGoesToTheSystemBrowser() {
+        m_server->replyRaw(
+            "/popup.html", 200,
+            R"(<html><body><a id="out" target="_blank" href="https://example.com/x">x</a></body></html>)",
+            "text/html");
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("https", &catcher, "open");
         WebShell shell;

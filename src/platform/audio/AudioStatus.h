@@ -21,13 +21,14 @@ struct AudioStatus {
 };
 
 // A value from the sound server, or the status that explains why there is none.
-template <typename T>
-struct AudioResult {
+template <typename T> struct AudioResult {
     std::optional<T> value;
     AudioStatus status;
 
-    AudioResult(T v) : value(std::move(v)) {}
-    AudioResult(AudioStatus failure) : status(std::move(failure)) {}
+    AudioResult(T v)
+        : value(std::move(v)) {}
+    AudioResult(AudioStatus failure)
+        : status(std::move(failure)) {}
 
     explicit operator bool() const { return value.has_value(); }
     const T &operator*() const { return *value; }

@@ -12,8 +12,7 @@
 // The device side of the sound server: outputs (sinks) and inputs (sources) with their names
 // (UIDs), the default devices, and the modules that make virtual devices. Every call is bounded
 // in time and reports failure as a value. Main thread.
-class AudioSystem
-{
+class AudioSystem {
 public:
     virtual ~AudioSystem() = default;
 

@@ -2,8 +2,7 @@
 
 #include "platform/audio/ModuleArguments.h"
 
-CombineSinkComposition CombineSinkComposition::fromModuleArguments(const QString &arguments)
-{
+CombineSinkComposition CombineSinkComposition::fromModuleArguments(const QString &arguments) {
     const QMap<QString, QString> args = ModuleArguments::parse(arguments);
     // Older servers call the list "slaves", newer ones also accept "sinks".
     const QString list = args.value(QStringLiteral("sinks"), args.value(QStringLiteral("slaves")));
@@ -19,8 +18,7 @@ CombineSinkComposition CombineSinkComposition::fromModuleArguments(const QString
     return c;
 }
 
-QString CombineSinkComposition::moduleArguments(const QString &sinkName, const QString &description) const
-{
+QString CombineSinkComposition::moduleArguments(const QString &sinkName, const QString &description) const {
     QStringList parts{ModuleArguments::pair(QStringLiteral("sink_name"), sinkName),
                       ModuleArguments::pair(QStringLiteral("sink_properties"),
                                             ModuleArguments::descriptionProperty(description)),

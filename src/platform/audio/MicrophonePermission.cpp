@@ -17,8 +17,7 @@ enum class Probe { pending, granted, refused };
 
 // Connects, opens a record stream on the default source and waits for it to become ready
 // (granted) or to fail (refused). The stream is closed again at once; nothing is recorded.
-Probe probeRecordStream(int timeoutMs)
-{
+Probe probeRecordStream(int timeoutMs) {
     pa_mainloop *loop = pa_mainloop_new();
     if (!loop)
         return Probe::refused;
@@ -67,13 +66,11 @@ Probe probeRecordStream(int timeoutMs)
 
 } // namespace
 
-MicrophonePermission::Status MicrophonePermission::authorizationStatus(int timeoutMs)
-{
+MicrophonePermission::Status MicrophonePermission::authorizationStatus(int timeoutMs) {
     return probeRecordStream(timeoutMs) == Probe::granted ? Status::authorized : Status::denied;
 }
 
-void MicrophonePermission::requestAccess(std::function<void(bool)> completion)
-{
+void MicrophonePermission::requestAccess(std::function<void(bool)> completion) {
     (void)QtConcurrent::run([completion = std::move(completion)] {
         const bool granted = authorizationStatus() == Status::authorized;
         mainQueue().async([completion, granted] {

@@ -5,8 +5,7 @@
 // Whether the application may record from the microphone. On this system that means: the
 // PulseAudio server (or PipeWire's pulse server) accepts a record stream on the default
 // source. No server, or a refused stream, reads as denied.
-class MicrophonePermission
-{
+class MicrophonePermission {
 public:
     enum class Status { notDetermined, restricted, denied, authorized };
 

@@ -2,8 +2,7 @@
 
 namespace ModuleArguments {
 
-QMap<QString, QString> parse(const QString &arguments)
-{
+QMap<QString, QString> parse(const QString &arguments) {
     QMap<QString, QString> out;
     const qsizetype n = arguments.size();
     qsizetype i = 0;
@@ -45,15 +44,13 @@ QMap<QString, QString> parse(const QString &arguments)
     return out;
 }
 
-QString pair(const QString &key, const QString &value)
-{
+QString pair(const QString &key, const QString &value) {
     QString escaped = value;
     escaped.replace('\\', QLatin1String("\\\\")).replace('"', QLatin1String("\\\""));
     return key + QLatin1String("=\"") + escaped + '"';
 }
 
-QString descriptionProperty(const QString &description)
-{
+QString descriptionProperty(const QString &description) {
     QString plain = description;
     plain.remove('\'').remove('"').remove('\\');
     return QLatin1String("device.description='") + plain + '\'';

@@ -5,21 +5,17 @@
 // Cuts a byte stream into chunks of one fixed size. Whatever does not fill a chunk stays
 // buffered and begins the next one, so no byte is lost or reordered across pushes.
 // Not thread-safe: one producer.
-class PcmChunker
-{
+class PcmChunker {
 public:
     static constexpr qsizetype kSpeechChunkBytes = 640; // 20 ms of 16 kHz 16-bit mono
 
     explicit PcmChunker(qsizetype chunkBytes = kSpeechChunkBytes)
-        : chunkBytes_(chunkBytes)
-    {
+        : chunkBytes_(chunkBytes) {
         buffer_.reserve(chunkBytes_);
     }
 
     // Appends data and calls onChunk(const QByteArray &) for every completed chunk, in order.
-    template <typename Emit>
-    void push(const char *data, qsizetype length, Emit &&onChunk)
-    {
+    template <typename Emit> void push(const char *data, qsizetype length, Emit &&onChunk) {
         while (length > 0) {
             const qsizetype take = std::min(chunkBytes_ - buffer_.size(), length);
             buffer_.append(data, take);

@@ -4,16 +4,16 @@
 #include "platform/dispatch/MainQueue.h"
 
 PcmPlayer::PcmPlayer(QObject *parent)
-    : QObject(parent)
-{
+    : QObject(parent) {}
+
+PcmPlayer::~PcmPlayer() {
+    release();
 }
 
-PcmPlayer::~PcmPlayer() { release(); }
-
-AudioStatus PcmPlayer::play(const QByteArray &pcm, int sampleRate, int channels, const QString &sink)
-{
+AudioStatus PcmPlayer::play(const QByteArray &pcm, int sampleRate, int channels, const QString &sink) {
     release();
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(std::max(1, sampleRate)), uint8_t(std::clamp(channels, 1, 8))};
+    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(std::max(1, sampleRate)),
+                              uint8_t(std::clamp(channels, 1, 8))};
     pcm_ = pcm;
     pcm_.truncate(pcm_.size() - pcm_.size() % qsizetype(pa_frame_size(&spec)));
     bytesPerSecond_ = int(pa_bytes_per_second(&spec));
@@ -70,8 +70,7 @@ AudioStatus PcmPlayer::play(const QByteArray &pcm, int sampleRate, int channels,
     return st;
 }
 
-void PcmPlayer::onWrite(pa_stream *s, size_t nbytes, void *self)
-{
+void PcmPlayer::onWrite(pa_stream *s, size_t nbytes, void *self) {
     auto *me = static_cast<PcmPlayer *>(self);
     const qsizetype n = std::min(qsizetype(nbytes), me->pcm_.size() - me->written_);
     if (n > 0) {
@@ -85,14 +84,12 @@ void PcmPlayer::onWrite(pa_stream *s, size_t nbytes, void *self)
     }
 }
 
-void PcmPlayer::onDrained(pa_stream *, int success, void *self)
-{
+void PcmPlayer::onDrained(pa_stream *, int success, void *self) {
     auto *me = static_cast<PcmPlayer *>(self);
     me->finishFromEventThread(success ? AudioStatus::success() : AudioStatus::fromPulse(PA_ERR_UNKNOWN));
 }
 
-void PcmPlayer::onState(pa_stream *s, void *self)
-{
+void PcmPlayer::onState(pa_stream *s, void *self) {
     auto *me = static_cast<PcmPlayer *>(self);
     me->connection_->signal();
     const pa_stream_state_t st = pa_stream_get_state(s);
@@ -101,8 +98,7 @@ void PcmPlayer::onState(pa_stream *s, void *self)
 }
 
 // Hands the end of playback to the main thread; a later play() or stop() makes it stale.
-void PcmPlayer::finishFromEventThread(const AudioStatus &status)
-{
+void PcmPlayer::finishFromEventThread(const AudioStatus &status) {
     const unsigned generation = generation_;
     mainQueue().async(this, [this, generation, status] {
         if (generation != generation_ || state_ == State::Idle)
@@ -114,16 +110,14 @@ void PcmPlayer::finishFromEventThread(const AudioStatus &status)
     });
 }
 
-void PcmPlayer::stop()
-{
+void PcmPlayer::stop() {
     if (state_ == State::Idle)
         return;
     endedAt_ = position();
     release();
 }
 
-void PcmPlayer::release()
-{
+void PcmPlayer::release() {
     ++generation_;
     if (connection_) {
         PulseConnection::Locker lock(*connection_);
@@ -139,17 +133,16 @@ void PcmPlayer::release()
     state_ = State::Idle;
 }
 
-void PcmPlayer::setCorked(bool corked)
-{
+void PcmPlayer::setCorked(bool corked) {
     if (!stream_)
         return;
     PulseConnection::Locker lock(*connection_);
-    connection_->finishLocked(pa_stream_cork(stream_, corked ? 1 : 0, &PulseConnection::onStreamSuccess, connection_.get()),
-                              QStringLiteral("Pausing the playback"));
+    connection_->finishLocked(
+        pa_stream_cork(stream_, corked ? 1 : 0, &PulseConnection::onStreamSuccess, connection_.get()),
+        QStringLiteral("Pausing the playback"));
 }
 
-void PcmPlayer::pause()
-{
+void PcmPlayer::pause() {
     if (state_ != State::Playing)
         return;
     setCorked(true);
@@ -158,8 +151,7 @@ void PcmPlayer::pause()
     state_ = State::Paused;
 }
 
-void PcmPlayer::resume()
-{
+void PcmPlayer::resume() {
     if (state_ != State::Paused)
         return;
     setCorked(false);
@@ -167,10 +159,11 @@ void PcmPlayer::resume()
     state_ = State::Playing;
 }
 
-double PcmPlayer::duration() const { return bytesPerSecond_ > 0 ? double(pcm_.size()) / bytesPerSecond_ : 0; }
+double PcmPlayer::duration() const {
+    return bytesPerSecond_ > 0 ? double(pcm_.size()) / bytesPerSecond_ : 0;
+}
 
-double PcmPlayer::position() const
-{
+double PcmPlayer::position() const {
     if (state_ == State::Idle)
         return endedAt_;
     const qint64 ms = playedMs_ + (clock_.isValid() ? clock_.elapsed() : 0);

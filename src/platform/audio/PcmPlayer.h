@@ -16,8 +16,7 @@ struct pa_stream;
 
 // Plays a buffer of signed 16-bit little-endian PCM to the default output (or a named one):
 // speech synthesis and recordings. Main thread; the sound is fed from the player's own thread.
-class PcmPlayer : public QObject
-{
+class PcmPlayer : public QObject {
 public:
     explicit PcmPlayer(QObject *parent = nullptr);
     ~PcmPlayer() override;
@@ -55,7 +54,7 @@ private:
     qsizetype written_ = 0; // event thread, under the lock
     bool draining_ = false;
     int bytesPerSecond_ = 0;
-    double endedAt_ = 0;    // position kept after stop or end
+    double endedAt_ = 0; // position kept after stop or end
     // Time spent playing, pauses left out: the buffer is fed from memory and never runs dry,
     // so playing time is the position (ahead of the ear by the server's short buffer).
     qint64 playedMs_ = 0;

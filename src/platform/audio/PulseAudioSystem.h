@@ -10,8 +10,7 @@ class PulseConnection;
 // AudioSystem on the PulseAudio server (or PipeWire's pulse server) named by the environment.
 // Connects on first use and again after the connection was lost; a server that cannot be
 // reached makes every call fail at once with the reason, logged once per outage.
-class PulseAudioSystem : public AudioSystem
-{
+class PulseAudioSystem : public AudioSystem {
 public:
     PulseAudioSystem();
     ~PulseAudioSystem() override;

@@ -2,8 +2,7 @@
 
 #include <pulse/rtclock.h>
 
-PulseConnection::PulseConnection(const QString &threadName)
-{
+PulseConnection::PulseConnection(const QString &threadName) {
     loop_ = pa_threaded_mainloop_new();
     if (!loop_)
         return;
@@ -24,8 +23,7 @@ PulseConnection::PulseConnection(const QString &threadName)
     }
 }
 
-PulseConnection::~PulseConnection()
-{
+PulseConnection::~PulseConnection() {
     if (!loop_)
         return;
     {
@@ -41,13 +39,11 @@ PulseConnection::~PulseConnection()
     pa_threaded_mainloop_free(loop_);
 }
 
-void PulseConnection::onContextState(pa_context *, void *self)
-{
+void PulseConnection::onContextState(pa_context *, void *self) {
     static_cast<PulseConnection *>(self)->signal();
 }
 
-AudioStatus PulseConnection::connect(int timeoutMs)
-{
+AudioStatus PulseConnection::connect(int timeoutMs) {
     if (!loop_ || !context_)
         return AudioStatus::fromPulse(PA_ERR_INTERNAL);
     Locker lock(*this);
@@ -67,21 +63,18 @@ AudioStatus PulseConnection::connect(int timeoutMs)
     return {failure.code, QStringLiteral("Cannot reach the sound server: %1").arg(failure.description)};
 }
 
-bool PulseConnection::isReady()
-{
+bool PulseConnection::isReady() {
     if (!loop_ || !context_)
         return false;
     Locker lock(*this);
     return isReadyLocked();
 }
 
-bool PulseConnection::isReadyLocked() const
-{
+bool PulseConnection::isReadyLocked() const {
     return context_ && pa_context_get_state(context_) == PA_CONTEXT_READY;
 }
 
-AudioStatus PulseConnection::lastErrorLocked() const
-{
+AudioStatus PulseConnection::lastErrorLocked() const {
     return AudioStatus::fromPulse(context_ ? pa_context_errno(context_) : PA_ERR_INTERNAL);
 }
 
@@ -91,21 +84,20 @@ struct Deadline {
     bool expired = false;
 };
 
-void onDeadline(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *userdata)
-{
+void onDeadline(pa_mainloop_api *, pa_time_event *, const struct timeval *, void *userdata) {
     auto *d = static_cast<Deadline *>(userdata);
     d->expired = true;
     d->connection->signal();
 }
 } // namespace
 
-bool PulseConnection::waitLocked(const std::function<bool()> &done, int timeoutMs)
-{
+bool PulseConnection::waitLocked(const std::function<bool()> &done, int timeoutMs) {
     if (done())
         return true;
     Deadline deadline{this};
     pa_time_event *timer = pa_context_rttime_new(
-        context_, pa_rtclock_now() + pa_usec_t(std::max(0, timeoutMs)) * PA_USEC_PER_MSEC, &onDeadline, &deadline);
+        context_, pa_rtclock_now() + pa_usec_t(std::max(0, timeoutMs)) * PA_USEC_PER_MSEC, &onDeadline,
+        &deadline);
     if (!timer)
         return done();
     while (!done() && !deadline.expired)
@@ -114,8 +106,7 @@ bool PulseConnection::waitLocked(const std::function<bool()> &done, int timeoutM
     return done();
 }
 
-AudioStatus PulseConnection::finishLocked(pa_operation *op, const QString &what, int timeoutMs)
-{
+AudioStatus PulseConnection::finishLocked(pa_operation *op, const QString &what, int timeoutMs) {
     if (!op)
         return lastErrorLocked();
     const bool finished = waitLocked(

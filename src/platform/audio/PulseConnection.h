@@ -13,8 +13,7 @@
 // lock held; so while a caller holds the lock, no callback of this connection is running.
 // Every wait is bounded: a server that stops answering gives a time-out, never a hang.
 // Use from any thread but the connection's own event thread.
-class PulseConnection
-{
+class PulseConnection {
 public:
     static constexpr int kDefaultTimeoutMs = 3000;
 
@@ -32,10 +31,12 @@ public:
     pa_context *context() const { return context_; }
 
     // Holds the loop's lock for its lifetime.
-    class Locker
-    {
+    class Locker {
     public:
-        explicit Locker(PulseConnection &c) : loop_(c.loop_) { pa_threaded_mainloop_lock(loop_); }
+        explicit Locker(PulseConnection &c)
+            : loop_(c.loop_) {
+            pa_threaded_mainloop_lock(loop_);
+        }
         ~Locker() { pa_threaded_mainloop_unlock(loop_); }
         Locker(const Locker &) = delete;
         Locker &operator=(const Locker &) = delete;
@@ -57,8 +58,7 @@ public:
     // Wakes a waiter; for callbacks on the event thread.
     void signal() { pa_threaded_mainloop_signal(loop_, 0); }
     // A stream operation's callback that wakes the waiter of finishLocked (userdata: this).
-    static void onStreamSuccess(pa_stream *, int, void *connection)
-    {
+    static void onStreamSuccess(pa_stream *, int, void *connection) {
         static_cast<PulseConnection *>(connection)->signal();
     }
 

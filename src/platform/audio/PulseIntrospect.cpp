@@ -7,62 +7,51 @@
 namespace PulseIntrospect {
 namespace {
 
-QString text(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
-
-QString portText(const pa_sink_port_info *p) { return p ? text(p->name) + ' ' + text(p->description) : QString(); }
-QString portText(const pa_source_port_info *p)
-{
-    return p ? text(p->name) + ' ' + text(p->description) : QString();
+QString text(const char *s) {
+    return s ? QString::fromUtf8(s) : QString();
 }
 
-double averageVolume(const pa_cvolume &v) { return double(pa_cvolume_avg(&v)) / PA_VOLUME_NORM; }
-
-AudioDevice fromInfo(const pa_sink_info &i)
-{
+// What sinks and sources share.
+template <typename Info> AudioDevice common(const Info &i, AudioDevice::Kind kind) {
     AudioDevice d;
-    d.kind = AudioDevice::Kind::Sink;
+    d.kind = kind;
     d.index = i.index;
     d.name = text(i.name);
     d.description = text(i.description);
     d.formFactor = text(pa_proplist_gets(i.proplist, PA_PROP_DEVICE_FORM_FACTOR));
-    d.activePort = portText(i.active_port);
+    d.activePort =
+        i.active_port ? text(i.active_port->name) + ' ' + text(i.active_port->description) : QString();
     d.driver = text(i.driver);
     d.ownerModule = i.owner_module;
     d.channels = i.sample_spec.channels;
-    d.volume = averageVolume(i.volume);
+    d.volume = double(pa_cvolume_avg(&i.volume)) / PA_VOLUME_NORM;
+    return d;
+}
+
+AudioDevice fromInfo(const pa_sink_info &i) {
+    AudioDevice d = common(i, AudioDevice::Kind::Sink);
     d.monitorSource = text(i.monitor_source_name);
     return d;
 }
 
-AudioDevice fromInfo(const pa_source_info &i)
-{
-    AudioDevice d;
-    d.kind = AudioDevice::Kind::Source;
-    d.index = i.index;
-    d.name = text(i.name);
-    d.description = text(i.description);
-    d.formFactor = text(pa_proplist_gets(i.proplist, PA_PROP_DEVICE_FORM_FACTOR));
-    d.activePort = portText(i.active_port);
-    d.driver = text(i.driver);
-    d.ownerModule = i.owner_module;
-    d.channels = i.sample_spec.channels;
-    d.volume = averageVolume(i.volume);
+AudioDevice fromInfo(const pa_source_info &i) {
+    AudioDevice d = common(i, AudioDevice::Kind::Source);
     if (i.monitor_of_sink != PA_INVALID_INDEX)
-        d.monitorOf = i.monitor_of_sink_name ? text(i.monitor_of_sink_name) : QString::number(i.monitor_of_sink);
+        d.monitorOf =
+            i.monitor_of_sink_name ? text(i.monitor_of_sink_name) : QString::number(i.monitor_of_sink);
     return d;
 }
 
 // Collects the entries of a list query; the final call (eol) wakes the waiter.
 struct ListCall {
-    explicit ListCall(PulseConnection *c) : connection(c) {}
+    explicit ListCall(PulseConnection *c)
+        : connection(c) {}
     PulseConnection *connection;
     QList<AudioDevice> devices;
     bool failed = false;
 };
 
-template <typename Info>
-void onInfo(pa_context *, const Info *info, int eol, void *userdata)
-{
+template <typename Info> void onInfo(pa_context *, const Info *info, int eol, void *userdata) {
     auto *call = static_cast<ListCall *>(userdata);
     if (eol < 0)
         call->failed = true;
@@ -74,8 +63,7 @@ void onInfo(pa_context *, const Info *info, int eol, void *userdata)
 
 // Runs one list query: start(context, callback, userdata) returns the operation.
 template <typename Start>
-AudioResult<QList<AudioDevice>> runList(PulseConnection &c, const QString &what, Start start)
-{
+AudioResult<QList<AudioDevice>> runList(PulseConnection &c, const QString &what, Start start) {
     ListCall call(&c);
     PulseConnection::Locker lock(c);
     if (!c.isReadyLocked())
@@ -88,8 +76,7 @@ AudioResult<QList<AudioDevice>> runList(PulseConnection &c, const QString &what,
     return call.devices;
 }
 
-AudioResult<AudioDevice> single(AudioResult<QList<AudioDevice>> r)
-{
+AudioResult<AudioDevice> single(AudioResult<QList<AudioDevice>> r) {
     if (!r)
         return r.status;
     if (r->isEmpty())
@@ -98,23 +85,22 @@ AudioResult<AudioDevice> single(AudioResult<QList<AudioDevice>> r)
 }
 
 struct SuccessCall {
-    explicit SuccessCall(PulseConnection *c) : connection(c) {}
+    explicit SuccessCall(PulseConnection *c)
+        : connection(c) {}
     PulseConnection *connection;
     int success = 0;
     uint32_t index = PA_INVALID_INDEX;
     QString argument;
 };
 
-void onSuccess(pa_context *, int success, void *userdata)
-{
+void onSuccess(pa_context *, int success, void *userdata) {
     auto *call = static_cast<SuccessCall *>(userdata);
     call->success = success;
     call->connection->signal();
 }
 
 template <typename Start>
-AudioStatus runCommand(PulseConnection &c, const QString &what, SuccessCall &call, Start start)
-{
+AudioStatus runCommand(PulseConnection &c, const QString &what, SuccessCall &call, Start start) {
     PulseConnection::Locker lock(c);
     if (!c.isReadyLocked())
         return c.lastErrorLocked();
@@ -126,38 +112,33 @@ AudioStatus runCommand(PulseConnection &c, const QString &what, SuccessCall &cal
 
 } // namespace
 
-AudioResult<QList<AudioDevice>> sinks(PulseConnection &c)
-{
+AudioResult<QList<AudioDevice>> sinks(PulseConnection &c) {
     return runList(c, QStringLiteral("Listing outputs"), [](pa_context *ctx, ListCall *call) {
         return pa_context_get_sink_info_list(ctx, &onInfo<pa_sink_info>, call);
     });
 }
 
-AudioResult<QList<AudioDevice>> sources(PulseConnection &c)
-{
+AudioResult<QList<AudioDevice>> sources(PulseConnection &c) {
     return runList(c, QStringLiteral("Listing inputs"), [](pa_context *ctx, ListCall *call) {
         return pa_context_get_source_info_list(ctx, &onInfo<pa_source_info>, call);
     });
 }
 
-AudioResult<AudioDevice> sinkByName(PulseConnection &c, const QString &name)
-{
+AudioResult<AudioDevice> sinkByName(PulseConnection &c, const QString &name) {
     const QByteArray n = name.toUtf8();
     return single(runList(c, QStringLiteral("Looking up an output"), [&n](pa_context *ctx, ListCall *call) {
         return pa_context_get_sink_info_by_name(ctx, n.constData(), &onInfo<pa_sink_info>, call);
     }));
 }
 
-AudioResult<AudioDevice> sourceByName(PulseConnection &c, const QString &name)
-{
+AudioResult<AudioDevice> sourceByName(PulseConnection &c, const QString &name) {
     const QByteArray n = name.toUtf8();
     return single(runList(c, QStringLiteral("Looking up an input"), [&n](pa_context *ctx, ListCall *call) {
         return pa_context_get_source_info_by_name(ctx, n.constData(), &onInfo<pa_source_info>, call);
     }));
 }
 
-AudioResult<AudioDefaults> defaults(PulseConnection &c)
-{
+AudioResult<AudioDefaults> defaults(PulseConnection &c) {
     struct Call {
         PulseConnection *connection;
         AudioDefaults defaults;
@@ -181,8 +162,7 @@ AudioResult<AudioDefaults> defaults(PulseConnection &c)
     return call.defaults;
 }
 
-AudioStatus setDefaultSink(PulseConnection &c, const QString &name)
-{
+AudioStatus setDefaultSink(PulseConnection &c, const QString &name) {
     SuccessCall call(&c);
     const QByteArray n = name.toUtf8();
     return runCommand(c, QStringLiteral("Setting the default output"), call, [&](pa_context *ctx) {
@@ -190,8 +170,7 @@ AudioStatus setDefaultSink(PulseConnection &c, const QString &name)
     });
 }
 
-AudioStatus setDefaultSource(PulseConnection &c, const QString &name)
-{
+AudioStatus setDefaultSource(PulseConnection &c, const QString &name) {
     SuccessCall call(&c);
     const QByteArray n = name.toUtf8();
     return runCommand(c, QStringLiteral("Setting the default input"), call, [&](pa_context *ctx) {
@@ -199,8 +178,7 @@ AudioStatus setDefaultSource(PulseConnection &c, const QString &name)
     });
 }
 
-AudioResult<uint32_t> loadModule(PulseConnection &c, const QString &module, const QString &arguments)
-{
+AudioResult<uint32_t> loadModule(PulseConnection &c, const QString &module, const QString &arguments) {
     SuccessCall call(&c);
     const QByteArray m = module.toUtf8(), a = arguments.toUtf8();
     const AudioStatus st =
@@ -220,16 +198,14 @@ AudioResult<uint32_t> loadModule(PulseConnection &c, const QString &module, cons
     return call.index;
 }
 
-AudioStatus unloadModule(PulseConnection &c, uint32_t index)
-{
+AudioStatus unloadModule(PulseConnection &c, uint32_t index) {
     SuccessCall call(&c);
     return runCommand(c, QStringLiteral("Unloading a module"), call, [&](pa_context *ctx) {
         return pa_context_unload_module(ctx, index, &onSuccess, &call);
     });
 }
 
-AudioResult<QString> moduleArguments(PulseConnection &c, uint32_t index)
-{
+AudioResult<QString> moduleArguments(PulseConnection &c, uint32_t index) {
     SuccessCall call(&c);
     const AudioStatus st = runCommand(c, QStringLiteral("Reading a module"), call, [&](pa_context *ctx) {
         return pa_context_get_module_info(
@@ -250,8 +226,7 @@ AudioResult<QString> moduleArguments(PulseConnection &c, uint32_t index)
     return call.argument;
 }
 
-AudioStatus setSourceVolume(PulseConnection &c, const QString &name, double volume)
-{
+AudioStatus setSourceVolume(PulseConnection &c, const QString &name, double volume) {
     const AudioResult<AudioDevice> source = sourceByName(c, name);
     if (!source)
         return source.status;

@@ -5,14 +5,14 @@
 
 PulseRecordStream::PulseRecordStream(DataHandler onData, LossHandler onLoss)
     : onData_(std::move(onData))
-    , onLoss_(std::move(onLoss))
-{
+    , onLoss_(std::move(onLoss)) {}
+
+PulseRecordStream::~PulseRecordStream() {
+    close();
 }
 
-PulseRecordStream::~PulseRecordStream() { close(); }
-
-PulseRecordStream::Opened PulseRecordStream::open(const QString &device, const Format &format, int timeoutMs)
-{
+PulseRecordStream::Opened PulseRecordStream::open(const QString &device, const Format &format,
+                                                  int timeoutMs) {
     close();
     Opened result;
     connection_ = std::make_unique<PulseConnection>(QStringLiteral("velqo-capture"));
@@ -40,8 +40,7 @@ PulseRecordStream::Opened PulseRecordStream::open(const QString &device, const F
 }
 
 PulseRecordStream::Step PulseRecordStream::connectStream(const QString &sourceName, const Format &format,
-                                                       int timeoutMs, AudioStatus &status)
-{
+                                                         int timeoutMs, AudioStatus &status) {
     PulseConnection::Locker lock(*connection_);
     const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(format.channels)};
     stream_ = pa_stream_new(connection_->context(), "Velqo recording", &spec, nullptr);
@@ -75,15 +74,15 @@ PulseRecordStream::Step PulseRecordStream::connectStream(const QString &sourceNa
         },
         timeoutMs);
     if (pa_stream_get_state(stream_) != PA_STREAM_READY) {
-        status = settled ? connection_->lastErrorLocked() : AudioStatus::timedOut(QStringLiteral("Opening the recording"));
+        status = settled ? connection_->lastErrorLocked()
+                         : AudioStatus::timedOut(QStringLiteral("Opening the recording"));
         return Step::Start;
     }
     running_ = true;
     return Step::None;
 }
 
-void PulseRecordStream::close()
-{
+void PulseRecordStream::close() {
     if (connection_) {
         PulseConnection::Locker lock(*connection_);
         if (stream_) {
@@ -100,8 +99,7 @@ void PulseRecordStream::close()
     connection_.reset();
 }
 
-void PulseRecordStream::onState(pa_stream *s, void *self)
-{
+void PulseRecordStream::onState(pa_stream *s, void *self) {
     auto *me = static_cast<PulseRecordStream *>(self);
     me->connection_->signal();
     if (me->running_ && !PA_STREAM_IS_GOOD(pa_stream_get_state(s))) {
@@ -111,8 +109,7 @@ void PulseRecordStream::onState(pa_stream *s, void *self)
     }
 }
 
-void PulseRecordStream::onRead(pa_stream *s, size_t, void *self)
-{
+void PulseRecordStream::onRead(pa_stream *s, size_t, void *self) {
     auto *me = static_cast<PulseRecordStream *>(self);
     while (pa_stream_readable_size(s) > 0) {
         const void *data = nullptr;

@@ -15,8 +15,7 @@ struct pa_stream;
 // data arrives on its own capture thread. open() leaves the stream paused (data is dropped);
 // resume() hands data on from then on; after close() returns no handler of this stream runs.
 // open/resume/close are for one controlling thread (the main thread).
-class PulseRecordStream
-{
+class PulseRecordStream {
 public:
     // Raw bytes as the server hands them over (any length); capture thread.
     using DataHandler = std::function<void(const char *data, size_t length)>;

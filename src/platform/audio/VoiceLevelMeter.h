@@ -8,8 +8,7 @@
 // PCM (every 80 ms with 20 ms chunks). The level is (average power in dB + 50) × 2, so 0 dB
 // gives 100, −20 dB gives 60 and −50 dB or less gives 0.
 // addChunk() is called from one capture thread; level() from any thread.
-class VoiceLevelMeter
-{
+class VoiceLevelMeter {
 public:
     // The level for an average power in dBFS; a reading that is not a number gives 0.
     static unsigned levelFromDecibels(double averagePowerDb);

@@ -20,16 +20,14 @@ namespace {
 const QString kShimName = QStringLiteral("velqo-bridge-shim");
 const QString kBridgeObject = QStringLiteral("velqoBridge");
 
-QString randomToken()
-{
+QString randomToken() {
     QString t;
     for (int i = 0; i < 4; ++i)
         t += QString::number(QRandomGenerator::system()->generate64(), 16);
     return t;
 }
 
-QString qwebchannelSource()
-{
+QString qwebchannelSource() {
     QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
     if (!f.open(QIODevice::ReadOnly)) {
         logPrint(QStringLiteral("web: qwebchannel.js is missing; pages cannot post messages"));
@@ -38,16 +36,14 @@ QString qwebchannelSource()
     return QString::fromUtf8(f.readAll());
 }
 
-QString jsonList(const QStringList &names)
-{
+QString jsonList(const QStringList &names) {
     return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(names)).toJson(QJsonDocument::Compact));
 }
 
 // The shim: defines window.webkit.messageHandlers and window.Android for the registered
 // names, queues posts until the channel is up and passes them on with the main frame's token.
 // The channel's client lives inside the closure, out of the page's reach.
-QString shimSource(const QString &token, const QStringList &handlers, const QStringList &methods)
-{
+QString shimSource(const QString &token, const QStringList &handlers, const QStringList &methods) {
     static const QString channel = qwebchannelSource();
     return QStringLiteral(R"JS((function () {
   if (window.top !== window) return;
@@ -99,10 +95,10 @@ WebShell::WebShell(QWidget *parent)
     , m_view(new QWebEngineView(this))
     , m_page(new WebShellPage(this))
     , m_channel(new QWebChannel(this))
-    , m_token(randomToken())
-{
+    , m_token(randomToken()) {
     m_bridge = new WebShellBridge(
-        m_token, [this](const QString &kind, const QString &name, const QString &json) { deliver(kind, name, json); },
+        m_token,
+        [this](const QString &kind, const QString &name, const QString &json) { deliver(kind, name, json); },
         this);
     m_channel->registerObject(kBridgeObject, m_bridge);
     m_page->setWebChannel(m_channel, QWebEngineScript::MainWorld);
@@ -120,16 +116,16 @@ WebShell::WebShell(QWidget *parent)
     installShim();
 }
 
-WebShell::~WebShell()
-{
+WebShell::~WebShell() {
     // The page goes before the view that shows it.
     delete m_page;
 }
 
-QWebEnginePage *WebShell::page() const { return m_page; }
+QWebEnginePage *WebShell::page() const {
+    return m_page;
+}
 
-void WebShell::installShim()
-{
+void WebShell::installShim() {
     QWebEngineScriptCollection &scripts = m_page->scripts();
     for (const QWebEngineScript &s : scripts.find(kShimName))
         scripts.remove(s);
@@ -142,46 +138,40 @@ void WebShell::installShim()
     scripts.insert(shim);
 }
 
-void WebShell::addScriptMessageHandler(const QString &name, MessageHandler handler)
-{
+void WebShell::addScriptMessageHandler(const QString &name, MessageHandler handler) {
     m_handlers.insert(name, std::move(handler));
     installShim();
 }
 
-void WebShell::removeScriptMessageHandler(const QString &name)
-{
+void WebShell::removeScriptMessageHandler(const QString &name) {
     m_handlers.remove(name);
     installShim();
 }
 
-void WebShell::addAndroidMethod(const QString &method, MessageHandler handler)
-{
+void WebShell::addAndroidMethod(const QString &method, MessageHandler handler) {
     m_androidMethods.insert(method, std::move(handler));
     installShim();
 }
 
-void WebShell::addUserScript(const QString &source, InjectionTime time, bool mainFrameOnly)
-{
+void WebShell::addUserScript(const QString &source, InjectionTime time, bool mainFrameOnly) {
     QWebEngineScript script;
     script.setName(QStringLiteral("velqo-user-script-%1").arg(++m_userScriptCount));
     script.setInjectionPoint(time == InjectionTime::documentCreation ? QWebEngineScript::DocumentCreation
-                                                                      : QWebEngineScript::DocumentReady);
+                                                                     : QWebEngineScript::DocumentReady);
     script.setWorldId(QWebEngineScript::MainWorld);
     script.setRunsOnSubFrames(!mainFrameOnly);
     script.setSourceCode(source);
     m_page->scripts().insert(script);
 }
 
-void WebShell::removeAllUserScripts()
-{
+void WebShell::removeAllUserScripts() {
     QWebEngineScriptCollection &scripts = m_page->scripts();
     for (const QWebEngineScript &s : scripts.toList())
         if (s.name() != kShimName)
             scripts.remove(s);
 }
 
-void WebShell::evaluateJavaScript(const QString &script, ResultCallback callback)
-{
+void WebShell::evaluateJavaScript(const QString &script, ResultCallback callback) {
     QPointer<WebShell> self(this);
     m_page->runJavaScript(script, QWebEngineScript::MainWorld, [self, callback](const QVariant &result) {
         if (self && callback)
@@ -189,14 +179,19 @@ void WebShell::evaluateJavaScript(const QString &script, ResultCallback callback
     });
 }
 
-void WebShell::load(const QUrl &url) { m_view->load(url); }
+void WebShell::load(const QUrl &url) {
+    m_view->load(url);
+}
 
-void WebShell::setHtml(const QString &html, const QUrl &baseUrl) { m_view->setHtml(html, baseUrl); }
+void WebShell::setHtml(const QString &html, const QUrl &baseUrl) {
+    m_view->setHtml(html, baseUrl);
+}
 
-QUrl WebShell::url() const { return m_view->url(); }
+QUrl WebShell::url() const {
+    return m_view->url();
+}
 
-void WebShell::deliver(const QString &kind, const QString &name, const QString &json)
-{
+void WebShell::deliver(const QString &kind, const QString &name, const QString &json) {
     const bool android = kind == QLatin1String("android");
     const auto &table = android ? m_androidMethods : m_handlers;
     const auto it = table.constFind(name);
@@ -213,14 +208,13 @@ void WebShell::deliver(const QString &kind, const QString &name, const QString &
     handler(message);
 }
 
-bool WebShell::isExternallyOpenable(const QUrl &url)
-{
+bool WebShell::isExternallyOpenable(const QUrl &url) {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-bool WebShell::openExternally(const QUrl &url)
-{
+bool WebShell::openExternally(const QUrl &url) {
     if (!isExternallyOpenable(url)) {
         logPrint(QStringLiteral("web: refused to open %1 outside the application").arg(url.scheme()));
         return false;

@@ -22,8 +22,7 @@ class WebShellPage;
 // gets their results, injects its own scripts when a document is created and decides which
 // navigations happen. Messages are taken from the main frame only. Addresses the page opens
 // in a new window go to the system browser, and only web (http, https) addresses do.
-class WebShell : public QWidget
-{
+class WebShell : public QWidget {
     Q_OBJECT
 public:
     using MessageHandler = std::function<void(const WebScriptMessage &)>;

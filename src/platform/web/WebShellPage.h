@@ -4,10 +4,10 @@
 
 #include <functional>
 
-// The page of a WebShell: asks the shell's policy before each navigation and sends pages
-// that want a new window to the system browser (web addresses only).
-class WebShellPage : public QWebEnginePage
-{
+// The page of a WebShell: refuses navigations to schemes that would hand the address to
+// another application, asks the shell's policy about the rest, and sends pages that want a
+// new window to the system browser (web addresses only).
+class WebShellPage : public QWebEnginePage {
     Q_OBJECT
 public:
     using NavigationHook = std::function<bool(const QUrl &url, NavigationType type, bool isMainFrame)>;
@@ -15,6 +15,9 @@ public:
     explicit WebShellPage(QObject *parent = nullptr);
 
     void setNavigationHook(NavigationHook hook) { m_hook = std::move(hook); }
+
+    // Schemes a page may navigate to inside the view.
+    static bool isLoadableInView(const QUrl &url);
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;

@@ -7,10 +7,13 @@
 #include <cstdio>
 #include <unistd.h>
 
-// Sends everything written to stderr into a temporary file until text() is read.
-class StderrCapture {
+// Sends everything the process writes to stderr (where logPrint goes) into a temporary file,
+// until text() is read or the capture ends.
+class StderrCapture
+{
 public:
-    StderrCapture() {
+    StderrCapture()
+    {
         m_file.open();
         std::fflush(stderr);
         m_saved = ::dup(STDERR_FILENO);
@@ -18,15 +21,17 @@ public:
     }
     ~StderrCapture() { restore(); }
 
-    QByteArray text() {
+    // Ends the capture and returns what was written.
+    QByteArray text()
+    {
         restore();
         QFile f(m_file.fileName());
         f.open(QIODevice::ReadOnly);
         return f.readAll();
     }
 
-private:
-    void restore() {
+    void restore()
+    {
         if (m_saved < 0)
             return;
         std::fflush(stderr);
@@ -35,6 +40,7 @@ private:
         m_saved = -1;
     }
 
+private:
     QTemporaryFile m_file;
     int m_saved = -1;
 };

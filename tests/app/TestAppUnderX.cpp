@@ -1,0 +1,272 @@
+// Starts the built application on the private X server of the test run and checks what it
+// shows: the consent guide on the first start of a day, then the sign-in page or home.
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+
+namespace {
+
+constexpr quint16 kSuper = XCB_MOD_MASK_4;
+constexpr quint32 kKeysymJ = 0x6a;
+constexpr quint32 kKeysymE = 0x65;
+constexpr quint32 kSuperL = 0xffeb;
+constexpr quint32 kControlL = 0xffe3;
+constexpr quint32 kCapsLock = 0xffe5;
+
+// A client of its own on the X server, to hold or probe key grabs.
+class XClient {
+public:
+    explicit XClient(const QByteArray &display) {
+        m_c = xcb_connect(display.constData(), nullptr);
+        if (xcb_connection_has_error(m_c))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        m_symbols = xcb_key_symbols_alloc(m_c);
+        m_keyJ = keycode(kKeysymJ);
+    }
+    ~XClient() {
+        if (m_symbols)
+            xcb_key_symbols_free(m_symbols);
+        xcb_disconnect(m_c);
+    }
+
+    // Presses the keys in order and releases them in reverse, as a user types a combination.
+    void press(const QList<quint32> &keysyms) {
+        for (quint32 k : keysyms)
+            xcb_test_fake_input(m_c, XCB_KEY_PRESS, keycode(k), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto it = keysyms.crbegin(); it != keysyms.crend(); ++it)
+            xcb_test_fake_input(m_c, XCB_KEY_RELEASE, keycode(*it), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_aux_sync();
+    }
+
+    bool ok() const { return !xcb_connection_has_error(m_c) && m_keyJ != 0; }
+
+    // Grabs Super+J; false when another client holds it.
+    bool grabSuperJ() {
+        auto cookie =
+            xcb_grab_key_checked(m_c, 0, m_root, kSuper, m_keyJ, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        if (xcb_generic_error_t *e = xcb_request_check(m_c, cookie)) {
+            std::free(e);
+            return false;
+        }
+        return true;
+    }
+    void ungrabSuperJ() {
+        xcb_ungrab_key(m_c, m_keyJ, m_root, kSuper);
+        xcb_aux_sync();
+    }
+
+private:
+    xcb_keycode_t keycode(quint32 keysym) {
+        xcb_keycode_t code = 0;
+        if (xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, keysym)) {
+            code = codes[0];
+            std::free(codes);
+        }
+        return code;
+    }
+    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+
+    xcb_connection_t *m_c = nullptr;
+    xcb_key_symbols_t *m_symbols = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_keycode_t m_keyJ = 0;
+};
+
+} // namespace
+
+class TestAppUnderX : public QObject {
+    Q_OBJECT
+private:
+    QByteArray m_display;
+    QString m_app;
+    QTemporaryDir m_home;
+    QProcess *m_process = nullptr;
+    QByteArray m_log;
+
+    QString configFile() const { return m_home.path() + "/.config/Velqo/defaults.json"; }
+
+    void seed(const QByteArray &json) {
+        QDir().mkpath(QFileInfo(configFile()).absolutePath());
+        QFile f(configFile());
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(json);
+    }
+
+    QJsonObject stored() const {
+        QFile f(configFile());
+        return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
+    }
+
+    void start() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString h = m_home.path();
+        env.insert("HOME", h);
+        env.insert("XDG_CONFIG_HOME", h + "/.config");
+        env.insert("XDG_DATA_HOME", h + "/.local/share");
+        env.insert("XDG_CACHE_HOME", h + "/.cache");
+        env.insert("XDG_RUNTIME_DIR", h + "/runtime");
+        env.insert("DISPLAY", QString::fromLocal8Bit(m_display));
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.remove("WAYLAND_DISPLAY");
+        m_log.clear();
+        m_process = new QProcess;
+        m_process->setProcessEnvironment(env);
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+        m_process->start(m_app, {});
+        QVERIFY2(m_process->waitForStarted(10000), qPrintable(m_process->errorString()));
+    }
+
+    bool waitForLog(const QByteArray &text) {
+        return TestHelpers::waitUntil(
+                   [&] {
+                       m_log += m_process->readAll();
+                       return m_log.contains(text) || m_process->state() == QProcess::NotRunning;
+                   },
+                   20000) &&
+               m_log.contains(text);
+    }
+
+    void stop() {
+        if (!m_process)
+            return;
+        m_process->terminate();
+        if (!m_process->waitForFinished(5000)) {
+            m_process->kill();
+            m_process->waitForFinished(5000);
+        }
+        delete m_process;
+        m_process = nullptr;
+    }
+
+    // The application's top-level window as "WIDTHxHEIGHT", with its id; waits until it is mapped.
+    QPair<QString, QString> mainWindow() {
+        QPair<QString, QString> found;
+        TestHelpers::waitUntil(
+            [&] {
+                QProcess xwininfo;
+                xwininfo.setProcessEnvironment(m_process->processEnvironment());
+                xwininfo.start("xwininfo", {"-root", "-tree"});
+                xwininfo.waitForFinished(5000);
+                static const QRegularExpression line(
+                    QStringLiteral("(0x[0-9a-f]+) \"Velqo\": \\(\"velqo-app\" \"Velqo\"\\)\\s+(\\d+x\\d+)"));
+                const auto m = line.match(QString::fromLocal8Bit(xwininfo.readAllStandardOutput()));
+                if (m.hasMatch())
+                    found = {m.captured(1), m.captured(2)};
+                return m.hasMatch();
+            },
+            10000);
+        return found;
+    }
+
+    // Whether the window asks the window manager for no decorations at all.
+    bool borderless(const QString &windowId) {
+        QProcess xprop;
+        xprop.setProcessEnvironment(m_process->processEnvironment());
+        xprop.start("xprop", {"-id", windowId, "_MOTIF_WM_HINTS"});
+        xprop.waitForFinished(5000);
+        // flags, functions, decorations …: decorations (the third) is 0 for a borderless window.
+        const QStringList values =
+            QString::fromLocal8Bit(xprop.readAllStandardOutput()).section('=', 1).split(',');
+        return values.size() >= 3 && (values.at(0).trimmed().toUInt(nullptr, 16) & 0x2) &&
+               values.at(2).trimmed().toUInt(nullptr, 16) == 0;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_display = qgetenv("VELQO_TEST_DISPLAY");
+        m_app = qEnvironmentVariable("VELQO_APP_BINARY");
+        QVERIFY(m_home.isValid());
+        QDir().mkpath(m_home.path() + "/runtime");
+        QFile::setPermissions(m_home.path() + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    // Each test skips on its own: a skip in initTestCase would end the later test classes of
+    // this binary too.
+    void init() {
+        if (m_display.isEmpty() || m_app.isEmpty())
+            QSKIP("needs the test run's X server (VELQO_TEST_DISPLAY) and the built app (VELQO_APP_BINARY)");
+        for (const char *tool : {"xwininfo", "xprop"})
+            QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), tool);
+    }
+
+    void cleanup() { stop(); }
+
+    void firstStartOfTheDayShowsTheGuide() {
+        // Another client holds Super+J: the app says so and starts all the same.
+        XClient other(m_display);
+        QVERIFY(other.ok());
+        QVERIFY(other.grabSuperJ());
+        seed("{\"toDayTime\":\"" + QDate::currentDate().addDays(-1).toString("yyyy-MM-dd").toUtf8() + "\"}");
+
+        start();
+        QVERIFY2(waitForLog("main window shows GuideVC"), m_log.constData());
+        const auto window = mainWindow();
+        QCOMPARE(window.second, QStringLiteral("1000x500"));
+        QVERIFY(borderless(window.first));
+        QCOMPARE(stored().value("toDayTime").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QVERIFY2(waitForLog("global hot key Super+J not registered: the X server refused"),
+                 m_log.constData());
+        QCOMPARE(m_process->state(), QProcess::Running);
+        other.ungrabSuperJ();
+    }
+
+    void laterStartTheSameDayShowsSignIn() {
+        start(); // the guide wrote today's date in the previous test
+        QVERIFY2(waitForLog("main window shows LoginVC"), m_log.constData());
+        QVERIFY(!m_log.contains("GuideVC"));
+        const auto window = mainWindow();
+        QCOMPARE(window.second, QStringLiteral("1000x500"));
+        QVERIFY(!borderless(window.first));
+        QVERIFY2(waitForLog("global hot key Super+J registered"), m_log.constData());
+        // The grab is real: another client can no longer take Super+J.
+        XClient other(m_display);
+        QVERIFY(other.ok());
+        QVERIFY(!other.grabSuperJ());
+        QVERIFY(!m_log.contains("Super+T")); // signed out: no screen-translation key
+    }
+
+    void laterStartWithAStoredProfileShowsHome() {
+        const QByteArray today = QDate::currentDate().toString("yyyy-MM-dd").toUtf8();
+        seed("{\"toDayTime\":\"" + today +
+             "\",\"screen_key_one\":\"control\",\"screen_key_two\":\"e\","
+             "\"userInfo\":{\"account\":\"a\",\"agoraId\":\"\",\"avatarAddress\":\"\",\"hasPassword\":true,"
+             "\"userId\":\"42\",\"mobile\":\"\",\"nickName\":\"n\"}}");
+        start();
+        QVERIFY2(waitForLog("main window shows HomeVC"), m_log.constData());
+        QCOMPARE(mainWindow().second, QStringLiteral("1000x500"));
+        QVERIFY2(waitForLog("global hot key Ctrl+E registered"), m_log.constData());
+
+        // The keys reach their tools, also while Caps Lock is on.
+        XClient keyboard(m_display);
+        QVERIFY(keyboard.ok());
+        keyboard.press({kSuperL, kKeysymJ});
+        QVERIFY2(waitForLog("区域截图开始"), m_log.constData());
+        keyboard.press({kControlL, kKeysymE});
+        QVERIFY2(waitForLog("屏幕翻译开始"), m_log.constData());
+        keyboard.press({kCapsLock});
+        keyboard.press({kControlL, kKeysymE});
+        keyboard.press({kCapsLock});
+        QVERIFY2(waitForLog("屏幕翻译结束"), m_log.constData());
+    }
+};
+
+VELQO_TEST(TestAppUnderX)
+#include "TestAppUnderX.moc"
