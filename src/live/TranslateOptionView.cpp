@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QVariant>
 
+#include "core/AppTheme.h"
 #include "live/LiveLanguageRules.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"
@@ -59,7 +60,7 @@ TranslateOptionView::TranslateOptionView(QWidget *parent)
     m_startBtn = new CustomButton(this);
     m_startBtn->tagIndex = 5;
     m_startBtn->titleLab()->setText(QStringLiteral("开始"));
-    m_startBtn->titleLab()->setFont(ViewStyle::systemFont(14));
+    m_startBtn->titleLab()->setFont(systemFont(14));
     ViewStyle::setTextColor(m_startBtn->titleLab(), Qt::black);
     m_startBtn->iconImg()->hide();
     ViewLayer *startLayer = ViewLayer::of(m_startBtn);
@@ -83,7 +84,7 @@ ImageView *TranslateOptionView::makeIcon(const QString &imageName, int tag, QWid
 
 QComboBox *TranslateOptionView::makePopup(QWidget *parent) {
     auto *popup = new QComboBox(parent);
-    popup->setFont(ViewStyle::systemFont(14));
+    popup->setFont(systemFont(14));
     popup->setFocusPolicy(Qt::NoFocus);
     ViewLayer::of(popup)->setCornerRadius(20);
     popup->setStyleSheet(QStringLiteral("QComboBox { border: none; border-radius: 20px; background: white;"

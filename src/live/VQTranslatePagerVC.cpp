@@ -7,6 +7,7 @@
 #include <QLayout>
 #include <QScrollBar>
 
+#include "core/AppTheme.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/LogPrint.h"
@@ -171,15 +172,14 @@ QLabel *VQTranslatePagerVC::versionLab() {
         const QString version = QCoreApplication::applicationVersion();
         m_versionLab =
             ViewStyle::makeLabel(this, version.isEmpty() ? QString() : QStringLiteral("Velqo：") + version,
-                                 14, ViewStyle::grey(2.0 / 3.0), Qt::AlignLeft, false);
+                                 14, colorAAAAAA(), Qt::AlignLeft, false);
     }
     return m_versionLab;
 }
 
 QLabel *VQTranslatePagerVC::tokenAreaLab() {
     if (!m_tokenAreaLab)
-        m_tokenAreaLab =
-            ViewStyle::makeLabel(this, QString(), 14, ViewStyle::grey(2.0 / 3.0), Qt::AlignRight, false);
+        m_tokenAreaLab = ViewStyle::makeLabel(this, QString(), 14, colorAAAAAA(), Qt::AlignRight, false);
     return m_tokenAreaLab;
 }
 
