@@ -85,6 +85,22 @@ SqlStatus runStatement(SqliteStatement &q) {
     return q.run() ? sqlOk() : SqlStatus::failure(q.error());
 }
 
+// Runs one of this file's update statements on the chat row with that id.
+template <typename T>
+SqlStatus updateChatRow(SqliteConnection &db, const char *sql, const T &value, qint64 id) {
+    SqliteStatement q = db.prepare(QString::fromUtf8(sql));
+    q.bind(1, value).bind(2, id);
+    return runStatement(q);
+}
+
+// Inserts the record as a new row in a write of its own; its new id.
+template <typename Record> SqlResult<qint64> insertRecord(DatabaseQueue &queue, Record record) {
+    return queue.write([&](SqliteConnection &db) {
+        const SqlStatus s = record.insert(db);
+        return s.ok() ? SqlResult<qint64>::success(*record.id) : SqlResult<qint64>::failure(s.error());
+    });
+}
+
 SqlStatus noDatabase() {
     return SqlStatus::failure(QStringLiteral("database not open"));
 }
@@ -139,10 +155,7 @@ std::optional<qint64> GRDBDataManager::insertChatMessage(qint64 sessionId, qint6
     record.type = type;
     record.userMessage = userMessage;
     record.timeStr = nowSeconds();
-    const SqlResult<qint64> r = m_queue->write([&](SqliteConnection &db) {
-        const SqlStatus s = record.insert(db);
-        return s.ok() ? SqlResult<qint64>::success(*record.id) : SqlResult<qint64>::failure(s.error());
-    });
+    const SqlResult<qint64> r = insertRecord(*m_queue, record);
     if (!r.ok()) {
         logPrint(r.error());
         return std::nullopt;
@@ -157,12 +170,7 @@ std::optional<qint64> GRDBDataManager::insertHistory(const HistoryRecord &record
     };
     if (!m_queue)
         return fail(noDatabase().error());
-    HistoryRecord copy = record;
-    copy.id.reset();
-    const SqlResult<qint64> r = m_queue->write([&](SqliteConnection &db) {
-        const SqlStatus s = copy.insert(db);
-        return s.ok() ? SqlResult<qint64>::success(*copy.id) : SqlResult<qint64>::failure(s.error());
-    });
+    const SqlResult<qint64> r = insertRecord(*m_queue, record);
     if (!r.ok())
         return fail(r.error());
     return r.value();
@@ -213,8 +221,7 @@ bool GRDBDataManager::insertDetail(const TranslationDetailRecord &record) {
         logPrint(QStringLiteral("增加失败：") + noDatabase().error());
         return false;
     }
-    TranslationDetailRecord copy = record;
-    const SqlStatus r = m_queue->write([&](SqliteConnection &db) { return copy.insert(db); });
+    const SqlResult<qint64> r = insertRecord(*m_queue, record);
     if (!r.ok())
         logPrint(QStringLiteral("增加失败：") + r.error());
     return r.ok();
@@ -271,27 +278,16 @@ bool GRDBDataManager::updateAiResult(qint64 historyId, qint64 streamID, const QS
 }
 
 SqlStatus GRDBDataManager::updateChatResponse(SqliteConnection &db, const QString &responseText, qint64 id) {
-    SqliteStatement q = db.prepare(QStringLiteral("UPDATE ai_chat_messages\n"
-                                                  "SET responseText = ?\n"
-                                                  "WHERE id = ?"));
-    q.bind(1, responseText).bind(2, id);
-    return runStatement(q);
+    return updateChatRow(db, "UPDATE ai_chat_messages\nSET responseText = ?\nWHERE id = ?", responseText, id);
 }
 
 SqlStatus GRDBDataManager::finishChatMessage(SqliteConnection &db, const QString &responseText, qint64 id) {
-    SqliteStatement q = db.prepare(QStringLiteral("UPDATE ai_chat_messages\n"
-                                                  "SET responseText = ?, isFinished = 1\n"
-                                                  "WHERE id = ?"));
-    q.bind(1, responseText).bind(2, id);
-    return runStatement(q);
+    return updateChatRow(db, "UPDATE ai_chat_messages\nSET responseText = ?, isFinished = 1\nWHERE id = ?",
+                         responseText, id);
 }
 
 SqlStatus GRDBDataManager::updateChatSessionId(SqliteConnection &db, qint64 sessionId, qint64 id) {
-    SqliteStatement q = db.prepare(QStringLiteral("UPDATE ai_chat_messages\n"
-                                                  "SET sessionId = ?\n"
-                                                  "WHERE id = ?"));
-    q.bind(1, sessionId).bind(2, id);
-    return runStatement(q);
+    return updateChatRow(db, "UPDATE ai_chat_messages\nSET sessionId = ?\nWHERE id = ?", sessionId, id);
 }
 
 SqlResult<qint64> GRDBDataManager::deleteAllChatMessages(SqliteConnection &db) {

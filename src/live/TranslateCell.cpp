@@ -2,13 +2,19 @@
 
 #include <QLabel>
 
-#include "core/Defaults.h"
+#include "core/VQGlobalOptionManager.h"
 
 TranslateCell::TranslateCell(QWidget *parent)
     : TranslateCellBase(Qt::white, true, parent) {}
 
 TranslateSettingModel TranslateCell::currentOptions() {
-    return Defaults::get(TranslateSettingModel::key()).value_or(TranslateSettingModel::defaultModel());
+    const VQGlobalOptionManager &o = VQGlobalOptionManager::shared();
+    TranslateSettingModel m;
+    m.fontSize = o.fontSize();
+    m.isShowBilingual = o.isShowBilingual();
+    m.originalTextColor = o.originalTextColor();
+    m.translationTextColor = o.translationTextColor();
+    return m;
 }
 
 void TranslateCell::updateContent(const TranslateSettingModel &options) {

@@ -12,7 +12,7 @@ public:
     explicit TranslateCell(QWidget *parent = nullptr);
 
     void updateContent(const TranslateSettingModel &options);
-    // The display options in force now.
+    // The floating window's display options in force now (only the ones a row uses).
     static TranslateSettingModel currentOptions();
 
 protected:

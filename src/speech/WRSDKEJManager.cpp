@@ -1,7 +1,5 @@
 #include "speech/WRSDKEJManager.h"
 
-#include <QPointer>
-
 #include "core/LogPrint.h"
 #include "platform/speechsdk/AudioConfig.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
@@ -9,14 +7,9 @@
 #include "platform/speechsdk/SpeechSynthesizer.h"
 #include "platform/speechsdk/SpeechTranslationConfig.h"
 #include "platform/speechsdk/TranslationRecognizer.h"
+#include "speech/TranslationPairEvents.h"
 
 namespace {
-QString orNoResult(const QString &text) {
-    return text.isEmpty() ? QStringLiteral("(no result)") : text;
-}
-QString firstTranslation(const RecognitionResult &r) {
-    return r.translations.isEmpty() ? QString() : r.translations.first();
-}
 const QString kBuildFailed = QStringLiteral("初始化失败");
 } // namespace
 
@@ -68,27 +61,8 @@ void WRSDKEJManager::start(const std::optional<LanguageListModel> &from,
         return;
     }
 
-    QPointer<WRSDKEJManager> self(this);
-    const QString description = translation->description();
-    translation->recognizing.connect([self](const RecognitionResult &r) {
-        logPrint(QStringLiteral("微软识别原文中间结果: ") + orNoResult(r.text));
-        const QString tr = firstTranslation(r);
-        if (self && !r.text.isEmpty() && !tr.isEmpty())
-            self->didSelectItemTran(r.text, tr);
-    });
-    translation->canceled.connect([self, description](const CancellationDetails &c) {
-        logPrint(QStringLiteral("tran=") + description);
-        logPrint(QStringLiteral("微软翻译取消: ") + orNoResult(c.errorDetails));
-        if (self)
-            self->didSelectError(QString());
-    });
-    translation->recognized.connect([self](const RecognitionResult &r) {
-        if (self && !r.text.isEmpty() && !r.translations.isEmpty())
-            self->didSelectItemTranReslut(r.text, firstTranslation(r));
-        logPrint(QStringLiteral("微软识别原文结果: ") + orNoResult(r.text));
-        if (!r.translations.isEmpty())
-            logPrint(QStringLiteral("微软识别译文结果: ") + firstTranslation(r));
-    });
+    TranslationPairEvents::connect(*translation, this, didSelectItemTran, didSelectItemTranReslut,
+                                   didSelectError, true);
     {
         QMutexLocker lock(&m_mutex);
         m_synthesizer = synthesizer;

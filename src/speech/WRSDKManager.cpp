@@ -8,16 +8,14 @@
 #include "platform/speechsdk/SpeechTranslationConfig.h"
 #include "platform/speechsdk/TranslationRecognizer.h"
 #include "speech/AzTokenManager.h"
+#include "speech/TranslationPairEvents.h"
 #include "speech/WRSDKMeetingSession.h"
 
 namespace {
-QString orNoResult(const QString &text) {
-    return text.isEmpty() ? QStringLiteral("(no result)") : text;
-}
-QString firstTranslation(const RecognitionResult &r) {
-    return r.translations.isEmpty() ? QString() : r.translations.first();
-}
 const QString kBuildFailed = QStringLiteral("初始化失败");
+QString orNoResult(const QString &text) {
+    return TranslationPairEvents::orNoResult(text);
+}
 } // namespace
 
 WRSDKManager &WRSDKManager::shared() {
@@ -141,24 +139,9 @@ bool WRSDKManager::buildTranslation(const AzTokenModel &model) {
         logPrint(QStringLiteral("微软翻译 recognizer: ") + error);
         return false;
     }
-    QPointer<WRSDKManager> self(this);
-    const QString description = m_translation->description();
-    m_translation->recognizing.connect([self](const RecognitionResult &r) {
-        const QString tr = firstTranslation(r);
-        if (self && !r.text.isEmpty() && !tr.isEmpty())
-            self->didSelectItemTran(r.text, tr);
-    });
-    m_translation->canceled.connect([self, description](const CancellationDetails &c) {
-        logPrint(QStringLiteral("tran=") + description);
-        logPrint(QStringLiteral("微软翻译取消: ") + orNoResult(c.errorDetails));
-        if (self)
-            self->didSelectError(QString());
-    });
+    TranslationPairEvents::connect(*m_translation, this, didSelectItemTran, didSelectItemTranReslut,
+                                   didSelectError, false);
     m_translation->startContinuousRecognition();
-    m_translation->recognized.connect([self](const RecognitionResult &r) {
-        if (self && !r.text.isEmpty() && !r.translations.isEmpty())
-            self->didSelectItemTranReslut(r.text, firstTranslation(r));
-    });
     setInputStream(stream);
     return true;
 }

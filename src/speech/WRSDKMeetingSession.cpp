@@ -7,6 +7,7 @@
 #include "platform/speechsdk/SpeechTranslationConfig.h"
 #include "platform/speechsdk/TranslationRecognizer.h"
 #include "speech/AzTokenManager.h"
+#include "speech/TranslationPairEvents.h"
 
 std::shared_ptr<WRSDKMeetingSession> WRSDKMeetingSession::create(
     const LanguageListModel &mineSourceLanguage, const LanguageListModel &mineTargetLanguage,
@@ -183,7 +184,7 @@ WRSDKMeetingSession::makeChannel(MeetingSide side, const LanguageListModel &from
     auto onResult = [weak, side, stopped = m_isStopped](bool final, const RecognitionResult &r) {
         if (weak.expired() || *stopped)
             return;
-        const QString translation = r.translations.isEmpty() ? QString() : r.translations.first();
+        const QString translation = TranslationPairEvents::firstTranslation(r);
         if (r.text.isEmpty() && translation.isEmpty())
             return;
         deliver(weak, final, side, r.text, translation);

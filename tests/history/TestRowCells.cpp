@@ -2,7 +2,7 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "core/Defaults.h"
+#include "core/VQGlobalOptionManager.h"
 #include "live/HistoryTranslateCell.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateEjCell.h"
@@ -72,16 +72,16 @@ private Q_SLOTS:
     }
 
     void liveCellReadsTheOptionsInForceWhenFilled() {
-        TranslateSettingModel options;
-        options.fontSize = 24;
-        options.originalTextColor = "#112233";
-        Defaults::set(TranslateSettingModel::key(), options);
+        VQGlobalOptionManager::shared().setFontSize(24);
+        VQGlobalOptionManager::shared().setOriginalTextColor("#112233");
+        VQGlobalOptionManager::shared().setTranslationTextColor("#DEDEDE");
         TranslateCell cell;
         cell.setModel(row("a", ""));
         QCOMPARE(cell.sourceLab()->font().pixelSize(), 24);
         QCOMPARE(cell.targetLab()->font().pixelSize(), 24);
         QCOMPARE(cell.sourceLab()->palette().color(QPalette::WindowText), QColor("#112233"));
         QCOMPARE(cell.targetLab()->palette().color(QPalette::WindowText), QColor("#DEDEDE"));
+        TranslateSettingModel options = TranslateCell::currentOptions();
         options.translationTextColor = "not a colour"; // no colour: the label gets the default one
         cell.updateContent(options);
         QCOMPARE(cell.targetLab()->palette().color(QPalette::WindowText),
@@ -92,9 +92,7 @@ private Q_SLOTS:
     }
 
     void otherCellsKeepTheirOwnLook() {
-        TranslateSettingModel options;
-        options.fontSize = 30;
-        Defaults::set(TranslateSettingModel::key(), options);
+        VQGlobalOptionManager::shared().setFontSize(30);
 
         HistoryTranslateCell history;
         history.setModel(row("src", "dst"));

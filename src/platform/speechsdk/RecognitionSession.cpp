@@ -66,6 +66,9 @@ RecognitionSession::RecognitionSession(const Settings &settings, const Events &e
     connect(&m_endTimer, &QTimer::timeout, this, &RecognitionSession::finish);
     m_reconnectTimer.setSingleShot(true);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RecognitionSession::connectSocket);
+    m_connectTimer.setSingleShot(true);
+    connect(&m_connectTimer, &QTimer::timeout, this,
+            [this] { onConnectFailed(QStringLiteral("the handshake timed out")); });
     moveToThread(SpeechServiceThread::thread());
 }
 
@@ -155,9 +158,11 @@ void RecognitionSession::connectSocket() {
     request.setRawHeader("Authorization", "Bearer " + authorizationToken().toUtf8());
     request.setRawHeader("X-ConnectionId", m_connectionId.toLatin1());
     m_ws->open(request);
+    m_connectTimer.start(kConnectTimeoutMs);
 }
 
 void RecognitionSession::onConnected() {
+    m_connectTimer.stop();
     m_state = State::Open;
     m_everOpened = true;
     m_openedFor.start();
@@ -166,6 +171,7 @@ void RecognitionSession::onConnected() {
 }
 
 void RecognitionSession::onConnectFailed(const QString &errorText) {
+    m_connectTimer.stop();
     dropSocket();
     const int status = handshakeStatus(errorText);
     if (status == 401 || status == 403) {
@@ -322,6 +328,7 @@ void RecognitionSession::finish() {
     m_holdTimer.stop();
     m_endTimer.stop();
     m_reconnectTimer.stop();
+    m_connectTimer.stop();
     m_stream->clearReader();
     dropSocket();
 }

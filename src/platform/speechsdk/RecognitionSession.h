@@ -44,6 +44,8 @@ public:
     static constexpr int kMaxFailedReconnects = 4;
     // How long a stopping session waits for the service to end the turn.
     static constexpr int kEndGraceMs = 3000;
+    // How long a handshake may take before it counts as failed.
+    static constexpr int kConnectTimeoutMs = 10000;
 
     RecognitionSession(const Settings &settings, const Events &events,
                        std::shared_ptr<PushAudioInputStream> stream, const QString &token);
@@ -106,4 +108,5 @@ private:
     QTimer m_holdTimer;
     QTimer m_endTimer;
     QTimer m_reconnectTimer;
+    QTimer m_connectTimer;
 };

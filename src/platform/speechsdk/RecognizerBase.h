@@ -3,13 +3,16 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "platform/speechsdk/CancellationDetails.h"
 #include "platform/speechsdk/EventSignal.h"
 #include "platform/speechsdk/RecognitionResult.h"
 #include "platform/speechsdk/RecognitionSession.h"
 
+class AudioConfig;
 class PushAudioInputStream;
+class SpeechConfig;
 
 // What speech and translation recognizers share: the three events, raised on the speech
 // thread, continuous recognition over the push stream of their audio configuration, and the
@@ -36,6 +39,12 @@ public:
     QString description() const;
 
 protected:
+    // The session settings of config, or nullopt (and *error) without a configuration or a
+    // push-stream input; extraProblem, when not empty, fails it too.
+    static std::optional<RecognitionSession::Settings> settingsFor(RecognitionSession::Mode mode,
+                                                                   const SpeechConfig *config,
+                                                                   const AudioConfig *audio, QString *error,
+                                                                   const QString &extraProblem = QString());
     RecognizerBase(const QString &kind, const RecognitionSession::Settings &settings,
                    std::shared_ptr<PushAudioInputStream> stream, const QString &token);
 

@@ -6,19 +6,9 @@
 std::shared_ptr<SpeechRecognizer> SpeechRecognizer::fromConfig(const std::shared_ptr<SpeechConfig> &config,
                                                                const std::shared_ptr<AudioConfig> &audio,
                                                                QString *error) {
-    QString problem;
-    if (!config)
-        problem = QStringLiteral("no speech configuration");
-    else if (!audio || !audio->stream())
-        problem = QStringLiteral("no push-stream audio input");
-    if (error)
-        *error = problem;
-    if (!problem.isEmpty())
+    const auto settings = settingsFor(RecognitionSession::Mode::Speech, config.get(), audio.get(), error);
+    if (!settings)
         return nullptr;
-    RecognitionSession::Settings settings;
-    settings.mode = RecognitionSession::Mode::Speech;
-    settings.region = config->region();
-    settings.language = config->speechRecognitionLanguage();
     return std::shared_ptr<SpeechRecognizer>(new SpeechRecognizer(
-        QStringLiteral("SpeechRecognizer"), settings, audio->stream(), config->authorizationToken()));
+        QStringLiteral("SpeechRecognizer"), *settings, audio->stream(), config->authorizationToken()));
 }

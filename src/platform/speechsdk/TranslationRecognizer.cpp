@@ -6,22 +6,12 @@
 std::shared_ptr<TranslationRecognizer>
 TranslationRecognizer::fromConfig(const std::shared_ptr<SpeechTranslationConfig> &config,
                                   const std::shared_ptr<AudioConfig> &audio, QString *error) {
-    QString problem;
-    if (!config)
-        problem = QStringLiteral("no translation configuration");
-    else if (config->targetLanguages().isEmpty())
-        problem = QStringLiteral("no target language");
-    else if (!audio || !audio->stream())
-        problem = QStringLiteral("no push-stream audio input");
-    if (error)
-        *error = problem;
-    if (!problem.isEmpty())
+    const QStringList targets = config ? config->targetLanguages() : QStringList();
+    auto settings = settingsFor(RecognitionSession::Mode::Translation, config.get(), audio.get(), error,
+                                targets.isEmpty() ? QStringLiteral("no target language") : QString());
+    if (!settings)
         return nullptr;
-    RecognitionSession::Settings settings;
-    settings.mode = RecognitionSession::Mode::Translation;
-    settings.region = config->region();
-    settings.language = config->speechRecognitionLanguage();
-    settings.targets = config->targetLanguages();
+    settings->targets = targets;
     return std::shared_ptr<TranslationRecognizer>(new TranslationRecognizer(
-        QStringLiteral("TranslationRecognizer"), settings, audio->stream(), config->authorizationToken()));
+        QStringLiteral("TranslationRecognizer"), *settings, audio->stream(), config->authorizationToken()));
 }

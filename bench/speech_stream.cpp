@@ -45,11 +45,11 @@ double processCpuSeconds() {
 // The CPU clock of the speech layer's thread.
 clockid_t speechThreadClock() {
     clockid_t clock{};
-    QObject probe;
-    probe.moveToThread(SpeechServiceThread::thread());
+    auto *probe = new QObject;
+    probe->moveToThread(SpeechServiceThread::thread());
     QMetaObject::invokeMethod(
-        &probe, [&clock] { pthread_getcpuclockid(pthread_self(), &clock); }, Qt::BlockingQueuedConnection);
-    probe.moveToThread(nullptr);
+        probe, [&clock] { pthread_getcpuclockid(pthread_self(), &clock); }, Qt::BlockingQueuedConnection);
+    probe->deleteLater();
     return clock;
 }
 

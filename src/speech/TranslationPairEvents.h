@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include "platform/audio/SharedCallback.h"
+#include "platform/speechsdk/RecognitionResult.h"
+
+class TranslationRecognizer;
+
+// How the live engines hand a translation recognizer's events to their page: a partial pair
+// when the result has text and a translation, a final pair when it has text and any
+// translation, and "" for every cancellation (the details only go to the log).
+class TranslationPairEvents {
+public:
+    using PairCallback = SharedCallback<const QString &, const QString &>;
+    using TextCallback = SharedCallback<const QString &>;
+
+    // The callbacks belong to owner; nothing is called once owner is gone. logTexts adds log
+    // lines for every partial and final text.
+    static void connect(TranslationRecognizer &recognizer, QObject *owner, PairCallback &partial,
+                        PairCallback &final, TextCallback &error, bool logTexts);
+
+    static QString firstTranslation(const RecognitionResult &result);
+    // text, or "(no result)" for the log.
+    static QString orNoResult(const QString &text);
+};
