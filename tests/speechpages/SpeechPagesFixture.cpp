@@ -3,31 +3,13 @@
 #include <QJsonDocument>
 #include <QProcess>
 
-#include <openssl/evp.h>
-
 #include "history/RecordingTool.h"
 #include "platform/audio/PulseRecordStream.h"
+#include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
 
 namespace {
-const QByteArray kKey = "0123456789abcdef0123456789ABCDEF";
-const QByteArray kIv = "fedcba9876543210";
 
-// What the backend sends: Base64 of the AES-256-CBC ciphertext.
-QString encrypted(const QByteArray &plain) {
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    QByteArray out(plain.size() + 32, '\0');
-    int n = 0;
-    int m = 0;
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
-                       reinterpret_cast<const unsigned char *>(kKey.constData()),
-                       reinterpret_cast<const unsigned char *>(kIv.constData()));
-    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
-                      reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()));
-    EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + n, &m);
-    EVP_CIPHER_CTX_free(ctx);
-    return QString::fromLatin1(out.left(n + m).toBase64());
-}
 // The default input as a recording input, through a record stream of the audio layer.
 class SoundServerInput : public RecordingInput {
 public:
@@ -115,11 +97,6 @@ uint32_t MicrophoneTone::load(const QString &module, const QStringList &args) {
 
 namespace SpeechPagesBackend {
 
-void useTestKeys() {
-    qputenv("VELQO_AES_KEY", kKey);
-    qputenv("VELQO_AES_IV", kIv);
-}
-
 QJsonObject language(const QString &name, const QString &originalKey, const QString &translationKey) {
     return {{"firstLetters", name.left(1)},
             {"name", name},
@@ -134,8 +111,9 @@ void serve(FakeBackend &backend, const QJsonArray &languages, const QByteArray &
             QJsonDocument(FakeBackend::envelope(true, "ok", languages)).toJson(QJsonDocument::Compact);
         return reply;
     });
-    backend.replySuccess("/api/SecretKey/GetTokenV2",
-                         QJsonObject{{"key", encrypted(token)}, {"area", "westeurope"}, {"expires", 480}});
+    backend.replySuccess(
+        "/api/SecretKey/GetTokenV2",
+        QJsonObject{{"key", ServiceKeyCipher::encrypt(token)}, {"area", "westeurope"}, {"expires", 480}});
 }
 
 void seedProfile(const QByteArray &moreMembers) {

@@ -40,10 +40,8 @@ private:
 void recordFromSoundServer();
 
 // The backend the pages talk to: language lists of type 4 (the same for source and target)
-// and speech tokens, encrypted as the backend sends them.
+// and speech tokens, encrypted with ServiceKeyCipher's test key as the backend sends them.
 namespace SpeechPagesBackend {
-// Sets the AES key and IV the token is encrypted with.
-void useTestKeys();
 // An entry of a language list.
 QJsonObject language(const QString &name, const QString &originalKey, const QString &translationKey);
 // Lists for both isOriginal values and GET /api/SecretKey/GetTokenV2 with token `token`.

@@ -23,6 +23,7 @@
 #include "speech/WRSDKEJManager.h"
 #include "support/FakeSpeechService.h"
 #include "support/RecordingSpeechPlayer.h"
+#include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/CustomButton.h"
@@ -77,7 +78,7 @@ class TestHeadphonesTranslateVC : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        SpeechPagesBackend::useTestKeys();
+        ServiceKeyCipher::useTestKey();
         if (MicrophoneTone::haveTestServer())
             recordFromSoundServer();
     }

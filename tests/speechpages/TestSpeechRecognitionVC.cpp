@@ -20,6 +20,7 @@
 #include "speech/AzTokenManager.h"
 #include "speech/WRSDKManager.h"
 #include "support/FakeSpeechService.h"
+#include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/CustomButton.h"
@@ -87,7 +88,7 @@ class TestSpeechRecognitionVC : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        SpeechPagesBackend::useTestKeys();
+        ServiceKeyCipher::useTestKey();
         if (MicrophoneTone::haveTestServer())
             recordFromSoundServer();
     }

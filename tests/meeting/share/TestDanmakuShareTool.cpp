@@ -1,5 +1,7 @@
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -7,8 +9,8 @@
 
 #include <memory>
 
-#include "FakeMeetingShareServer.h"
 #include "meeting/DanmakuShareTool.h"
+#include "support/AsrStandIn.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
@@ -46,7 +48,7 @@ class TestDanmakuShareTool : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    std::unique_ptr<FakeMeetingShareServer> server;
+    std::unique_ptr<AsrStandIn> server;
     std::unique_ptr<DanmakuShareTool> tool;
     QStringList errors;
     QStringList channels;
@@ -70,15 +72,23 @@ class TestDanmakuShareTool : public QObject {
     }
 
     // Connects with Chinese and English voices and waits for the server to see it.
+    // The meeting share server's side of connection i.
+    void serverSends(int i, const QString &text) { server->peers.at(i)->socket->sendTextMessage(text); }
+    void serverSends(int i, const QJsonObject &object) {
+        serverSends(i, QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
+    }
+    QStringList framesOf(int i) const {
+        return server->peers.size() > i ? server->peers.at(i)->texts : QStringList();
+    }
+
     void connectChannel(int expectedConnections = 1) {
         tool->connectShareChannel(language("zh-Hans", "zh-CN"), language("en", "en-US"));
-        QVERIFY(waitUntil(
-            [&] { return server->addresses().size() == expectedConnections && tool->isConnected; }));
+        QVERIFY(waitUntil([&] { return server->peers.size() == expectedConnections && tool->isConnected; }));
     }
 
     void openChannel(const QString &number) {
         connectChannel();
-        server->send(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", number}});
+        serverSends(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", number}});
         QVERIFY(waitUntil([&] { return !channels.isEmpty(); }));
     }
 
@@ -89,8 +99,8 @@ private Q_SLOTS:
     }
     void init() {
         DanmakuShareTool::setVoiceConfigPath(QString());
-        server = std::make_unique<FakeMeetingShareServer>();
-        qputenv("VELQO_MEETING_SHARE_WS", server->address().toUtf8());
+        server = std::make_unique<AsrStandIn>();
+        qputenv("VELQO_MEETING_SHARE_WS", server->hostSetting().toUtf8());
         errors.clear();
         channels.clear();
         connectionChanges.clear();
@@ -202,17 +212,17 @@ private Q_SLOTS:
 
     void connectingOpensOneChannel() {
         connectChannel();
-        const QUrl address = server->addresses().first();
+        const QUrl address = server->peers.first()->url;
         QCOMPARE(address.path(), QString("/ws/client"));
         QCOMPARE(address.query(), QString("type=2&isVoice=1&voiceKey=zh-CN-YunxiNeural"
                                           "&translateVoiceKey=en-US-JennyNeural"));
         QCOMPARE(connectionChanges, QList<bool>{true});
 
         // A channel frame without a usable number changes nothing.
-        server->send(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", ""}});
-        server->send(0, QJsonObject{{"sendType", "channelCreated"}});
-        server->send(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", 42}});
-        server->send(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", "8848"}});
+        serverSends(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", ""}});
+        serverSends(0, QJsonObject{{"sendType", "channelCreated"}});
+        serverSends(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", 42}});
+        serverSends(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", "8848"}});
         QVERIFY(waitUntil([&] { return !channels.isEmpty(); }));
         TestHelpers::drainMainQueue(100);
         QCOMPARE(channels, QStringList{"8848|https://room.example/share/8848"});
@@ -222,7 +232,7 @@ private Q_SLOTS:
         tool->connectShareChannel(language("ja", "ja-JP"), language("en", "en-US"));
         QVERIFY(waitUntil([&] { return channels.size() == 2; }));
         QCOMPARE(channels.last(), channels.first());
-        QCOMPARE(server->addresses().size(), 1);
+        QCOMPARE(server->peers.size(), 1);
     }
 
     void serverFrames_data() {
@@ -242,8 +252,8 @@ private Q_SLOTS:
         QFETCH(QString, frame);
         QFETCH(QStringList, reported);
         connectChannel();
-        server->send(0, frame);
-        server->send(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", "1"}}); // a marker
+        serverSends(0, frame);
+        serverSends(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", "1"}}); // a marker
         QVERIFY(waitUntil([&] { return !channels.isEmpty(); }));
         QCOMPARE(errors, reported);
     }
@@ -265,14 +275,15 @@ private Q_SLOTS:
         // Without a channel nothing goes out, even on an open connection.
         connectChannel();
         tool->sendSharedSubtitle("早", "Morning", 1, std::nullopt);
-        server->send(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", "7"}});
+        serverSends(0, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", "7"}});
         QVERIFY(waitUntil([&] { return !channels.isEmpty(); }));
 
         tool->sendSharedSubtitle(text, "Hello", 2, name);
         tool->sendSharedSubtitle("end", "", 1, std::nullopt); // a marker
-        QVERIFY(waitUntil(
-            [&] { return !server->frames().isEmpty() && server->frames().last().contains("end"); }));
-        const QList<QJsonObject> frames = server->frameObjects();
+        QVERIFY(waitUntil([&] { return !framesOf(0).isEmpty() && framesOf(0).last().contains("end"); }));
+        QList<QJsonObject> frames;
+        for (const QString &text : framesOf(0))
+            frames << QJsonDocument::fromJson(text.toUtf8()).object();
         if (sentName.isEmpty()) {
             QCOMPARE(frames.size(), 1);
             return;
@@ -310,7 +321,7 @@ private Q_SLOTS:
         TestHelpers::drainMainQueue(100);
         QCOMPARE(errors, QStringList{reported});
         QVERIFY(!tool->socket() && !tool->isConnecting);
-        QCOMPARE(this->server->addresses().size(), 0);
+        QCOMPARE(this->server->peers.size(), 0);
     }
 
     // A connect right after a disconnect waits for the old socket's release and then happens.
@@ -323,12 +334,12 @@ private Q_SLOTS:
         QElapsedTimer sinceDisconnect;
         sinceDisconnect.start();
         tool->connectShareChannel(language("zh-Hans", "zh-CN"), language("en", "en-US"));
-        QVERIFY(waitUntil([&] { return server->addresses().size() == 2 && tool->isConnected; }, 6000));
+        QVERIFY(waitUntil([&] { return server->peers.size() == 2 && tool->isConnected; }, 6000));
         QVERIFY(sinceDisconnect.elapsed() >= DanmakuShareTool::kReleaseDelayMs - 50);
-        QVERIFY(waitUntil([&] { return !server->isOpen(0); }));
-        QVERIFY(server->frames().isEmpty());
+        QVERIFY(waitUntil([&] { return server->peers.at(0)->closed; }));
+        QVERIFY(framesOf(0).isEmpty());
 
-        server->send(1, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", "101"}});
+        serverSends(1, QJsonObject{{"sendType", "channelCreated"}, {"channelNo", "101"}});
         QVERIFY(waitUntil([&] { return channels.size() == 2; }));
         QCOMPARE(channels.last(), QString("101|https://room.example/share/101"));
         QVERIFY(errors.isEmpty());
@@ -342,12 +353,12 @@ private Q_SLOTS:
         tool->disconnect();
         QTest::qWait(DanmakuShareTool::kReleaseDelayMs + 300);
         QVERIFY(!tool->socket());
-        QCOMPARE(server->addresses().size(), 1);
+        QCOMPARE(server->peers.size(), 1);
     }
 
     void aClosedConnectionForgetsItsChannel() {
         openChannel("300");
-        server->close(0);
+        server->peers.at(0)->socket->close(QWebSocketProtocol::CloseCodeGoingAway);
         QVERIFY(waitUntil([&] { return connectionChanges == QList<bool>({true, false}); }));
         QVERIFY(!tool->channelNo && !tool->shareURL);
         QVERIFY(errors.isEmpty());
@@ -357,7 +368,7 @@ private Q_SLOTS:
     }
 
     void aRefusedConnectionIsReported() {
-        const QString address = server->address();
+        const QString address = server->hostSetting();
         server.reset(); // nothing listens there any more
         qputenv("VELQO_MEETING_SHARE_WS", address.toUtf8());
         tool->connectShareChannel(language("zh-Hans", "zh-CN"), language("en", "en-US"));
