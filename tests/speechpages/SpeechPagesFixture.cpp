@@ -4,6 +4,7 @@
 #include <QProcess>
 
 #include "history/RecordingTool.h"
+#include "live/SubtitleTool.h"
 #include "platform/audio/PulseRecordStream.h"
 #include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
@@ -39,6 +40,25 @@ private:
 };
 
 } // namespace
+
+LiveShareServer::LiveShareServer() {
+    qputenv("VELQO_LIVE_SHARE_WS", m_standIn.hostSetting().toUtf8());
+    SubtitleTool::shared().connect();
+}
+
+bool LiveShareServer::isConnected() const {
+    return SubtitleTool::shared().isConnected() && !m_standIn.peers.isEmpty() &&
+           !m_standIn.peers.last()->closed;
+}
+
+QList<QJsonObject> LiveShareServer::frames() const {
+    QList<QJsonObject> out;
+    for (const auto &peer : m_standIn.peers) {
+        for (const QString &text : peer->texts)
+            out << QJsonDocument::fromJson(text.toUtf8()).object();
+    }
+    return out;
+}
 
 void recordFromSoundServer() {
     RecordingTool::shared().setAudioDevices([] { return std::make_unique<SoundServerInput>(); },

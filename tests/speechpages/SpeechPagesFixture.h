@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "support/AsrStandIn.h"
 #include "support/FakeBackend.h"
 
 // A microphone for the pages' sessions in the private sound server of scripts/test: a null
@@ -33,6 +34,19 @@ private:
     QList<uint32_t> m_modules;
     QString m_originalSource;
     bool m_ready = false;
+};
+
+// The live share server, with the share connection open as the live subtitle page opens it.
+class LiveShareServer {
+public:
+    LiveShareServer();
+    // Whether the share client is connected here.
+    bool isConnected() const;
+    // The frames received so far, decoded.
+    QList<QJsonObject> frames() const;
+
+private:
+    AsrStandIn m_standIn;
 };
 
 // Session recordings from the default input of the sound server: RecordingTool gets its input

@@ -212,6 +212,8 @@ private Q_SLOTS:
             QSKIP("needs the private sound server of scripts/test");
         MicrophoneTone mic;
         QVERIFY(mic.isReady());
+        LiveShareServer share;
+        QVERIFY(waitUntil([&] { return share.isConnected(); }));
         openPage();
         clickStart();
         QCOMPARE(page->startBtn()->titleLab()->text(), QString("结束识别"));
@@ -236,6 +238,14 @@ private Q_SLOTS:
         speech->sendTranslationPhrase(0, "World.", {{"zh-Hans", "世界。"}});
         const QList<QStringList> expected{{"Hello.", "你好。"}, {"World.", "世界。"}};
         QVERIFY(waitUntil([&] { return shownRows() == expected; }));
+        // Every update goes to the share server, flagged final or not.
+        QVERIFY(waitUntil([&] { return share.frames().size() == 4; }));
+        QStringList frames;
+        for (const QJsonObject &f : share.frames())
+            frames << QStringLiteral("%1|%2|%3")
+                          .arg(f["isSentence"].toBool())
+                          .arg(f["originalText"].toString(), f["translatedText"].toString());
+        QCOMPARE(frames, QStringList({"0|Hel|你", "1|Hello.|你好。", "0|Wor|世", "1|World.|世界。"}));
         QVERIFY(waitUntil([&] { return player->playedSoFar().size() == 2; }));
         QStringList spoken;
         for (const auto &request : speech->synthesisRequests()) {

@@ -186,6 +186,8 @@ private Q_SLOTS:
             QSKIP("needs the private sound server of scripts/test");
         MicrophoneTone mic;
         QVERIFY(mic.isReady());
+        LiveShareServer share;
+        QVERIFY(waitUntil([&] { return share.isConnected(); }));
         openPage();
         startAndHearTheTone();
         QVERIFY(VQGlobalOptionManager::shared().isTranslate());
@@ -202,6 +204,15 @@ private Q_SLOTS:
         speech->sendPhrase(0, "Success", "Again.");
         QVERIFY(waitUntil([&] { return rowTexts() == QStringList({"Hello.", "World.", "Again."}); }));
         QCOMPARE(page->centerLab()->text(), QString("wor"));
+        // Final results only go to the share server.
+        QVERIFY(waitUntil([&] { return share.frames().size() == 3; }));
+        const QList<QJsonObject> frames = share.frames();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(frames[i], (QJsonObject{{"shareId", "u-1"},
+                                             {"isSentence", true},
+                                             {"originalText", rowTexts()[i]},
+                                             {"translatedText", ""},
+                                             {"sendTo", "u-1"}}));
         QVERIFY(waitUntil([&] { return page->timeLab()->text() == "00:00:01"; }, 3000));
 
         const QString fileName = page->fileName;
