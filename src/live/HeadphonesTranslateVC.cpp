@@ -55,15 +55,8 @@ void HeadphonesTranslateVC::loadSettings() {
         fillLanguages(languageRightBtn(), rightLanguages, Defaults::get(LanguageListModel::key(kRightKey)),
                       kDefaultTargetName);
     });
-    fillTitles(sizeBtn(), sizeArr);
-    sizeBtn()->setCurrentIndex(0);
+    loadSizeChoice(kSizeKey);
     VQGlobalOptionManager::shared().setIsMicRelay(true);
-    if (UserDefaults::standard().contains(kSizeKey)) {
-        const int index = SpeechPageRules::storedIndex(int(UserDefaults::standard().integer(kSizeKey)),
-                                                       int(sizeArr.size()), 0);
-        sizeBtn()->setCurrentIndex(index);
-        sizeFont = sizeArr.at(index);
-    }
     connect(languageLeftBtn(), &QComboBox::activated, this, &HeadphonesTranslateVC::toSelct);
     connect(languageRightBtn(), &QComboBox::activated, this, &HeadphonesTranslateVC::toSelct1);
     connect(sizeBtn(), &QComboBox::activated, this, &HeadphonesTranslateVC::toSelct2);
@@ -107,11 +100,7 @@ void HeadphonesTranslateVC::toSelct1(int index) {
 }
 
 void HeadphonesTranslateVC::toSelct2(int index) {
-    if (index < 0 || index >= sizeArr.size())
-        return;
-    UserDefaults::standard().setValue(kSizeKey, index);
-    sizeFont = sizeArr.at(index);
-    scrollView()->reloadData();
+    applySizeChoice(index, kSizeKey);
 }
 
 void HeadphonesTranslateVC::didTap1() {
@@ -149,24 +138,7 @@ void HeadphonesTranslateVC::startInterpretation() {
     VQGlobalOptionManager::shared().setIsTranslate(true);
     m_running = true;
     m_azTokenManager->start(this);
-    startCapture();
-}
-
-void HeadphonesTranslateVC::startCapture() {
-    fileName = RecordingTool::recordingNameWholeSeconds(double(QDateTime::currentSecsSinceEpoch()));
-    timeStr = 0;
-    QPointer<HeadphonesTranslateVC> self(this);
-    MCGCDTimer::shared().scheduleTimer(kClockTimerName, 1.0, true, [self] {
-        if (self)
-            self->tickClock();
-    });
-    RecordingTool::shared().startRecording(fileName);
-    VQRecorderManager::shared().recorder().start();
-    // Audio captured before the engine has its stream is dropped.
-    VQRecorderManager::shared().audioDataSubject.set([](const QByteArray &chunk) {
-        if (const auto stream = WRSDKEJManager::shared().inputStream())
-            stream->write(chunk);
-    });
+    startCapture(kClockTimerName, [] { return WRSDKEJManager::shared().inputStream(); });
 }
 
 void HeadphonesTranslateVC::tokenDidLoad(const AzTokenModel &model) {
@@ -218,21 +190,13 @@ void HeadphonesTranslateVC::handleEngineError(const QString &text) {
     logPrint(QStringLiteral("耳机翻译错误: ") + text);
 }
 
-void HeadphonesTranslateVC::tickClock() {
-    ++timeStr;
-    showClock(timeStr);
-}
-
 QWidget *HeadphonesTranslateVC::cellForRow(int row, QWidget *reusable) {
     auto *cell = qobject_cast<TranslateEjCell *>(reusable);
     if (!cell)
         cell = new TranslateEjCell;
     cell->setModel(rows.dataArr.at(row));
-    for (QLabel *label : {cell->sourceLab(), cell->targetLab()}) {
-        QFont font = label->font();
-        font.setPixelSize(sizeFont.toInt());
-        label->setFont(font);
-    }
+    cell->sourceLab()->setFont(rowFont());
+    cell->targetLab()->setFont(rowFont());
     return cell;
 }
 

@@ -31,8 +31,6 @@ public:
     ~HeadphonesTranslateVC() override;
 
     AzTokenManager *azTokenManager() const { return m_azTokenManager; }
-    int timeStr = 0;
-    QString fileName;
     // The session's rows (dataArr) and whether the next result opens a row (isFirstData).
     LiveSubtitleRows rows;
     bool isPlaying = false;
@@ -40,9 +38,6 @@ public:
     LanguageListModel rightModel;
     QList<LanguageListModel> leftLanguages;
     QList<LanguageListModel> rightLanguages;
-    const QStringList sizeArr{QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("20"),
-                              QStringLiteral("24")};
-    QString sizeFont = QStringLiteral("14");
     // From the start steps to the stop sequence.
     bool isRunning() const { return m_running; }
 
@@ -77,8 +72,6 @@ private:
     void bindEngineCallbacks();
     void togglePlaying();
     void startInterpretation();
-    void startCapture();
-    void tickClock();
     void saveSession();
     void sendShareFrame(const QString &sourceText, const QString &translation, bool isSentence);
     void handleEngineError(const QString &text);

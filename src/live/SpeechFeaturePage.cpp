@@ -1,18 +1,25 @@
 #include "live/SpeechFeaturePage.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QLayout>
 #include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include "core/FNetworkTool.h"
+#include "core/LogPrint.h"
+#include "core/MCGCDTimer.h"
+#include "history/RecordingTool.h"
 #include "history/RowListView.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveSessionRules.h"
 #include "live/SpeechPageRules.h"
+#include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/speechsdk/PushAudioInputStream.h"
 #include "settings/CurrentChannelView.h"
+#include "speech/VQRecorderManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
@@ -202,9 +209,56 @@ void SpeechFeaturePage::showSpokenText(const QString &text) {
     layoutViews();
 }
 
-void SpeechFeaturePage::showClock(qint64 seconds) {
-    m_timeLab->setText(LiveSessionRules::clockText(seconds));
+void SpeechFeaturePage::startCapture(const QString &clockTimerName,
+                                     std::function<std::shared_ptr<PushAudioInputStream>()> engineStream) {
+    fileName = RecordingTool::recordingNameWholeSeconds(double(QDateTime::currentSecsSinceEpoch()));
+    timeStr = 0;
+    QPointer<SpeechFeaturePage> self(this);
+    MCGCDTimer::shared().scheduleTimer(clockTimerName, 1.0, true, [self] {
+        if (self)
+            self->tickClock();
+    });
+    logPrint(QStringLiteral("start"));
+    RecordingTool::shared().startRecording(fileName);
+    VQRecorderManager::shared().recorder().start();
+    // On the capture thread; audio that comes before the engine has its stream is dropped.
+    VQRecorderManager::shared().audioDataSubject.set(
+        [engineStream = std::move(engineStream)](const QByteArray &chunk) {
+            if (const std::shared_ptr<PushAudioInputStream> stream = engineStream())
+                stream->write(chunk);
+        });
+}
+
+void SpeechFeaturePage::tickClock() {
+    ++timeStr;
+    m_timeLab->setText(LiveSessionRules::clockText(timeStr));
     layoutViews();
+}
+
+void SpeechFeaturePage::loadSizeChoice(const QString &key) {
+    QComboBox *sizeBtn = m_popups[2];
+    fillTitles(sizeBtn, sizeArr);
+    sizeBtn->setCurrentIndex(0);
+    if (UserDefaults::standard().contains(key)) {
+        const int index =
+            SpeechPageRules::storedIndex(int(UserDefaults::standard().integer(key)), int(sizeArr.size()), 0);
+        sizeBtn->setCurrentIndex(index);
+        sizeFont = sizeArr.at(index);
+    }
+}
+
+void SpeechFeaturePage::applySizeChoice(int index, const QString &key) {
+    if (index < 0 || index >= sizeArr.size())
+        return;
+    UserDefaults::standard().setValue(key, index);
+    sizeFont = sizeArr.at(index);
+    m_scrollView->reloadData();
+}
+
+QFont SpeechFeaturePage::rowFont() const {
+    QFont font = this->font();
+    font.setPixelSize(sizeFont.toInt());
+    return font;
 }
 
 void SpeechFeaturePage::requestLanguages(int isOriginal,

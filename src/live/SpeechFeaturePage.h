@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "core/LanguageListModel.h"
@@ -15,6 +16,7 @@ class CurrentChannelView;
 class CustomButton;
 class ImageView;
 class LoadingView;
+class PushAudioInputStream;
 class RowListView;
 
 // What the speech recognition and headphone interpretation pages share: a header band with
@@ -28,6 +30,16 @@ public:
     static constexpr QSize kInitialSize{900, 600};
     static constexpr int kToggleOverlayMs = 1500;
     static constexpr int kListOverlayDelayMs = 700;
+
+    // The recording of the current or last session: the whole seconds since 1970 at the start
+    // of capture; empty before it.
+    QString fileName;
+    // Seconds counted by the session clock.
+    int timeStr = 0;
+    // The font sizes of the rows offered, and the one chosen.
+    const QStringList sizeArr{QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("20"),
+                              QStringLiteral("24")};
+    QString sizeFont = QStringLiteral("14");
 
     QWidget *bgView() const { return m_bgView; }
     QLabel *titleLab() const { return m_titleLab; }
@@ -83,8 +95,18 @@ protected:
     // The text being spoken, in the red label at the foot; the label grows upwards and
     // shortens the list.
     void showSpokenText(const QString &text);
-    // Shows the session clock after `seconds` seconds.
-    void showClock(qint64 seconds);
+    // Capture starts: a new recording name, the session clock (first tick a second later, on
+    // the named timer), the session recording and the shared recorder, whose chunks go into the
+    // engine's stream while there is one.
+    void startCapture(const QString &clockTimerName,
+                      std::function<std::shared_ptr<PushAudioInputStream>()> engineStream);
+
+    // The size pop-up (the third) with sizeArr, selecting the index stored under key.
+    void loadSizeChoice(const QString &key);
+    // A size chosen in it: stored under key, and every row redrawn in it at once.
+    void applySizeChoice(int index, const QString &key);
+    // The system font at sizeFont.
+    QFont rowFont() const;
 
     // GET /api/language/getlist with type 4 and isOriginal; 0.7 s after any reply the loading
     // overlay goes; a successful reply's list reaches onList.
@@ -101,6 +123,7 @@ protected:
 
 private:
     void layoutViews();
+    void tickClock();
     void reloadAndScrollToEnd();
     void observeScrolling(bool on);
 

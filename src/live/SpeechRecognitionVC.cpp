@@ -50,10 +50,8 @@ void SpeechRecognitionVC::setupRecognitionPage() {
     requestLanguageList();
 
     const std::optional<int> source = storedInteger(kAudioSourceKey);
-    const std::optional<int> size = storedInteger(kSizeKey);
     fillTitles(deviceBtn(), deviceArr);
-    fillTitles(sizeBtn(), sizeArr);
-    sizeBtn()->setCurrentIndex(0);
+    loadSizeChoice(kSizeKey);
 
     deviceBtn()->setCurrentIndex(1);
     VQGlobalOptionManager::shared().setIsMicRelay(true);
@@ -61,11 +59,6 @@ void SpeechRecognitionVC::setupRecognitionPage() {
         const int index = SpeechPageRules::storedIndex(source, int(deviceArr.size()), 1);
         deviceBtn()->setCurrentIndex(index);
         VQGlobalOptionManager::shared().setIsMicRelay(index != 0);
-    }
-    if (size) {
-        const int index = SpeechPageRules::storedIndex(size, int(sizeArr.size()), 0);
-        sizeBtn()->setCurrentIndex(index);
-        sizeFont = sizeArr.at(index);
     }
 
     connect(deviceBtn(), &QComboBox::activated, this, &SpeechRecognitionVC::toSelct);
@@ -97,11 +90,7 @@ void SpeechRecognitionVC::toSelct1(int index) {
 }
 
 void SpeechRecognitionVC::toSelct2(int index) {
-    if (index < 0 || index >= sizeArr.size())
-        return;
-    UserDefaults::standard().setValue(kSizeKey, index);
-    sizeFont = sizeArr.at(index);
-    scrollView()->reloadData();
+    applySizeChoice(index, kSizeKey);
 }
 
 void SpeechRecognitionVC::didTap1() {
@@ -175,29 +164,7 @@ void SpeechRecognitionVC::didWRSDKInit() {
     if (!hasPreparedAudioRoute)
         return;
     logPrint(QStringLiteral("didWRSDKInit"));
-    startCapture();
-}
-
-void SpeechRecognitionVC::startCapture() {
-    fileName = RecordingTool::recordingNameWholeSeconds(double(QDateTime::currentSecsSinceEpoch()));
-    timeStr = 0;
-    QPointer<SpeechRecognitionVC> self(this);
-    MCGCDTimer::shared().scheduleTimer(kClockTimerName, 1.0, true, [self] {
-        if (self)
-            self->tickRecognitionClock();
-    });
-    logPrint(QStringLiteral("start"));
-    RecordingTool::shared().startRecording(fileName);
-    VQRecorderManager::shared().recorder().start();
-    VQRecorderManager::shared().audioDataSubject.set([](const QByteArray &chunk) {
-        if (const auto stream = WRSDKManager::shared().inputStream())
-            stream->write(chunk);
-    });
-}
-
-void SpeechRecognitionVC::tickRecognitionClock() {
-    ++timeStr;
-    showClock(timeStr);
+    startCapture(kClockTimerName, [] { return WRSDKManager::shared().inputStream(); });
 }
 
 void SpeechRecognitionVC::appendFinalSentence(const QString &text) {
@@ -220,9 +187,7 @@ QWidget *SpeechRecognitionVC::cellForRow(int row, QWidget *reusable) {
     const VQTranslationHistoryDetailsModel &model = dataArr.at(row);
     cell->setModel(model);
     cell->sourceLab()->setText(model.sourceText);
-    QFont font = cell->sourceLab()->font();
-    font.setPixelSize(sizeFont.toInt());
-    cell->sourceLab()->setFont(font);
+    cell->sourceLab()->setFont(rowFont());
     return cell;
 }
 

@@ -29,15 +29,10 @@ public:
 
     bool isPlaying = false;
     bool hasPreparedAudioRoute = false;
-    QString fileName;
-    int timeStr = 0;
     QList<VQTranslationHistoryDetailsModel> dataArr;
     LanguageListModel leftModel;
     QList<LanguageListModel> leftLanguages;
-    QString sizeFont = QStringLiteral("14");
     const QStringList deviceArr{QStringLiteral("系统"), QStringLiteral("麦克风")};
-    const QStringList sizeArr{QStringLiteral("14"), QStringLiteral("16"), QStringLiteral("20"),
-                              QStringLiteral("24")};
 
     QComboBox *deviceBtn() const { return popup(0); }
     QComboBox *languageBtn() const { return popup(1); }
@@ -68,8 +63,6 @@ private:
     void toggleRecognitionState();
     void startRecognition();
     void configureRecognizer();
-    void startCapture();
-    void tickRecognitionClock();
     void appendFinalSentence(const QString &text);
     void shareSentence(const QString &text);
     void saveRecognitionRecord();

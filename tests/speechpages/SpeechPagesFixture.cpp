@@ -2,12 +2,17 @@
 
 #include <QJsonDocument>
 #include <QProcess>
+#include <QTest>
 
+#include "core/FNetworkTool.h"
 #include "history/RecordingTool.h"
+#include "live/SpeechFeaturePage.h"
 #include "live/SubtitleTool.h"
 #include "platform/audio/PulseRecordStream.h"
 #include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
+#include "uikit/CustomButton.h"
+#include "uikit/LoadingView.h"
 
 namespace {
 
@@ -40,6 +45,49 @@ private:
 };
 
 } // namespace
+
+void SpeechPagesStandIns::setUpOnce() {
+    ServiceKeyCipher::useTestKey();
+    if (MicrophoneTone::haveTestServer())
+        recordFromSoundServer();
+}
+
+void SpeechPagesStandIns::setUp() {
+    TestHelpers::resetUserDefaults();
+    SpeechPagesBackend::seedProfile();
+    backend = std::make_unique<FakeBackend>();
+    FNetworkTool::setBaseHost(backend->baseUrl());
+    SpeechPagesBackend::serve(*backend,
+                              QJsonArray{SpeechPagesBackend::language("简体中文", "zh-CN", "zh-Hans"),
+                                         SpeechPagesBackend::language("英语（美国）", "en-US", "en"),
+                                         SpeechPagesBackend::language("日语", "ja-JP", "ja")},
+                              "speech-token");
+    speech = std::make_unique<FakeSpeechService>();
+    speech->useForSpeech();
+}
+
+void SpeechPagesStandIns::tearDown() {
+    TestHelpers::drainMainQueue(100);
+    speech.reset();
+    backend.reset();
+}
+
+bool waitUntilLoaded(SpeechFeaturePage *page) {
+    return TestHelpers::waitUntil([page] {
+        for (int i = 0; i < 3; ++i) {
+            if (page->popup(i)->count() == 0)
+                return false;
+        }
+        return page->tipView()->isHidden();
+    });
+}
+
+bool clickStart(SpeechFeaturePage *page) {
+    if (!TestHelpers::waitUntil([page] { return page->tipView()->isHidden(); }, 3000))
+        return false;
+    QTest::mouseClick(page->startBtn(), Qt::LeftButton);
+    return true;
+}
 
 LiveShareServer::LiveShareServer() {
     qputenv("VELQO_LIVE_SHARE_WS", m_standIn.hostSetting().toUtf8());

@@ -11,6 +11,9 @@
 
 #include "support/AsrStandIn.h"
 #include "support/FakeBackend.h"
+#include "support/FakeSpeechService.h"
+
+class SpeechFeaturePage;
 
 // A microphone for the pages' sessions in the private sound server of scripts/test: a null
 // sink that a sine tone plays into, and a microphone input recording its monitor, made the
@@ -52,6 +55,31 @@ private:
 // Session recordings from the default input of the sound server: RecordingTool gets its input
 // here, since the application has no recording device of its own yet.
 void recordFromSoundServer();
+
+// What every page test stands on: a signed-in user (u-1), the backend with three languages
+// (简体中文, 英语（美国）, 日语) for both lists and a speech token, and the speech service.
+class SpeechPagesStandIns {
+public:
+    // Once per test class: the service-key cipher, and recordings from the sound server.
+    static void setUpOnce();
+    void setUp();
+    void tearDown();
+
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<FakeSpeechService> speech;
+};
+
+// Waits until a page has its lists and its loading overlay has gone.
+bool waitUntilLoaded(SpeechFeaturePage *page);
+// A page in a window of the feature windows' size, shown.
+template <typename Page> std::unique_ptr<Page> showPage() {
+    auto page = std::make_unique<Page>();
+    page->resize(800, 350);
+    page->show();
+    return page;
+}
+// A click on the start button, once the overlay of the last click has gone.
+bool clickStart(SpeechFeaturePage *page);
 
 // The backend the pages talk to: language lists of type 4 (the same for source and target)
 // and speech tokens, encrypted with ServiceKeyCipher's test key as the backend sends them.

@@ -40,25 +40,15 @@ Q_DECLARE_METATYPE(QList<QStringList>)
 class TestHeadphonesTranslateVC : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<FakeSpeechService> speech;
+    SpeechPagesStandIns stand;
     std::shared_ptr<RecordingSpeechPlayer> player;
     std::unique_ptr<HeadphonesTranslateVC> page;
 
     void openPage() {
-        page = std::make_unique<HeadphonesTranslateVC>();
-        page->resize(800, 350);
-        page->show();
-        QVERIFY(waitUntil([&] {
-            return page->languageLeftBtn()->count() > 0 && page->languageRightBtn()->count() > 0 &&
-                   page->tipView()->isHidden();
-        }));
+        page = showPage<HeadphonesTranslateVC>();
+        QVERIFY(waitUntilLoaded(page.get()));
     }
-
-    void clickStart() {
-        QVERIFY(waitUntil([&] { return page->tipView()->isHidden(); }, 3000));
-        QTest::mouseClick(page->startBtn(), Qt::LeftButton);
-    }
+    void clickStart() { QVERIFY(::clickStart(page.get())); }
 
     QList<QStringList> shownRows() const {
         QList<QStringList> rows;
@@ -77,24 +67,10 @@ class TestHeadphonesTranslateVC : public QObject {
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ServiceKeyCipher::useTestKey();
-        if (MicrophoneTone::haveTestServer())
-            recordFromSoundServer();
-    }
+    void initTestCase() { SpeechPagesStandIns::setUpOnce(); }
     void init() {
-        TestHelpers::resetUserDefaults();
-        SpeechPagesBackend::seedProfile();
-        backend = std::make_unique<FakeBackend>();
-        FNetworkTool::setBaseHost(backend->baseUrl());
-        SpeechPagesBackend::serve(*backend,
-                                  QJsonArray{SpeechPagesBackend::language("英语（美国）", "en-US", "en"),
-                                             SpeechPagesBackend::language("简体中文", "zh-CN", "zh-Hans"),
-                                             SpeechPagesBackend::language("日语", "ja-JP", "ja")},
-                                  "ej-token");
-        speech = std::make_unique<FakeSpeechService>();
-        speech->useForSpeech();
-        speech->setSynthesisReply(200, QByteArray(3200, '\x03'));
+        stand.setUp();
+        stand.speech->setSynthesisReply(200, QByteArray(3200, '\x03'));
         player = std::make_shared<RecordingSpeechPlayer>();
         SpeechAudioPlayer::setDefaultOutputFactory([p = player] { return p; });
     }
@@ -104,8 +80,7 @@ private Q_SLOTS:
         QThreadPool::globalInstance()->waitForDone();
         TestHelpers::drainMainQueue(100);
         SpeechAudioPlayer::setDefaultOutputFactory(nullptr);
-        speech.reset();
-        backend.reset();
+        stand.tearDown();
     }
 
     void optionsAndRememberedChoices() {
@@ -121,12 +96,12 @@ private Q_SLOTS:
         QCOMPARE(page->sizeBtn()->currentText(), QString("14"));
         QVERIFY(VQGlobalOptionManager::shared().isMicRelay());
         QCOMPARE(micPosts, 2);
-        QCOMPARE(backend->requestsTo("/api/language/getlist").size(), 2);
+        QCOMPARE(stand.backend->requestsTo("/api/language/getlist").size(), 2);
 
         page->languageLeftBtn()->setCurrentIndex(2);
         Q_EMIT page->languageLeftBtn()->activated(2);
-        page->languageRightBtn()->setCurrentIndex(0);
-        Q_EMIT page->languageRightBtn()->activated(0);
+        page->languageRightBtn()->setCurrentIndex(1);
+        Q_EMIT page->languageRightBtn()->activated(1);
         page->applyFinalResult("one", "一");
         page->sizeBtn()->setCurrentIndex(3);
         Q_EMIT page->sizeBtn()->activated(3);
@@ -220,22 +195,22 @@ private Q_SLOTS:
         QVERIFY(!page->languageLeftBtn()->isEnabled() && !page->languageRightBtn()->isEnabled());
         QVERIFY(page->sizeBtn()->isEnabled());
         QVERIFY(MCGCDTimer::shared().timerContainer().contains(HeadphonesTranslateVC::kClockTimerName));
-        QVERIFY(waitUntil([&] { return speech->handshakes().size() == 1; }, 8000));
-        QCOMPARE(speech->handshakes().first().query.queryItemValue("from"), QString("en-US"));
-        QCOMPARE(speech->handshakes().first().query.queryItemValue("to"), QString("zh-Hans"));
+        QVERIFY(waitUntil([&] { return stand.speech->handshakes().size() == 1; }, 8000));
+        QCOMPARE(stand.speech->handshakes().first().query.queryItemValue("from"), QString("en-US"));
+        QCOMPARE(stand.speech->handshakes().first().query.queryItemValue("to"), QString("zh-Hans"));
         QVERIFY(waitUntil(
             [&] {
-                for (const auto &m : speech->messages())
+                for (const auto &m : stand.speech->messages())
                     if (m.isAudio() && m.body.count('\0') < m.body.size() / 2)
                         return true;
                 return false;
             },
             8000));
 
-        speech->sendTranslationHypothesis(0, "Hel", {{"zh-Hans", "你"}});
-        speech->sendTranslationPhrase(0, "Hello.", {{"zh-Hans", "你好。"}});
-        speech->sendTranslationHypothesis(0, "Wor", {{"zh-Hans", "世"}});
-        speech->sendTranslationPhrase(0, "World.", {{"zh-Hans", "世界。"}});
+        stand.speech->sendTranslationHypothesis(0, "Hel", {{"zh-Hans", "你"}});
+        stand.speech->sendTranslationPhrase(0, "Hello.", {{"zh-Hans", "你好。"}});
+        stand.speech->sendTranslationHypothesis(0, "Wor", {{"zh-Hans", "世"}});
+        stand.speech->sendTranslationPhrase(0, "World.", {{"zh-Hans", "世界。"}});
         const QList<QStringList> expected{{"Hello.", "你好。"}, {"World.", "世界。"}};
         QVERIFY(waitUntil([&] { return shownRows() == expected; }));
         // Every update goes to the share server, flagged final or not.
@@ -248,7 +223,7 @@ private Q_SLOTS:
         QCOMPARE(frames, QStringList({"0|Hel|你", "1|Hello.|你好。", "0|Wor|世", "1|World.|世界。"}));
         QVERIFY(waitUntil([&] { return player->playedSoFar().size() == 2; }));
         QStringList spoken;
-        for (const auto &request : speech->synthesisRequests()) {
+        for (const auto &request : stand.speech->synthesisRequests()) {
             QVERIFY(request.body.contains("<voice name='zh-CN-YunxiNeural'>"));
             QVERIFY(request.body.contains("xml:lang='zh-CN'"));
             spoken << QString::fromUtf8(request.body);
@@ -288,7 +263,7 @@ private Q_SLOTS:
         QVERIFY(SavedSessionList::read().isEmpty());
 
         clickStart();
-        QVERIFY(waitUntil([&] { return speech->handshakes().size() == 1; }, 8000));
+        QVERIFY(waitUntil([&] { return stand.speech->handshakes().size() == 1; }, 8000));
         // The window closes during a session without results.
         page->stopInterpretation();
         page.reset();
@@ -303,16 +278,16 @@ private Q_SLOTS:
     void aTokenAfterTheStopStartsNothing() {
         if (!MicrophoneTone::haveTestServer())
             QSKIP("needs the private sound server of scripts/test");
-        backend->hang("/api/SecretKey/GetTokenV2");
+        stand.backend->hang("/api/SecretKey/GetTokenV2");
         openPage();
         clickStart();
-        QVERIFY(waitUntil([&] { return !backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !stand.backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty(); }));
         page->stopInterpretation();
         AzTokenModel late{"late-token", "westeurope"};
         page->tokenDidLoad(late);
         TestHelpers::drainMainQueue(300);
         QVERIFY(!WRSDKEJManager::shared().inputStream());
-        QCOMPARE(speech->handshakes().size(), 0);
+        QCOMPARE(stand.speech->handshakes().size(), 0);
         QVERIFY(!page->azTokenManager()->pendingDelay());
     }
 };

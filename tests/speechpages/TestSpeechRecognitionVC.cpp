@@ -51,22 +51,14 @@ int loudestSample(const QList<FakeSpeechService::Message> &messages) {
 class TestSpeechRecognitionVC : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<FakeBackend> backend;
-    std::unique_ptr<FakeSpeechService> speech;
+    SpeechPagesStandIns stand;
     std::unique_ptr<SpeechRecognitionVC> page;
 
     void openPage() {
-        page = std::make_unique<SpeechRecognitionVC>();
-        page->resize(800, 350);
-        page->show();
-        QVERIFY(waitUntil([&] { return page->languageBtn()->count() > 0 && page->tipView()->isHidden(); }));
+        page = showPage<SpeechRecognitionVC>();
+        QVERIFY(waitUntilLoaded(page.get()));
     }
-
-    // A click on the start button, once the overlay of the last click has gone.
-    void clickStart() {
-        QVERIFY(waitUntil([&] { return page->tipView()->isHidden(); }, 3000));
-        QTest::mouseClick(page->startBtn(), Qt::LeftButton);
-    }
+    void clickStart() { QVERIFY(::clickStart(page.get())); }
 
     QStringList rowTexts() const {
         QStringList texts;
@@ -80,38 +72,21 @@ class TestSpeechRecognitionVC : public QObject {
         clickStart();
         QCOMPARE(page->startBtn()->titleLab()->text(), QString("结束识别"));
         QVERIFY(!page->deviceBtn()->isEnabled() && !page->languageBtn()->isEnabled());
-        QVERIFY(waitUntil([&] { return speech->handshakes().size() == 1; }, 8000));
-        QCOMPARE(speech->handshakes().first().query.queryItemValue("language"), QString("en-US"));
-        QVERIFY(waitUntil([&] { return loudestSample(speech->messages()) > 8000; }, 8000));
+        QVERIFY(waitUntil([&] { return stand.speech->handshakes().size() == 1; }, 8000));
+        QCOMPARE(stand.speech->handshakes().first().query.queryItemValue("language"), QString("en-US"));
+        QVERIFY(waitUntil([&] { return loudestSample(stand.speech->messages()) > 8000; }, 8000));
         QVERIFY(!page->fileName.isEmpty());
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        ServiceKeyCipher::useTestKey();
-        if (MicrophoneTone::haveTestServer())
-            recordFromSoundServer();
-    }
-    void init() {
-        TestHelpers::resetUserDefaults();
-        SpeechPagesBackend::seedProfile();
-        backend = std::make_unique<FakeBackend>();
-        FNetworkTool::setBaseHost(backend->baseUrl());
-        SpeechPagesBackend::serve(*backend,
-                                  QJsonArray{SpeechPagesBackend::language("简体中文", "zh-CN", "zh-Hans"),
-                                             SpeechPagesBackend::language("英语（美国）", "en-US", "en"),
-                                             SpeechPagesBackend::language("日语", "ja-JP", "ja")},
-                                  "speech-token");
-        speech = std::make_unique<FakeSpeechService>();
-        speech->useForSpeech();
-    }
+    void initTestCase() { SpeechPagesStandIns::setUpOnce(); }
+    void init() { stand.setUp(); }
     void cleanup() {
         page.reset();
         WRSDKManager::shared().stopRecognition();
         WRSDKManager::shared().azTokenManager().stop();
         TestHelpers::drainMainQueue(100);
-        speech.reset();
-        backend.reset();
+        stand.tearDown();
     }
 
     void storedOptionsAreSelected_data() {
@@ -194,14 +169,14 @@ private Q_SLOTS:
         QVERIFY(MCGCDTimer::shared().timerContainer().contains(SpeechRecognitionVC::kClockTimerName));
         QVERIFY(!MCGCDTimer::shared().timerContainer().contains("GCDTimer_timeCut"));
 
-        speech->sendHypothesis(0, "hel");
+        stand.speech->sendHypothesis(0, "hel");
         QVERIFY(waitUntil([&] { return page->centerLab()->text() == "hel"; }));
         QVERIFY(page->dataArr.isEmpty());
-        speech->sendPhrase(0, "Success", "Hello.");
-        speech->sendHypothesis(0, "wor");
-        speech->sendPhrase(0, "Success", "World.");
-        speech->sendPhrase(0, "InitialSilenceTimeout");
-        speech->sendPhrase(0, "Success", "Again.");
+        stand.speech->sendPhrase(0, "Success", "Hello.");
+        stand.speech->sendHypothesis(0, "wor");
+        stand.speech->sendPhrase(0, "Success", "World.");
+        stand.speech->sendPhrase(0, "InitialSilenceTimeout");
+        stand.speech->sendPhrase(0, "Success", "Again.");
         QVERIFY(waitUntil([&] { return rowTexts() == QStringList({"Hello.", "World.", "Again."}); }));
         QCOMPARE(page->centerLab()->text(), QString("wor"));
         // Final results only go to the share server.
@@ -252,7 +227,7 @@ private Q_SLOTS:
         startAndHearTheTone();
         const QString fileName = page->fileName;
         QVERIFY(waitUntil([&] { return QFile::exists(RecordingTool::shared().recordingPath(fileName)); }));
-        speech->sendHypothesis(0, "mm");
+        stand.speech->sendHypothesis(0, "mm");
         QVERIFY(waitUntil([&] { return page->centerLab()->text() == "mm"; }));
         // The window closes during the session: the stop runs once.
         page->stopRecognition();
@@ -272,8 +247,8 @@ private Q_SLOTS:
         QCOMPARE(ProgressHUD::shared().statusLabel()->text(),
                  QString("音频设备配置失败，请检查音频设备后重新开始"));
         TestHelpers::drainMainQueue(300);
-        QCOMPARE(speech->handshakes().size(), 0);
-        QVERIFY(backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty());
+        QCOMPARE(stand.speech->handshakes().size(), 0);
+        QVERIFY(stand.backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty());
     }
 };
 
