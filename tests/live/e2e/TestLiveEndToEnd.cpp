@@ -41,8 +41,14 @@ const QString kMic = "velqo_live_mic";
 const QString kLoopbackSink = "velqo_output"; // what scripts/install-loopback loads
 
 QJsonArray languages() {
-    return {QJsonObject{{"firstLetters", "Y"}, {"name", "英语（美国）"}, {"originalKey", "en-US"}, {"translationKey", "en"}},
-            QJsonObject{{"firstLetters", "J"}, {"name", "简体中文"}, {"originalKey", "zh-CN"}, {"translationKey", "zh-Hans"}}};
+    return {QJsonObject{{"firstLetters", "Y"},
+                        {"name", "英语（美国）"},
+                        {"originalKey", "en-US"},
+                        {"translationKey", "en"}},
+            QJsonObject{{"firstLetters", "J"},
+                        {"name", "简体中文"},
+                        {"originalKey", "zh-CN"},
+                        {"translationKey", "zh-Hans"}}};
 }
 
 // The loudest sample of the PCM the recognizer sent (16-bit little-endian mono).
@@ -57,7 +63,9 @@ int loudestSample(const QList<FakeSpeechService::Message> &messages) {
     return loudest;
 }
 
-QJsonObject frame(const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
+QJsonObject frame(const QString &text) {
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
 } // namespace
 
 // The live subtitle page from the sound card to the rows, the floating window, the share
@@ -116,7 +124,8 @@ private Q_SLOTS:
         backend = std::make_unique<FakeBackend>();
         FNetworkTool::setBaseHost(backend->baseUrl());
         backend->setHandler("/api/language/getlist", [](const FakeBackend::Request &) {
-            return FakeBackend::Reply{200, QJsonDocument(FakeBackend::envelope(true, "ok", languages())).toJson()};
+            return FakeBackend::Reply{200,
+                                      QJsonDocument(FakeBackend::envelope(true, "ok", languages())).toJson()};
         });
         backend->replySuccess("/api/SecretKey/GetTokenV2",
                               QJsonObject{{"key", ServiceKeyCipher::encrypt("speech-token")},
@@ -127,8 +136,9 @@ private Q_SLOTS:
         backend->setHandler("/translation_en_zh", [](const FakeBackend::Request &r) {
             const QString text = r.json().value("text").toString();
             const QString translated = text.startsWith("hello") ? "你好" : "译" + text;
-            return FakeBackend::Reply{200, QJsonDocument(QJsonObject{{"text", text}, {"translated_text", translated}})
-                                               .toJson(QJsonDocument::Compact)};
+            return FakeBackend::Reply{
+                200, QJsonDocument(QJsonObject{{"text", text}, {"translated_text", translated}})
+                         .toJson(QJsonDocument::Compact)};
         });
         qputenv("VELQO_TRANSLATE_BASE", backend->baseUrl().toUtf8());
 
@@ -175,7 +185,8 @@ private Q_SLOTS:
         // Share while running: the share tip shows and the share socket opens.
         page->didSelectOption(10);
         QVERIFY(page->tip1Window()->isVisible());
-        QVERIFY(waitUntil([&] { return SubtitleTool::shared().isConnected() && !shareServer->peers.isEmpty(); }));
+        QVERIFY(
+            waitUntil([&] { return SubtitleTool::shared().isConnected() && !shareServer->peers.isEmpty(); }));
 
         // A tone played on the computer's output reaches the recognizer through the loopback.
         PcmPlayer player;
@@ -203,9 +214,11 @@ private Q_SLOTS:
         const QJsonObject partial = frame(shareServer->peers[0]->texts[0]);
         const QJsonObject final = frame(shareServer->peers[0]->texts[1]);
         QCOMPARE(partial.value("isSentence"), QJsonValue(false));
-        QCOMPARE(partial.value("originalText").toString() + partial.value("translatedText").toString(), QString("hel你"));
+        QCOMPARE(partial.value("originalText").toString() + partial.value("translatedText").toString(),
+                 QString("hel你"));
         QCOMPARE(final.value("isSentence"), QJsonValue(true));
-        QCOMPARE(final.value("originalText").toString() + final.value("translatedText").toString(), QString("hello你好"));
+        QCOMPARE(final.value("originalText").toString() + final.value("translatedText").toString(),
+                 QString("hello你好"));
         QCOMPARE(final.value("shareId"), QJsonValue("1234"));
         QCOMPARE(final.value("sendTo"), QJsonValue("1234"));
 
