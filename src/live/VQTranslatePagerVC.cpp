@@ -603,6 +603,8 @@ void VQTranslatePagerVC::startSession() {
     saveModel.reset();
     leftModel = source;
     rightModel = target;
+    sessionSource = source;
+    sessionTarget = target;
     const int type = optionView()->typeBtn()->currentIndex();
     if (type >= 0 && type < LiveSessionRules::kTypeCount)
         translationType = type;
@@ -882,8 +884,8 @@ void VQTranslatePagerVC::handleKzrToken(const FResult &result, const QUuid &sess
 
 void VQTranslatePagerVC::connectKzr(const QString &key, const QUuid &sessionID) {
     KzrTool &tool = KzrTool::shared();
-    tool.connect(key, leftModel ? leftModel->translationKey : QString(),
-                 rightModel ? rightModel->translationKey : QString());
+    tool.connect(key, sessionSource ? sessionSource->translationKey : QString(),
+                 sessionTarget ? sessionTarget->translationKey : QString());
     QPointer<VQTranslatePagerVC> guard(this);
     tool.socketisConnectedRelay = [guard, sessionID](bool connected) {
         if (guard)
@@ -917,8 +919,8 @@ void VQTranslatePagerVC::handleKzrFrame(const QString &text, const QUuid &sessio
 void VQTranslatePagerVC::translateTextWithKzr(const QString &text, bool isFinal, const QUuid &sessionID) {
     const QString address = HighPrecisionWire::textTranslationAddress(
         HighPrecisionWire::textTranslationBase(Defaults::value(SecretListModel::listKey())),
-        leftModel ? leftModel->translationKey : QString(),
-        rightModel ? rightModel->translationKey : QString());
+        sessionSource ? sessionSource->translationKey : QString(),
+        sessionTarget ? sessionTarget->translationKey : QString());
     if (address.isEmpty()) {
         logPrint(QStringLiteral("文本翻译服务地址未配置"));
         return;
@@ -973,7 +975,7 @@ void VQTranslatePagerVC::applyTextTranslation(const QString &text, const QString
 }
 
 void VQTranslatePagerVC::requestPolish(const VQTranslationHistoryDetailsModel &row) {
-    const QString targetName = rightModel ? rightModel->name : QString();
+    const QString targetName = sessionTarget ? sessionTarget->name : QString();
     if (row.sourceText.isEmpty() || targetName.isEmpty())
         return;
     QPointer<VQTranslatePagerVC> guard(this);

@@ -74,6 +74,10 @@ public:
     QList<LanguageListModel> rightLanguages;
     std::optional<LanguageListModel> leftModel;
     std::optional<LanguageListModel> rightModel;
+    // The pair the running session started with. A language list that arrives during the
+    // session re-selects the pop-ups (and leftModel/rightModel) but never these.
+    std::optional<LanguageListModel> sessionSource;
+    std::optional<LanguageListModel> sessionTarget;
     // Absent: the clock runs on the named timer kClockTimerName.
     QPointer<QTimer> timeTimer;
 
