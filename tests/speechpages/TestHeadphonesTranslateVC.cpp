@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 #include <QThreadPool>
@@ -13,7 +14,10 @@
 #include "history/RecordingTool.h"
 #include "history/RowListView.h"
 #include "history/SavedSessionList.h"
+#include "home/HomeFeaturePages.h"
 #include "live/HeadphonesTranslateVC.h"
+#include "live/SpeechFeatureWindows.h"
+#include "live/SpeechRecognitionVC.h"
 #include "live/TranslateEjCell.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
@@ -272,6 +276,28 @@ private Q_SLOTS:
         QCOMPARE(saved.first().title, QString("耳机翻译"));
         QCOMPARE(saved.first().type, 2);
         QVERIFY(saved.first().models.isEmpty());
+    }
+
+    // The home screen makes both feature pages and stops them when their windows close.
+    void theHomeScreenMakesAndStopsThePages() {
+        if (!MicrophoneTone::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        const HomeFeaturePages saved = HomeFeaturePages::shared();
+        const auto restore = qScopeGuard([&] { HomeFeaturePages::shared() = saved; });
+        SpeechFeatureWindows::registerWithHome();
+        const HomeFeaturePages &pages = HomeFeaturePages::shared();
+        std::unique_ptr<QWidget> recognition(pages.speechRecognition(nullptr));
+        QVERIFY(qobject_cast<SpeechRecognitionVC *>(recognition.get()));
+
+        page.reset(qobject_cast<HeadphonesTranslateVC *>(pages.headphones(nullptr)));
+        QVERIFY(page);
+        page->show();
+        QVERIFY(waitUntilLoaded(page.get()));
+        clickStart();
+        QVERIFY(page->isRunning());
+        pages.stopHeadphones(page.get());
+        QVERIFY(!page->isRunning());
+        QCOMPARE(SavedSessionList::read().size(), 1);
     }
 
     // A stop before the token came: the late token starts nothing, and no token follows.
