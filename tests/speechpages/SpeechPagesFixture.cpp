@@ -1,7 +1,6 @@
 #include "SpeechPagesFixture.h"
 
 #include <QJsonDocument>
-#include <QProcess>
 #include <QTest>
 
 #include "core/FNetworkTool.h"
@@ -116,51 +115,16 @@ void recordFromSoundServer() {
 MicrophoneTone::MicrophoneTone() {
     if (!haveTestServer())
         return;
-    m_originalSource = defaultSource();
-    const uint32_t sink =
-        load("module-null-sink", {"sink_name=velqo_test_mic_air", "sink_properties=device.description=MicAir",
-                                  "rate=16000", "channels=1"});
-    const uint32_t tone = load("module-sine", {"sink=velqo_test_mic_air", "frequency=440"});
-    const uint32_t mic =
-        load("module-remap-source", {"master=velqo_test_mic_air.monitor", "source_name=" + kSourceName,
-                                     "source_properties=\"device.description='Test Microphone' "
-                                     "device.form_factor=microphone\""});
-    bool ok = false;
-    pactl({"set-default-source", kSourceName}, &ok);
-    m_ready = sink != UINT32_MAX && tone != UINT32_MAX && mic != UINT32_MAX && ok;
-}
-
-MicrophoneTone::~MicrophoneTone() {
-    while (!m_modules.isEmpty())
-        pactl({"unload-module", QString::number(m_modules.takeLast())});
-    if (!m_originalSource.isEmpty())
-        pactl({"set-default-source", m_originalSource});
-}
-
-bool MicrophoneTone::haveTestServer() {
-    return qEnvironmentVariable("PULSE_SERVER").contains(QLatin1String("velqo-test"));
-}
-
-QString MicrophoneTone::defaultSource() {
-    return pactl({"get-default-source"}).trimmed();
-}
-
-QString MicrophoneTone::pactl(const QStringList &args, bool *ok) {
-    QProcess p;
-    p.start(QStringLiteral("pactl"), args);
-    const bool finished = p.waitForFinished(10000);
-    if (ok)
-        *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-uint32_t MicrophoneTone::load(const QString &module, const QStringList &args) {
-    bool ok = false;
-    const QString out = pactl(QStringList{"load-module", module} + args, &ok);
-    if (!ok)
-        return UINT32_MAX;
-    m_modules << out.trimmed().toUInt();
-    return m_modules.last();
+    const QString air = QStringLiteral("velqo_test_mic_air");
+    bool madeDefault = false;
+    m_ready =
+        m_pulse.loadNullSink(air, QStringLiteral("MicAir")) != UINT32_MAX &&
+        m_pulse.loadModule(QStringLiteral("module-sine"), {"sink=" + air, "frequency=440"}) != UINT32_MAX &&
+        m_pulse.loadInput(kSourceName, QStringLiteral("Test Microphone"), QStringLiteral("microphone"),
+                          air + QStringLiteral(".monitor")) != UINT32_MAX;
+    if (m_ready)
+        PulseFixture::pactl({"set-default-source", kSourceName}, &madeDefault);
+    m_ready = m_ready && madeDefault;
 }
 
 namespace SpeechPagesBackend {

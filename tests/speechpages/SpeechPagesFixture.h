@@ -6,12 +6,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
 #include <memory>
 
 #include "support/AsrStandIn.h"
 #include "support/FakeBackend.h"
 #include "support/FakeSpeechService.h"
+#include "support/PulseFixture.h"
 
 class SpeechFeaturePage;
 
@@ -21,21 +21,15 @@ class SpeechFeaturePage;
 class MicrophoneTone {
 public:
     MicrophoneTone();
-    ~MicrophoneTone();
 
-    // Whether the private sound server of scripts/test is there (tests skip without it).
-    static bool haveTestServer();
+    static bool haveTestServer() { return PulseFixture::haveTestServer(); }
     bool isReady() const { return m_ready; }
-    static QString defaultSource();
+    static QString defaultSource() { return PulseFixture::defaultSource(); }
 
     static inline const QString kSourceName = QStringLiteral("velqo_test_mic");
 
 private:
-    static QString pactl(const QStringList &args, bool *ok = nullptr);
-    uint32_t load(const QString &module, const QStringList &args);
-
-    QList<uint32_t> m_modules;
-    QString m_originalSource;
+    PulseFixture m_pulse;
     bool m_ready = false;
 };
 
