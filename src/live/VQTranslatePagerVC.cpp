@@ -1,40 +1,1446 @@
 #include "live/VQTranslatePagerVC.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QJsonArray>
+#include <QLayout>
+#include <QScrollBar>
+
+#include "core/AppTheme.h"
+#include "core/Defaults.h"
+#include "core/DefaultsKeys.h"
+#include "core/LogPrint.h"
+#include "core/MCGCDTimer.h"
+#include "core/SecretListModel.h"
+#include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
+#include "history/RecordingTool.h"
+#include "history/RowListView.h"
+#include "history/SavedSessionList.h"
+#include "home/TipVC.h"
+#include "live/HighPrecisionWire.h"
+#include "live/LiveLanguageRules.h"
+#include "live/TranslateCell.h"
+#include "live/TranslateOptionView.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
+#include "platform/speechsdk/PushAudioInputStream.h"
+#include "settings/CurrentChannelView.h"
+#include "speech/AppleLiveTranslationService.h"
+#include "speech/KzrTool.h"
+#include "speech/VQAudioDeviceManager.h"
+#include "speech/VQRecorderManager.h"
+#include "speech/WRSDKManager.h"
+#include "uikit/ClickRecognizer.h"
+#include "uikit/ImageView.h"
+#include "uikit/LoadingView.h"
+#include "uikit/MicroManagement.h"
+#include "uikit/MouseTracker.h"
+#include "uikit/Toast.h"
+#include "uikit/ViewLayer.h"
+#include "uikit/ViewStyle.h"
+
+namespace {
+const QString kLanguageListPath = QStringLiteral("/api/language/getlist");
+const QString kPolishPath = QStringLiteral("/api/Ai/GetPolish");
+const QString kTokenAreaNotification = QStringLiteral("WRtokenAreaString");
+const QColor kStartedColor(236, 122, 39);
+
+double nowSeconds() {
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+} // namespace
 
 VQTranslatePagerVC::VQTranslatePagerVC(QWidget *parent)
     : QWidget(parent) {
-    NotificationCenter &center = NotificationCenter::defaultCenter();
-    center.addObserver(this, VQGlobalOptionManager::kChangTranslateSetting,
-                       [this](const Notification &) { toChangeFontsize(); });
-    center.addObserver(this, VQGlobalOptionManager::kChangTranslateSettingMic,
-                       [this](const Notification &) { toChangeMic(); });
+    resize(VQGlobalOptionManager::kTranslateWindowSize);
+    switchModel = Defaults::get(SystemSysSwitchModel::key());
+    viewDidLoad();
 }
 
 VQTranslatePagerVC::~VQTranslatePagerVC() {
+    m_alive->store(false);
     NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_tip1Window)
+        delete m_tip1Window;
 }
 
-void VQTranslatePagerVC::cancelApplePreflight() {
-    m_preflightId = 0;
+// ------------------------------------------------------------------------------------------
+// Views
+
+TranslateOptionView *VQTranslatePagerVC::optionView() {
+    if (!m_optionView) {
+        m_optionView = new TranslateOptionView(this);
+        QPointer<VQTranslatePagerVC> guard(this);
+        m_optionView->didSelectItem = [guard](int index) {
+            if (guard)
+                guard->didSelectOption(index);
+        };
+        m_optionView->didSelectItem1 = [guard](bool pinned) {
+            if (guard)
+                guard->updatePinTip(pinned);
+        };
+        QObject::connect(m_optionView->typeBtn(), &QComboBox::activated, this, &VQTranslatePagerVC::toSelct);
+        QObject::connect(m_optionView->sourceBtn(), &QComboBox::activated, this,
+                         &VQTranslatePagerVC::toSelctLeft);
+        QObject::connect(m_optionView->targetBtn(), &QComboBox::activated, this,
+                         &VQTranslatePagerVC::toSelctRight);
+        onHover(m_optionView->headerImg(), {}, [this](bool inside) {
+            showHoverTip(inside, m_optionView->headerImg(), QStringLiteral("个人中心"));
+        });
+        onHover(m_optionView->settingImg(), {}, [this](bool inside) {
+            showHoverTip(inside, m_optionView->settingImg(), QStringLiteral("翻译设置"));
+        });
+        onHover(m_optionView->topImg(), {}, [this](bool inside) { showPinHoverTip(inside); });
+        onHover(m_optionView->shareImg(), {}, [this](bool inside) { showShareHoverTip(inside); });
+    }
+    return m_optionView;
 }
 
-void VQTranslatePagerVC::applyPlayingState() {
-    if (!isPlaying)
-        stopSession();
+LoadingView *VQTranslatePagerVC::tipView() {
+    if (!m_tipView) {
+        m_tipView = new LoadingView(this);
+        m_tipView->hide();
+    }
+    return m_tipView;
 }
 
-void VQTranslatePagerVC::stopSession() {
-    VQGlobalOptionManager::shared().setIsTranslate(false);
-    if (timeTimer)
-        timeTimer->stop();
+QLabel *VQTranslatePagerVC::tipLab() {
+    if (!m_tipLab) {
+        m_tipLab = ViewStyle::makeLabel(this, QString(), 14, ViewStyle::themeGreen(), Qt::AlignCenter, false);
+        m_tipLab->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_tipLab->hide();
+    }
+    return m_tipLab;
+}
+
+ImageView *VQTranslatePagerVC::openImg() {
+    if (!m_openImg) {
+        m_openImg = new ImageView(QStringLiteral("translate_left"), this);
+        ClickRecognizer::attach(m_openImg, this, [this] { toggleOptionBar(); });
+        onHover(m_openImg, {}, [this](bool inside) {
+            if (!inside) {
+                tipLab()->hide();
+                return;
+            }
+            tipLab()->setText(optionView()->isHidden() ? QStringLiteral("展开") : QStringLiteral("收起"));
+            tipLab()->adjustSize();
+            const QRect icon = m_openImg->geometry();
+            tipLab()->move(icon.center().x() - tipLab()->width() / 2, icon.top() - tipLab()->height());
+            tipLab()->show();
+            tipLab()->raise();
+        });
+    }
+    return m_openImg;
+}
+
+RowListView *VQTranslatePagerVC::scrollView() {
+    if (!m_scrollView) {
+        m_scrollView = new RowListView(this);
+        m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scrollView->numberOfRows = [this] { return int(rows.dataArr.size()); };
+        m_scrollView->cellForRow = [this](int row, QWidget *reusable) { return makeRowCell(row, reusable); };
+        QObject::connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                         [this] { updateScrollToBottomButton(); });
+    }
+    return m_scrollView;
+}
+
+ImageView *VQTranslatePagerVC::scrollToBottomBtn() {
+    if (!m_scrollToBottomBtn) {
+        m_scrollToBottomBtn = new ImageView(QStringLiteral("translate_scroll_down"), this);
+        ViewLayer::of(m_scrollToBottomBtn);
+        m_scrollToBottomBtn->hide();
+        ClickRecognizer::attach(m_scrollToBottomBtn, this, [this] { post([this] { scrollToBottom(); }); });
+        onHover(m_scrollToBottomBtn, {}, [this](bool inside) {
+            if (!inside) {
+                tipLab()->hide();
+                return;
+            }
+            tipLab()->setText(QStringLiteral("回到底部"));
+            layoutHoverTip(m_scrollToBottomBtn);
+            tipLab()->show();
+            tipLab()->raise();
+        });
+    }
+    return m_scrollToBottomBtn;
+}
+
+QLabel *VQTranslatePagerVC::versionLab() {
+    if (!m_versionLab) {
+        const QString version = QCoreApplication::applicationVersion();
+        m_versionLab =
+            ViewStyle::makeLabel(this, version.isEmpty() ? QString() : QStringLiteral("Velqo：") + version,
+                                 14, colorAAAAAA(), Qt::AlignLeft, false);
+    }
+    return m_versionLab;
+}
+
+QLabel *VQTranslatePagerVC::tokenAreaLab() {
+    if (!m_tokenAreaLab)
+        m_tokenAreaLab = ViewStyle::makeLabel(this, QString(), 14, colorAAAAAA(), Qt::AlignRight, false);
+    return m_tokenAreaLab;
+}
+
+CurrentChannelView *VQTranslatePagerVC::currentChannelView() {
+    if (!m_currentChannelView)
+        m_currentChannelView = new CurrentChannelView(this);
+    return m_currentChannelView;
+}
+
+TipVC *VQTranslatePagerVC::shareTip() {
+    tip1Window();
+    return m_shareTip;
+}
+
+QWidget *VQTranslatePagerVC::tip1Window() {
+    if (!m_tip1Window) {
+        auto *window = new QWidget(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                                Qt::WindowStaysOnTopHint);
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->setWindowTitle(QString());
+        QPalette palette = window->palette();
+        palette.setColor(QPalette::Window, Qt::white);
+        window->setPalette(palette);
+        window->setAutoFillBackground(true);
+        m_shareTip = new TipVC(window);
+        m_shareTip->type = 6;
+        m_shareTip->applyType();
+        window->setFixedSize(m_shareTip->size());
+        m_tip1Window = window;
+        QObject::connect(&SubtitleTool::shared(), &SubtitleTool::stateChanged, this,
+                         [this] { updateShareTip(); });
+        updateShareTip();
+    }
+    return m_tip1Window;
+}
+
+void VQTranslatePagerVC::updateShareTip() {
+    if (!m_shareTip)
+        return;
+    if (SubtitleTool::shared().state() == SubtitleTool::State::reconnecting)
+        m_shareTip->tipLab()->setText(
+            QStringLiteral("分享连接已断开，正在自动重连，恢复后观众会继续看到字幕"));
+    else
+        m_shareTip->applyType();
+}
+
+TranslateCell *VQTranslatePagerVC::rowCell(int row) const {
+    return m_scrollView ? qobject_cast<TranslateCell *>(m_scrollView->cellAt(row)) : nullptr;
+}
+
+QComboBox *VQTranslatePagerVC::sourcePopup() {
+    return optionView()->sourceBtn();
+}
+QComboBox *VQTranslatePagerVC::targetPopup() {
+    return optionView()->targetBtn();
+}
+
+void VQTranslatePagerVC::post(std::function<void()> fn) {
+    mainQueue().async(this, std::move(fn));
+}
+
+void VQTranslatePagerVC::viewDidLoad() {
+    restoreTranslationType();
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(this, kTokenAreaNotification, [this](const Notification &n) {
+        const QVariant message = n.userInfo.value(QStringLiteral("message"));
+        if (message.typeId() != QMetaType::QString)
+            return;
+        logPrint(QStringLiteral("收到通知，内容是：") + message.toString());
+        tokenAreaLab()->setText(message.toString());
+        layoutViews();
+    });
+    openImg();
+    optionView();
+    scrollView();
+    versionLab();
+    tokenAreaLab();
+    currentChannelView();
+    scrollToBottomBtn();
+    layoutViews();
+    updateCornerLabels();
+
+    QPointer<VQTranslatePagerVC> guard(this);
+    mainQueue().after(250, this, [this] {
+        if (window() != this)
+            setWindowOnTop(true);
+    });
+    mainQueue().after(500, this, [] { MicroManagement::checkMicrophone(); });
+
+    tipView()->tipLab()->setText(QStringLiteral("语言加载中..."));
+    tipView()->progressLab()->startAnimation();
+    tipView()->setGeometry(rect());
+    tipView()->show();
+    tipView()->raise();
+    reloadLanguageLists();
+
+    center.addObserver(this, VQGlobalOptionManager::kChangTranslateSetting,
+                       [this](const Notification &) { toChangeFontsize(); });
+    tipLab()->raise();
+    center.addObserver(this, VQGlobalOptionManager::kChangTranslateSettingMic,
+                       [this](const Notification &) { toChangeMic(); });
+    toChangeMic();
+}
+
+void VQTranslatePagerVC::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layoutViews();
+}
+
+void VQTranslatePagerVC::layoutViews() {
+    const int w = width();
+    const int h = height();
+    openImg()->setGeometry(15, 20, 25, 25);
+    optionView()->setGeometry(40, 20 + 25 / 2 - 20, 900, 40);
+    layoutScrollView();
+    currentChannelView()->setGeometry(w - 15 - 200, h - 10 - 30, 200, 30);
+    const QSize version = versionLab()->sizeHint();
+    versionLab()->setGeometry(w - 15 - version.width(), currentChannelView()->y() - 5 - version.height(),
+                              version.width(), version.height());
+    const QSize area = tokenAreaLab()->sizeHint();
+    tokenAreaLab()->setGeometry(w - 15 - area.width(), versionLab()->y() - 10 - area.height(), area.width(),
+                                area.height());
+    scrollToBottomBtn()->setGeometry(w - 20 - 30, h - 80 - 30, 30, 30);
+    if (m_tipView && m_tipView->isVisible())
+        m_tipView->setGeometry(rect());
+}
+
+void VQTranslatePagerVC::layoutScrollView() {
+    const int w = width();
+    const int h = height();
+    const int belowBar = optionView()->geometry().bottom() + 1 + 10;
+    QRect frame;
+    switch (m_scrollLayout) {
+    case ScrollLayout::setUp:
+        frame = QRect(40, belowBar, w - 40, h - 10 - belowBar);
+        break;
+    case ScrollLayout::barShown:
+        frame = QRect(50, belowBar, w - 50, h - 10 - belowBar);
+        break;
+    case ScrollLayout::barHidden:
+        frame = QRect(50, 0, w - 50, h - 10);
+        break;
+    case ScrollLayout::displayChangeFirst:
+        frame = QRect(0, belowBar, w,
+                      std::min(VQGlobalOptionManager::shared().subtitleLines() * 100, h - 10 - belowBar));
+        break;
+    case ScrollLayout::displayChangeLater:
+        frame = QRect(0, belowBar, w, h - 10 - belowBar);
+        break;
+    }
+    scrollView()->setGeometry(frame);
+}
+
+void VQTranslatePagerVC::setWindowOnTop(bool onTop) {
+    QWidget *w = window();
+    if (w == this)
+        return;
+    m_windowOnTop = onTop;
+    const bool visible = w->isVisible();
+    w->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible)
+        w->show();
+}
+
+void VQTranslatePagerVC::layoutHoverTip(QWidget *icon) {
+    tipLab()->adjustSize();
+    const QRect r(icon->mapTo(this, QPoint(0, 0)), icon->size());
+    tipLab()->move(r.center().x() - tipLab()->width() / 2, r.top() - 2 - tipLab()->height());
+}
+
+void VQTranslatePagerVC::showHoverTip(bool inside, QWidget *icon, const QString &text) {
+    if (!inside) {
+        tipLab()->hide();
+        return;
+    }
+    tipLab()->setText(text);
+    layoutHoverTip(icon);
+    tipLab()->show();
+    tipLab()->raise();
+}
+
+void VQTranslatePagerVC::showPinHoverTip(bool inside) {
+    showHoverTip(inside, optionView()->topImg(),
+                 optionView()->isTop ? QStringLiteral("取消置顶") : QStringLiteral("置顶"));
+}
+
+void VQTranslatePagerVC::showShareHoverTip(bool inside) {
+    showHoverTip(inside, optionView()->shareImg(), QStringLiteral("实时字幕分享"));
+}
+
+void VQTranslatePagerVC::updatePinTip(bool pinned) {
+    tipLab()->setText(pinned ? QStringLiteral("取消置顶") : QStringLiteral("置顶"));
+    tipLab()->adjustSize();
+}
+
+void VQTranslatePagerVC::toggleOptionBar() {
+    const bool hide = !optionView()->isHidden();
+    optionView()->setVisible(!hide);
+    tipLab()->setText(hide ? QStringLiteral("展开") : QStringLiteral("收起"));
+    tipLab()->adjustSize();
+    openImg()->setImageName(hide ? QStringLiteral("translate_right") : QStringLiteral("translate_left"));
+    updateCornerLabels();
+    m_scrollLayout = hide ? ScrollLayout::barHidden : ScrollLayout::barShown;
+    layoutScrollView();
+}
+
+void VQTranslatePagerVC::updateCornerLabels() {
+    const bool shown = !optionView()->isHidden();
+    currentChannelView()->setVisible(shown);
+    tokenAreaLab()->setVisible(shown);
+    versionLab()->setVisible(shown);
+}
+
+// ------------------------------------------------------------------------------------------
+// Rows table
+
+QWidget *VQTranslatePagerVC::makeRowCell(int row, QWidget *reusable) {
+    auto *cell = qobject_cast<TranslateCell *>(reusable);
+    if (reusable && !cell)
+        return reusable;
+    if (!cell)
+        cell = new TranslateCell;
+    if (row >= 0 && row < rows.dataArr.size()) {
+        const VQTranslationHistoryDetailsModel &model = rows.dataArr.at(row);
+        // A cell that already shows this row keeps it, unless the display options changed.
+        if (m_refillCells || !cell->model() || !(*cell->model() == model))
+            cell->setModel(model);
+    }
+    return cell;
+}
+
+void VQTranslatePagerVC::postRefreshRows() {
+    if (m_refreshPending)
+        return;
+    m_refreshPending = true;
+    post([this] {
+        m_refreshPending = false;
+        refreshRows();
+    });
+}
+
+bool VQTranslatePagerVC::rowsAtBottom() const {
+    if (!m_scrollView)
+        return true;
+    const QWidget *document = m_scrollView->widget();
+    const int documentHeight = document ? document->height() : 0;
+    const int top = m_scrollView->verticalScrollBar()->value();
+    const int visible = m_scrollView->viewport()->height();
+    return visible >= documentHeight || documentHeight - (top + visible) <= 20;
+}
+
+void VQTranslatePagerVC::refreshRows() {
+    RowListView *table = scrollView();
+    const bool atBottom = rowsAtBottom();
+    const int top = table->verticalScrollBar()->value();
+    int anchorRow = -1;
+    int anchorOffset = 0;
+    for (int i = 0; i < table->rowCount(); ++i) {
+        const QRect r = table->cellAt(i)->geometry();
+        if (r.top() <= top + 1 && r.bottom() >= top + 1) {
+            anchorRow = i;
+            anchorOffset = top - r.top();
+            break;
+        }
+    }
+
+    table->reloadData();
+    // Lay the rows out now, so that the positions below are the new ones.
+    if (QWidget *document = table->widget()) {
+        if (QLayout *layout = document->layout())
+            layout->activate();
+        QEvent request(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(table, &request);
+    }
+
+    if (atBottom) {
+        scrollToBottom();
+        return;
+    }
+    if (anchorRow >= 0 && anchorRow < table->rowCount())
+        table->verticalScrollBar()->setValue(table->cellAt(anchorRow)->geometry().top() + anchorOffset);
+    scrollToBottomBtn()->show();
+    scrollToBottomBtn()->raise();
+}
+
+void VQTranslatePagerVC::scrollToBottom() {
+    if (!rows.dataArr.isEmpty()) {
+        QScrollBar *bar = scrollView()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+    }
+    scrollToBottomBtn()->hide();
+}
+
+void VQTranslatePagerVC::updateScrollToBottomButton() {
+    scrollToBottomBtn()->setVisible(!rowsAtBottom());
+    if (!rowsAtBottom())
+        scrollToBottomBtn()->raise();
 }
 
 void VQTranslatePagerVC::toChangeFontsize() {
-    update();
+    m_refillCells = true;
+    scrollView()->reloadData();
+    m_refillCells = false;
+    m_scrollLayout = ScrollLayout::displayChangeFirst;
+    layoutScrollView();
+    mainQueue().after(250, this, [this] {
+        m_scrollLayout = ScrollLayout::displayChangeLater;
+        layoutScrollView();
+    });
 }
 
 void VQTranslatePagerVC::toChangeMic() {
-    update();
+    optionView()->equipmentLab()->setText(VQGlobalOptionManager::shared().isMicRelay()
+                                              ? QStringLiteral("麦克风声音")
+                                              : QStringLiteral("系统声音"));
+}
+
+// ------------------------------------------------------------------------------------------
+// Session control
+
+void VQTranslatePagerVC::didSelectOption(int index) {
+    logPrint(QStringLiteral("index=%1").arg(index));
+    switch (index) {
+    case 0:
+        VQGlobalOptionManager::shared().closeSettingWindow();
+        break;
+    case 2:
+        swapLanguages();
+        break;
+    case 5:
+        if (isEndingAppleTranslation)
+            return;
+        if (!isPlaying && translationType == 2 && !highPrecisionBackend && onDeviceAvailable()) {
+            beginApplePreflight();
+            return;
+        }
+        isPlaying = !isPlaying;
+        applyPlayingState();
+        break;
+    case 8:
+        VQGlobalOptionManager::deminiaturize(VQGlobalOptionManager::shared().settingWindow());
+        break;
+    case 9:
+        setWindowOnTop(!m_windowOnTop);
+        break;
+    case 10:
+        if (!isPlaying) {
+            showToast(QStringLiteral("请先开始翻译功能"));
+            return;
+        }
+        startLiveShare();
+        VQGlobalOptionManager::deminiaturize(tip1Window());
+        break;
+    default:
+        break;
+    }
+}
+
+void VQTranslatePagerVC::applyPlayingState() {
+    TranslateOptionView *bar = optionView();
+    bar->startBtn()->titleLab()->setEnabled(false);
+    updateCornerLabels();
+
+    LoadingView *overlay = tipView();
+    overlay->tipLab()->setText(isPlaying ? QStringLiteral("初始化中...") : QStringLiteral("结束保存中..."));
+    overlay->progressLab()->startAnimation();
+    overlay->setGeometry(rect());
+    overlay->show();
+    overlay->raise();
+    mainQueue().after(kLoadingTipMs, this, [this] { hideLoadingTip(); });
+
+    ViewLayer::of(bar->startBtn())->setBackgroundColor(isPlaying ? kStartedColor : QColor(Qt::white));
+    ViewStyle::setTextColor(bar->startBtn()->titleLab(), isPlaying ? Qt::white : Qt::black);
+    bar->startBtn()->titleLab()->setText(isPlaying ? QStringLiteral("结束") : QStringLiteral("开始"));
+    for (QComboBox *popup : {bar->sourceBtn(), bar->targetBtn(), bar->typeBtn()})
+        popup->setEnabled(!isPlaying);
+
+    if (isPlaying)
+        startSession();
+    else
+        stopSession();
+}
+
+void VQTranslatePagerVC::hideLoadingTip() {
+    tipView()->progressLab()->stopAnimation();
+    tipView()->hide();
+    if (!isEndingAppleTranslation)
+        optionView()->startBtn()->titleLab()->setEnabled(true);
+}
+
+std::optional<LanguageListModel>
+VQTranslatePagerVC::chosen(const QList<LanguageListModel> &list, QComboBox *popup,
+                           const std::optional<LanguageListModel> &stored) const {
+    const int index = popup->currentIndex();
+    if (index >= 0 && index < list.size())
+        return list.at(index);
+    return stored;
+}
+
+void VQTranslatePagerVC::startSession() {
+    std::optional<LanguageListModel> source;
+    std::optional<LanguageListModel> target;
+    if (translationType == 2 && highPrecisionBackend) {
+        const auto pair = LiveLanguageRules::highPrecisionPair();
+        source = pair.first;
+        target = pair.second;
+    } else {
+        source = chosen(leftLanguages, sourcePopup(), storedLeftLanguage());
+        target = chosen(rightLanguages, targetPopup(), storedRightLanguage());
+    }
+    if (!source || !target) {
+        isPlaying = false;
+        applyPlayingState();
+        return;
+    }
+
+    if (!(translationType == 2 && !highPrecisionBackend && preparedAppleTranslationService))
+        translationSessionID = QUuid::createUuid();
+    rows.reset();
+    postRefreshRows();
+    saveModel.reset();
+    leftModel = source;
+    rightModel = target;
+    sessionSource = source;
+    sessionTarget = target;
+    const int type = optionView()->typeBtn()->currentIndex();
+    if (type >= 0 && type < LiveSessionRules::kTypeCount)
+        translationType = type;
+
+    // The route follows the audio source the user chose (stored with the display options).
+    if (VQAudioDeviceManager::shared().toSettingAudio(true)) {
+        VQGlobalOptionManager::shared().setIsTranslate(true);
+        if (translationType == 2)
+            startOnDeviceOrKzr();
+        else
+            startAzureTranslation();
+        return;
+    }
+    cancelApplePreflight();
+    isPlaying = false;
+    applyPlayingState();
+    showToast(QStringLiteral("无法准备音频，请检查麦克风和系统输出设备"));
+}
+
+void VQTranslatePagerVC::stopSession() {
+    const QUuid stopping = translationSessionID;
+    VQAudioDeviceManager::shared().toSettingAudio(false);
+    VQGlobalOptionManager::shared().setIsTranslate(false);
+    MCGCDTimer::shared().cancelTimer(kClockTimerName);
+    VQRecorderManager::shared().recorder().stop(true);
+
+    switch (currentEngine()) {
+    case LiveSessionRules::Engine::highPrecision:
+        translationSessionID = QUuid::createUuid();
+        if (KzrTool::shared().hasSocket())
+            KzrTool::shared().closeSocket();
+        break;
+    case LiveSessionRules::Engine::onDevice:
+        isEndingAppleTranslation = true;
+        optionView()->startBtn()->titleLab()->setEnabled(false);
+        if (appleTranslationService) {
+            endAppleSession(appleTranslationService, stopping);
+            return;
+        }
+        translationSessionID = QUuid::createUuid();
+        saveSession();
+        RecordingTool::shared().stopRecording();
+        isEndingAppleTranslation = false;
+        return;
+    case LiveSessionRules::Engine::cloud:
+        translationSessionID = QUuid::createUuid();
+        WRSDKManager::shared().stopTranslation();
+        break;
+    }
+    saveSession();
+    RecordingTool::shared().stopRecording();
+}
+
+void VQTranslatePagerVC::finishAppleStop(const QUuid &sessionID) {
+    if (translationSessionID != sessionID)
+        return;
+    if (appleTranslationService)
+        appleTranslationService->deleteLater();
+    appleTranslationService = nullptr;
+    translationSessionID = QUuid::createUuid();
+    saveSession();
+    RecordingTool::shared().stopRecording();
+    isEndingAppleTranslation = false;
+    optionView()->startBtn()->titleLab()->setEnabled(true);
+    reloadLanguageLists();
+}
+
+void VQTranslatePagerVC::startRecording() {
+    fileName = RecordingTool::recordingNameWholeSeconds(nowSeconds());
+    timeStr = 0;
+    if (!MCGCDTimer::shared().timerContainer().contains(kClockTimerName)) {
+        QPointer<VQTranslatePagerVC> guard(this);
+        MCGCDTimer::shared().scheduleTimer(kClockTimerName, 1.0, true, [guard] {
+            if (guard)
+                guard->tickClock();
+        });
+    }
+    RecordingTool::shared().startRecording(fileName);
+    VQRecorderManager::shared().recorder().start();
+    const ChunkRoute route{currentEngine(), appleTranslationService, m_alive};
+    VQRecorderManager::shared().audioDataSubject.set(
+        [route](const QByteArray &chunk) { routeAudioChunk(route, chunk); });
+    createSavedSession();
+}
+
+void VQTranslatePagerVC::routeAudioChunk(const ChunkRoute &route, const QByteArray &chunk) {
+    if (!route.alive->load())
+        return;
+    switch (route.engine) {
+    case LiveSessionRules::Engine::highPrecision:
+        KzrTool::shared().write(chunk);
+        break;
+    case LiveSessionRules::Engine::onDevice: {
+        QPointer<AppleLiveTranslationService> service = route.apple;
+        mainQueue().async([service, chunk] {
+            if (service)
+                service->appendAudio(chunk);
+        });
+        break;
+    }
+    case LiveSessionRules::Engine::cloud:
+        if (const auto stream = WRSDKManager::shared().inputStream())
+            stream->write(chunk);
+        break;
+    }
+}
+
+void VQTranslatePagerVC::createSavedSession() {
+    saveModel = LiveSessionRules::savedSession(
+        fileName, LiveSessionRules::title(VQGlobalOptionManager::shared().isMicRelay(), translationType),
+        QDateTime::currentDateTime());
+    upsertSavedSession(*saveModel);
+}
+
+void VQTranslatePagerVC::saveSession() {
+    if (!saveModel)
+        return;
+    upsertSavedSession(
+        LiveSessionRules::savedSnapshot(*saveModel, rows.dataArr, QDateTime::currentDateTime()));
+}
+
+void VQTranslatePagerVC::upsertSavedSession(const VQHistoryListModel &record) {
+    SavedSessionList::upsert(record);
+}
+
+void VQTranslatePagerVC::tickClock() {
+    ++timeStr;
+    optionView()->timeLab()->setText(LiveSessionRules::clockText(timeStr));
+}
+
+void VQTranslatePagerVC::startLiveShare() {
+    isFristShare = true;
+    SubtitleTool &share = SubtitleTool::shared();
+    share.connect();
+    share.socketisConnectedRelay = [](bool connected) {
+        logPrint(connected ? QStringLiteral("长连接建立") : QStringLiteral("长链接断开"));
+    };
+    share.translateSubject = [](const QString &text) { logPrint(QStringLiteral("长链接返回信息") + text); };
+}
+
+void VQTranslatePagerVC::sendShareFrame(const QString &originalText, const QString &translatedText,
+                                        bool isSentence) {
+    const std::optional<UserBaseModel> profile = UserBaseModel::stored();
+    if (!profile)
+        return;
+    writeShareFrame(SubtitleTool::liveShareFrame(profile->userId, isSentence, originalText, translatedText));
+}
+
+void VQTranslatePagerVC::writeShareFrame(const QString &frame) {
+    if (SubtitleTool::shared().write(frame))
+        isFristShare = false;
+}
+
+// ------------------------------------------------------------------------------------------
+// Engines
+
+LiveSessionRules::Engine VQTranslatePagerVC::currentEngine() const {
+    return LiveSessionRules::engineFor(translationType, highPrecisionBackend, onDeviceAvailable());
+}
+
+bool VQTranslatePagerVC::onDeviceAvailable() const {
+    return m_onDevice.speech && m_onDevice.translation && m_onDevice.speech->isTranscriberAvailable();
+}
+
+void VQTranslatePagerVC::startAzureTranslation() {
+    WRSDKManager &engine = WRSDKManager::shared();
+    engine.stopTranslation();
+    const QUuid session = translationSessionID;
+    engine.setDelegate(this);
+    engine.startTranslation(leftModel, rightModel);
+
+    QPointer<VQTranslatePagerVC> guard(this);
+    engine.didSelectError.set([guard, session](const QString &) {
+        mainQueue().async([guard, session] {
+            if (!guard || guard->translationSessionID != session)
+                return;
+            if (VQGlobalOptionManager::shared().isTranslate())
+                guard->stopSession();
+        });
+    });
+    // Results are checked for text on the engine's thread and applied on the main thread, and
+    // only while the session that started the engine is still the page's.
+    auto deliver = [guard, session](bool isFinal) {
+        return [guard, session, isFinal](const QString &source, const QString &translation) {
+            if (source.isEmpty() && translation.isEmpty())
+                return;
+            mainQueue().async([guard, session, isFinal, source, translation] {
+                if (!guard || guard->translationSessionID != session)
+                    return;
+                guard->applyTranslationResult(source, translation, isFinal);
+            });
+        };
+    };
+    engine.didSelectItemTran.set(deliver(false));
+    engine.didSelectItemTranReslut.set(deliver(true));
+}
+
+void VQTranslatePagerVC::didWRSDKInit() {
+    // A ready report for a session that ended, or that already records, starts nothing.
+    if (!isPlaying || currentEngine() != LiveSessionRules::Engine::cloud || saveModel)
+        return;
+    logPrint(QStringLiteral("初始化成功开始录音"));
+    startRecording();
+}
+
+void VQTranslatePagerVC::startOnDeviceOrKzr() {
+    if (highPrecisionBackend || !onDeviceAvailable()) {
+        requestKzrToken();
+        return;
+    }
+    if (!leftModel || !rightModel || leftModel->originalKey.isEmpty() || rightModel->originalKey.isEmpty()) {
+        showToast(QStringLiteral("翻译语言不可用，请重新选择"));
+        isPlaying = false;
+        applyPlayingState();
+        return;
+    }
+    const QUuid tag = translationSessionID;
+    if (preparedAppleTranslationService && preparedAppleSourceIdentifier == leftModel->originalKey &&
+        preparedAppleTargetIdentifier == rightModel->originalKey) {
+        AppleLiveTranslationService *service = preparedAppleTranslationService;
+        preparedAppleTranslationService = nullptr;
+        preparedAppleSourceIdentifier.reset();
+        preparedAppleTargetIdentifier.reset();
+        appleTranslationService = service;
+        post([this, service, tag] { startPreparedAppleService(service, tag); });
+        return;
+    }
+    AppleLiveTranslationService *service = makeAppleService(tag);
+    appleTranslationService = service;
+    highPrecisionBackend = false;
+    const QString source = leftModel->originalKey;
+    const QString target = rightModel->originalKey;
+    post([this, service, source, target, tag] { prepareAndStartAppleService(service, source, target, tag); });
+}
+
+void VQTranslatePagerVC::requestKzrToken() {
+    highPrecisionBackend = true;
+    for (QPointer<AppleLiveTranslationService> *service :
+         {&appleTranslationService, &preparedAppleTranslationService}) {
+        if (*service)
+            (*service)->deleteLater();
+        *service = nullptr;
+    }
+    preparedAppleSourceIdentifier.reset();
+    preparedAppleTargetIdentifier.reset();
+    loadHighPrecisionLanguages();
+    QPointer<VQTranslatePagerVC> guard(this);
+    const QUuid session = translationSessionID;
+    FNetworkTool::shared().request(HighPrecisionWire::kTokenPath, HttpMethod::GET, {},
+                                   [guard, session](const FResult &result) {
+                                       if (guard)
+                                           guard->handleKzrToken(result, session);
+                                   });
+}
+
+void VQTranslatePagerVC::loadHighPrecisionLanguages() {
+    const auto pair = LiveLanguageRules::highPrecisionPair();
+    leftModel = pair.first;
+    rightModel = pair.second;
+    languageRequestID = QUuid::createUuid();
+    requestServerLanguageLists(languageRequestID);
+}
+
+void VQTranslatePagerVC::handleKzrToken(const FResult &result, const QUuid &sessionID) {
+    if (sessionID != translationSessionID)
+        return;
+    const std::optional<QString> key =
+        result.isSuccess() ? HighPrecisionWire::asrKey(result.result()) : std::nullopt;
+    if (!key) {
+        // No usable key: the start ends as if the token had not come.
+        isPlaying = false;
+        applyPlayingState();
+        return;
+    }
+    connectKzr(*key, sessionID);
+}
+
+void VQTranslatePagerVC::connectKzr(const QString &key, const QUuid &sessionID) {
+    KzrTool &tool = KzrTool::shared();
+    tool.connect(key, sessionSource ? sessionSource->translationKey : QString(),
+                 sessionTarget ? sessionTarget->translationKey : QString());
+    QPointer<VQTranslatePagerVC> guard(this);
+    tool.socketisConnectedRelay = [guard, sessionID](bool connected) {
+        if (guard)
+            guard->handleKzrConnection(connected, sessionID);
+    };
+    tool.translateSubject = [guard, sessionID](const QString &text) {
+        if (guard)
+            guard->handleKzrFrame(text, sessionID);
+    };
+    startRecording();
+}
+
+void VQTranslatePagerVC::handleKzrConnection(bool connected, const QUuid &sessionID) {
+    if (connected) {
+        logPrint(QStringLiteral("长连接建立"));
+        return;
+    }
+    logPrint(QStringLiteral("长链接断开"));
+    if (sessionID == translationSessionID && VQGlobalOptionManager::shared().isTranslate())
+        stopSession();
+}
+
+void VQTranslatePagerVC::handleKzrFrame(const QString &text, const QUuid &sessionID) {
+    logPrint(QStringLiteral("长链接返回信息") + text);
+    if (sessionID != translationSessionID)
+        return;
+    if (const std::optional<KzrFrame> frame = HighPrecisionWire::readFrame(text))
+        translateTextWithKzr(frame->text, frame->isFinal, sessionID);
+}
+
+void VQTranslatePagerVC::translateTextWithKzr(const QString &text, bool isFinal, const QUuid &sessionID) {
+    const QString address = HighPrecisionWire::textTranslationAddress(
+        HighPrecisionWire::textTranslationBase(Defaults::value(SecretListModel::listKey())),
+        sessionSource ? sessionSource->translationKey : QString(),
+        sessionTarget ? sessionTarget->translationKey : QString());
+    if (address.isEmpty()) {
+        logPrint(QStringLiteral("文本翻译服务地址未配置"));
+        return;
+    }
+    QPointer<VQTranslatePagerVC> guard(this);
+    FNetworkTool::shared().request(address, HttpMethod::POST,
+                                   {{QStringLiteral("text"), HighPrecisionWire::cleanedText(text)}},
+                                   [guard, isFinal, sessionID](const FResult &result) {
+                                       if (guard)
+                                           guard->handleTextTranslationReply(result, isFinal, sessionID);
+                                   });
+}
+
+// ------------------------------------------------------------------------------------------
+// Rows and results
+
+void VQTranslatePagerVC::applyTranslationResult(const QString &sourceText, const QString &translation,
+                                                bool isFinal) {
+    const VQTranslationHistoryDetailsModel row =
+        rows.applyTranslationResult(sourceText, translation, isFinal);
+    postRefreshRows();
+    sendShareFrame(sourceText, translation, isFinal);
+    if (!isFinal)
+        return;
+    saveSession();
+    if (translationType == 0)
+        requestPolish(row);
+}
+
+void VQTranslatePagerVC::upsertRow(const VQTranslationHistoryDetailsModel &row) {
+    rows.upsertRow(row);
+    postRefreshRows();
+}
+
+void VQTranslatePagerVC::handleTextTranslationReply(const FResult &result, bool isFinal,
+                                                    const QUuid &sessionID) {
+    post([this, result, isFinal, sessionID] {
+        if (result.reply.isUndefined() || !isPlaying || sessionID != translationSessionID)
+            return;
+        const auto reply = HighPrecisionWire::readTextTranslation(result.reply);
+        if (reply)
+            applyTextTranslation(reply->text, reply->translated, isFinal);
+    });
+}
+
+void VQTranslatePagerVC::applyTextTranslation(const QString &text, const QString &translated, bool isFinal) {
+    rows.applyTextTranslation(text, translated, isFinal);
+    postRefreshRows();
+    sendShareFrame(text, translated, isFinal);
+    if (isFinal)
+        saveSession();
+}
+
+void VQTranslatePagerVC::requestPolish(const VQTranslationHistoryDetailsModel &row) {
+    const QString targetName = sessionTarget ? sessionTarget->name : QString();
+    if (row.sourceText.isEmpty() || targetName.isEmpty())
+        return;
+    QPointer<VQTranslatePagerVC> guard(this);
+    const QUuid session = translationSessionID;
+    const int index = int(row.index);
+    const QString original = row.sourceText;
+    FNetworkTool::shared().request(kPolishPath, HttpMethod::POST,
+                                   {{QStringLiteral("text"), original}, {QStringLiteral("to"), targetName}},
+                                   [guard, session, index, original](const FResult &result) {
+                                       if (guard)
+                                           guard->handlePolishReply(result, session, index, original);
+                                   });
+}
+
+void VQTranslatePagerVC::handlePolishReply(const FResult &result, const QUuid &sessionID, int index,
+                                           const QString &original) {
+    if (!result.isSuccess() || result.reply.isUndefined())
+        return;
+    const QJsonValue polished = result.result();
+    if (!polished.isString() || polished.toString().isEmpty())
+        return;
+    post([this, sessionID, index, original, text = polished.toString()] {
+        applyPolish(sessionID, index, original, text);
+    });
+}
+
+void VQTranslatePagerVC::applyPolish(const QUuid &sessionID, int index, const QString &original,
+                                     const QString &polished) {
+    if (sessionID != translationSessionID || !rows.applyPolish(index, original, polished))
+        return;
+    postRefreshRows();
+    saveSession();
+}
+
+// ------------------------------------------------------------------------------------------
+// Languages
+
+std::optional<LanguageListModel> VQTranslatePagerVC::storedLeftLanguage() const {
+    return LiveLanguageRules::stored(LiveLanguageRules::sourceKey(translationType, highPrecisionBackend));
+}
+
+std::optional<LanguageListModel> VQTranslatePagerVC::storedRightLanguage() const {
+    return LiveLanguageRules::stored(LiveLanguageRules::targetKey(translationType, highPrecisionBackend));
+}
+
+void VQTranslatePagerVC::restoreTranslationType() {
+    translationType = DefaultsKeys::tcTranslationTypeValue();
+    optionView()->typeBtn()->setCurrentIndex(translationType);
+}
+
+void VQTranslatePagerVC::toSelct(int index) {
+    if (index < 0 || index >= LiveSessionRules::kTypeCount)
+        return;
+    cancelApplePreflight();
+    translationType = index;
+    Defaults::set(DefaultsKeys::tcTranslationType(), index);
+    reloadLanguageLists();
+}
+
+void VQTranslatePagerVC::reloadLanguageLists() {
+    languageRequestID = QUuid::createUuid();
+    if (translationType == 2 && onDeviceAvailable()) {
+        highPrecisionBackend = false;
+        loadAppleLanguageLists(languageRequestID);
+        return;
+    }
+    if (translationType == 2)
+        highPrecisionBackend = true;
+    requestServerLanguageLists(languageRequestID);
+}
+
+void VQTranslatePagerVC::requestServerLanguageLists(const QUuid &requestID) {
+    const int listType = LiveLanguageRules::listType(translationType, switchModel);
+    requestLanguageList(1, listType, requestID);
+    requestLanguageList(2, listType, requestID);
+}
+
+void VQTranslatePagerVC::requestLanguageList(int isOriginal, int listType,
+                                             const std::optional<QUuid> &requestID) {
+    QPointer<VQTranslatePagerVC> guard(this);
+    FNetworkTool::shared().request(
+        kLanguageListPath, HttpMethod::GET,
+        {{QStringLiteral("type"), listType}, {QStringLiteral("isOriginal"), isOriginal}},
+        [guard, isOriginal, requestID](const FResult &result) {
+            if (guard)
+                guard->applyLanguageListReply(result, isOriginal, requestID);
+        });
+}
+
+void VQTranslatePagerVC::applyLanguageListReply(const FResult &result, int isOriginal,
+                                                const std::optional<QUuid> &requestID) {
+    auto current = [this, requestID] { return !requestID || *requestID == languageRequestID; };
+    if (!current())
+        return;
+    mainQueue().after(700, this, [this, current] {
+        if (current() && m_tipView)
+            m_tipView->hide();
+    });
+    if (!result.isSuccess())
+        return;
+    QList<LanguageListModel> list;
+    for (const QJsonValue &item : result.result().toArray())
+        list.append(LanguageListModel::fromReply(item));
+    post([this, current, isOriginal, list] {
+        if (!current())
+            return;
+        if (isOriginal == 1) {
+            leftLanguages = list;
+            fillLanguagePopup(sourcePopup(), list, [this] { selectSourceLanguage(); });
+        } else {
+            rightLanguages = list;
+            fillLanguagePopup(targetPopup(), list, [this] { selectTargetLanguage(); });
+        }
+    });
+}
+
+void VQTranslatePagerVC::fillLanguagePopup(QComboBox *popup, const QList<LanguageListModel> &list,
+                                           std::function<void()> selectionRule) {
+    QPointer<QComboBox> target(popup);
+    post([target, list, selectionRule] {
+        if (!target)
+            return;
+        target->clear();
+        for (const LanguageListModel &l : list)
+            target->addItem(l.name);
+        selectionRule();
+    });
+}
+
+void VQTranslatePagerVC::selectSourceLanguage() {
+    const auto index = LiveLanguageRules::selectionIndex(
+        storedLeftLanguage(), LiveLanguageRules::fallbackSourceName(translationType), leftLanguages,
+        translationType == 2 && !highPrecisionBackend, true);
+    if (!index)
+        return;
+    sourcePopup()->setCurrentIndex(*index);
+    leftModel = leftLanguages.at(*index);
+}
+
+void VQTranslatePagerVC::selectTargetLanguage() {
+    const auto index = LiveLanguageRules::selectionIndex(
+        storedRightLanguage(), LiveLanguageRules::fallbackTargetName(translationType), rightLanguages,
+        translationType == 2 && !highPrecisionBackend, false);
+    if (!index)
+        return;
+    targetPopup()->setCurrentIndex(*index);
+    rightModel = rightLanguages.at(*index);
+}
+
+void VQTranslatePagerVC::loadAppleLanguageLists(const QUuid &requestID) {
+    if (!onDeviceAvailable())
+        return;
+    const QList<LanguageListModel> sources =
+        LiveLanguageRules::fromApple(AppleLiveTranslationService::supportedLanguages(m_onDevice));
+    if (sources.isEmpty()) {
+        if (requestID == languageRequestID) {
+            highPrecisionBackend = true;
+            languageRequestID = QUuid::createUuid();
+            requestServerLanguageLists(languageRequestID);
+        }
+        return;
+    }
+    const LanguageListModel source = sources.at(
+        *LiveLanguageRules::appleDefaultSourceIndex(sources, LiveLanguageRules::stored("leftTcAppleModel")));
+    const QList<LanguageListModel> targets = LiveLanguageRules::fromApple(
+        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDevice));
+    const auto targetIndex =
+        LiveLanguageRules::appleDefaultTargetIndex(targets, LiveLanguageRules::stored("rightTcAppleModel"));
+    const std::optional<LanguageListModel> target =
+        targetIndex ? std::optional<LanguageListModel>(targets.at(*targetIndex)) : std::nullopt;
+    post([this, requestID, sources, targets, source, target] {
+        if (requestID != languageRequestID)
+            return;
+        leftLanguages = sources;
+        fillLanguagePopup(sourcePopup(), sources, [this] { selectSourceLanguage(); });
+        rightLanguages = targets;
+        fillLanguagePopup(targetPopup(), targets, [this] { selectTargetLanguage(); });
+        leftModel = source;
+        LiveLanguageRules::store(QStringLiteral("leftTcAppleModel"), source);
+        if (target) {
+            rightModel = target;
+            LiveLanguageRules::store(QStringLiteral("rightTcAppleModel"), *target);
+        }
+        tipView()->progressLab()->stopAnimation();
+        tipView()->hide();
+    });
+}
+
+void VQTranslatePagerVC::reloadAppleTargets(const LanguageListModel &source) {
+    if (!onDeviceAvailable())
+        return;
+    languageRequestID = QUuid::createUuid();
+    const QUuid requestID = languageRequestID;
+    targetPopup()->setEnabled(false);
+    const QList<LanguageListModel> targets = LiveLanguageRules::fromApple(
+        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDevice));
+    post([this, requestID, targets] {
+        if (requestID != languageRequestID)
+            return;
+        rightLanguages = targets;
+        fillLanguagePopup(targetPopup(), targets, [this] { selectTargetLanguage(); });
+        targetPopup()->setEnabled(!isPlaying);
+    });
+}
+
+void VQTranslatePagerVC::toSelctLeft(int index) {
+    if (index < 0 || index >= leftLanguages.size())
+        return;
+    if (!isPlaying)
+        cancelApplePreflight();
+    const LanguageListModel entry = leftLanguages.at(index);
+    LiveLanguageRules::store(LiveLanguageRules::sourceKey(translationType, highPrecisionBackend), entry);
+    leftModel = entry;
+    if (translationType == 2 && !highPrecisionBackend)
+        reloadAppleTargets(entry);
+}
+
+void VQTranslatePagerVC::toSelctRight(int index) {
+    if (index < 0 || index >= rightLanguages.size())
+        return;
+    if (!isPlaying)
+        cancelApplePreflight();
+    const LanguageListModel entry = rightLanguages.at(index);
+    LiveLanguageRules::store(LiveLanguageRules::targetKey(translationType, highPrecisionBackend), entry);
+    rightModel = entry;
+}
+
+void VQTranslatePagerVC::swapLanguages() {
+    const auto source = chosen(leftLanguages, sourcePopup(), storedLeftLanguage());
+    const auto target = chosen(rightLanguages, targetPopup(), storedRightLanguage());
+    if (!source || !target)
+        return;
+    const auto indexes = LiveLanguageRules::swapIndexes(leftLanguages, rightLanguages, *source, *target);
+    if (!indexes)
+        return;
+    sourcePopup()->setCurrentIndex(indexes->first);
+    targetPopup()->setCurrentIndex(indexes->second);
+    toSelctLeft(indexes->first);
+    toSelctRight(indexes->second);
+}
+
+void VQTranslatePagerVC::cancelApplePreflight() {
+    applePreflightSessionID.reset();
+    applePreflightTask = false;
+    if (preparedAppleTranslationService)
+        stopAppleService(preparedAppleTranslationService);
+    preparedAppleTranslationService = nullptr;
+    preparedAppleSourceIdentifier.reset();
+    preparedAppleTargetIdentifier.reset();
+    releasePendingAppleService();
+}
+
+// ------------------------------------------------------------------------------------------
+// On-device engine
+
+AppleLiveTranslationService *VQTranslatePagerVC::makeAppleService(const QUuid &tag) {
+    QPointer<VQTranslatePagerVC> guard(this);
+    return new AppleLiveTranslationService(
+        [guard, tag](const AppleLiveTranslationEvent &event) {
+            if (guard)
+                guard->deliverAppleEvent(event, tag);
+        },
+        m_onDevice, this);
+}
+
+void VQTranslatePagerVC::releasePendingAppleService() {
+    if (pendingAppleTranslationService)
+        stopAppleService(pendingAppleTranslationService);
+    pendingAppleTranslationService = nullptr;
+}
+
+void VQTranslatePagerVC::stopAppleService(AppleLiveTranslationService *service) {
+    QPointer<AppleLiveTranslationService> guard(service);
+    service->stop([guard] {
+        if (guard)
+            guard->deleteLater();
+    });
+}
+
+void VQTranslatePagerVC::beginApplePreflight() {
+    if (!onDeviceAvailable()) {
+        isPlaying = true;
+        applyPlayingState();
+        return;
+    }
+    if (applePreflightTask)
+        return;
+    releasePendingAppleService();
+    const auto source = chosen(leftLanguages, sourcePopup(), storedLeftLanguage());
+    const auto target = chosen(rightLanguages, targetPopup(), storedRightLanguage());
+    if (!source || !target || source->originalKey.isEmpty() || target->originalKey.isEmpty()) {
+        highPrecisionBackend = true;
+        isPlaying = true;
+        applyPlayingState();
+        return;
+    }
+    const QUuid preflight = QUuid::createUuid();
+    applePreflightSessionID = preflight;
+    translationSessionID = preflight;
+    AppleLiveTranslationService *service = makeAppleService(preflight);
+    applePreflightTask = true;
+    const QString sourceID = source->originalKey;
+    const QString targetID = target->originalKey;
+    QPointer<VQTranslatePagerVC> guard(this);
+    QPointer<AppleLiveTranslationService> serviceGuard(service);
+    service->prepare(
+        sourceID, targetID, this,
+        [guard, serviceGuard, sourceID, targetID, preflight](std::optional<OnDeviceError> error) {
+            if (!guard || !serviceGuard)
+                return;
+            if (!error) {
+                guard->finishApplePreflight(serviceGuard, sourceID, targetID, preflight);
+                return;
+            }
+            const bool modelMissing =
+                appleLiveTranslationError(*error) == AppleLiveTranslationError::translationModelNotInstalled;
+            if (modelMissing) {
+                guard->failApplePreflight(*error, serviceGuard, preflight);
+                return;
+            }
+            serviceGuard->stop([guard, serviceGuard, error, preflight] {
+                if (serviceGuard)
+                    serviceGuard->deleteLater();
+                if (guard)
+                    guard->failApplePreflight(*error, nullptr, preflight);
+            });
+        });
+}
+
+void VQTranslatePagerVC::finishApplePreflight(AppleLiveTranslationService *service, const QString &source,
+                                              const QString &target, const QUuid &preflightID) {
+    if (applePreflightSessionID != preflightID || isPlaying || translationType != 2) {
+        stopAppleService(service);
+        return;
+    }
+    applePreflightTask = false;
+    applePreflightSessionID.reset();
+    preparedAppleTranslationService = service;
+    preparedAppleSourceIdentifier = source;
+    preparedAppleTargetIdentifier = target;
+    highPrecisionBackend = false;
+    translationSessionID = preflightID;
+    isPlaying = true;
+    applyPlayingState();
+}
+
+void VQTranslatePagerVC::failApplePreflight(const OnDeviceError &error, AppleLiveTranslationService *handedOn,
+                                            const QUuid &preflightID) {
+    if (applePreflightSessionID != preflightID) {
+        if (handedOn)
+            stopAppleService(handedOn);
+        return;
+    }
+    applePreflightTask = false;
+    applePreflightSessionID.reset();
+    preparedAppleTranslationService = nullptr;
+    preparedAppleSourceIdentifier.reset();
+    preparedAppleTargetIdentifier.reset();
+    pendingAppleTranslationService = handedOn;
+    highPrecisionBackend = false;
+    showToast(error.description);
+    logPrint(QStringLiteral("Apple 本地翻译准备失败：") + error.description);
+}
+
+void VQTranslatePagerVC::startPreparedAppleService(AppleLiveTranslationService *service, const QUuid &tag) {
+    QPointer<VQTranslatePagerVC> guard(this);
+    QPointer<AppleLiveTranslationService> serviceGuard(service);
+    service->start([guard, serviceGuard, tag](std::optional<OnDeviceError> error) {
+        if (!guard || !serviceGuard)
+            return;
+        if (!error) {
+            if (guard->translationSessionID == tag && guard->isPlaying)
+                guard->startRecording();
+            return;
+        }
+        serviceGuard->stop([guard, tag] {
+            if (!guard || guard->translationSessionID != tag || !guard->isPlaying)
+                return;
+            if (guard->appleTranslationService)
+                guard->appleTranslationService->deleteLater();
+            guard->appleTranslationService = nullptr;
+            showToast(QStringLiteral("识别启动失败，请重试"));
+            guard->isPlaying = false;
+            guard->applyPlayingState();
+        });
+    });
+}
+
+void VQTranslatePagerVC::prepareAndStartAppleService(AppleLiveTranslationService *service,
+                                                     const QString &source, const QString &target,
+                                                     const QUuid &tag) {
+    QPointer<VQTranslatePagerVC> guard(this);
+    QPointer<AppleLiveTranslationService> serviceGuard(service);
+    auto fail = [guard, serviceGuard, tag] {
+        if (!serviceGuard)
+            return;
+        serviceGuard->stop([guard, tag] {
+            if (!guard || guard->translationSessionID != tag || !guard->isPlaying)
+                return;
+            if (guard->appleTranslationService)
+                guard->appleTranslationService->deleteLater();
+            guard->appleTranslationService = nullptr;
+            showToast(QStringLiteral("翻译模型未下载完成，暂未开始"));
+            guard->isPlaying = false;
+            guard->applyPlayingState();
+        });
+    };
+    service->prepare(source, target, this,
+                     [guard, serviceGuard, tag, fail](std::optional<OnDeviceError> error) {
+                         if (!guard || !serviceGuard)
+                             return;
+                         if (error) {
+                             fail();
+                             return;
+                         }
+                         if (guard->translationSessionID != tag || !guard->isPlaying) {
+                             serviceGuard->stop();
+                             return;
+                         }
+                         serviceGuard->start([guard, tag, fail](std::optional<OnDeviceError> startError) {
+                             if (!guard)
+                                 return;
+                             if (startError) {
+                                 fail();
+                                 return;
+                             }
+                             if (guard->translationSessionID == tag && guard->isPlaying)
+                                 guard->startRecording();
+                         });
+                     });
+}
+
+void VQTranslatePagerVC::deliverAppleEvent(const AppleLiveTranslationEvent &event, const QUuid &tag) {
+    if (translationSessionID == tag)
+        handleAppleEvent(event);
+}
+
+void VQTranslatePagerVC::handleAppleEvent(const AppleLiveTranslationEvent &event) {
+    switch (event.kind) {
+    case AppleLiveTranslationEvent::Kind::recognized:
+        rows.applyRecognized(event.source);
+        postRefreshRows();
+        break;
+    case AppleLiveTranslationEvent::Kind::translated:
+        rows.applyTranslated(event.source, event.target, event.isFinal);
+        postRefreshRows();
+        sendShareFrame(event.source, event.target, event.isFinal);
+        if (event.isFinal)
+            saveSession();
+        break;
+    case AppleLiveTranslationEvent::Kind::failed:
+        logPrint(QStringLiteral("Apple 本地翻译失败：") + event.error.description);
+        if (isPlaying && !isEndingAppleTranslation) {
+            showToast(event.error.description);
+            isPlaying = false;
+            applyPlayingState();
+        }
+        break;
+    }
+}
+
+void VQTranslatePagerVC::endAppleSession(AppleLiveTranslationService *service, const QUuid &sessionID) {
+    QPointer<VQTranslatePagerVC> guard(this);
+    service->stop([guard, sessionID] {
+        if (guard)
+            guard->finishAppleStop(sessionID);
+    });
 }

@@ -1,32 +1,249 @@
 #pragma once
 
+#include <QByteArray>
+#include <QLabel>
+#include <QList>
 #include <QPointer>
 #include <QTimer>
+#include <QUuid>
 #include <QWidget>
 
-// The live subtitle page, the content of the floating subtitle window. While it lives it
-// observes the display-option notifications of VQGlobalOptionManager.
-class VQTranslatePagerVC : public QWidget {
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "core/FNetworkTool.h"
+#include "core/LanguageListModel.h"
+#include "core/SystemSysSwitchModel.h"
+#include "history/VQHistoryListModel.h"
+#include "live/LiveSessionRules.h"
+#include "live/LiveSubtitleRows.h"
+#include "live/SubtitleTool.h"
+#include "platform/ondevice/OnDeviceEngines.h"
+#include "speech/AppleLiveTranslationEvent.h"
+#include "speech/WRSDKDelegate.h"
+
+class AppleLiveTranslationService;
+class CurrentChannelView;
+class ImageView;
+class LoadingView;
+class QComboBox;
+class RowListView;
+class TipVC;
+class TranslateCell;
+class TranslateOptionView;
+
+// The live subtitle page, the content of the floating subtitle window. It translates the
+// computer's sound output or the microphone into subtitle rows on one of three engines (cloud
+// speech translation for the types 0 and 1; for type 2 the streaming recognition service with
+// the text translation, or on-device recognition and translation where the device offers it),
+// keeps each session in the saved-session list with its recording, and shares its rows with
+// viewers through the live share server.
+//
+// Every result, reply and engine callback carries the identifier of the session that started
+// it (translationSessionID) and is dropped once another session runs. Engine threads only hop
+// to the main queue; everything here runs on the main thread. The rules themselves live in
+// widget-free classes (LiveSubtitleRows, LiveLanguageRules, LiveSessionRules, HighPrecisionWire).
+class VQTranslatePagerVC : public QWidget, public WRSDKDelegate {
     Q_OBJECT
 public:
+    // The session clock's named timer; no other page uses this name.
+    static inline const QString kClockTimerName = QStringLiteral("GCDTimer_timeCut");
+    static constexpr int kLoadingTipMs = 1500;
+
     explicit VQTranslatePagerVC(QWidget *parent = nullptr);
     ~VQTranslatePagerVC() override;
 
-    // True while a live session of the page runs.
+    // ---- session state ----
+    int translationType = 0;
+    // Type 2 on the streaming service (true) or on the device (false).
+    bool highPrecisionBackend = true;
     bool isPlaying = false;
-    // The page's one-second session clock; absent while no session runs.
+    bool isEndingAppleTranslation = false;
+    QUuid translationSessionID = QUuid::createUuid();
+    QUuid languageRequestID = QUuid::createUuid();
+    // dataArr, startIndex and isFirstData.
+    LiveSubtitleRows rows;
+    std::optional<VQHistoryListModel> saveModel;
+    QString fileName;
+    qint64 timeStr = 0;
+    bool isFristShare = false;
+    std::optional<SystemSysSwitchModel> switchModel;
+    QList<LanguageListModel> leftLanguages;
+    QList<LanguageListModel> rightLanguages;
+    std::optional<LanguageListModel> leftModel;
+    std::optional<LanguageListModel> rightModel;
+    // The pair the running session started with. A language list that arrives during the
+    // session re-selects the pop-ups (and leftModel/rightModel) but never these.
+    std::optional<LanguageListModel> sessionSource;
+    std::optional<LanguageListModel> sessionTarget;
+    // Absent: the clock runs on the named timer kClockTimerName.
     QPointer<QTimer> timeTimer;
 
-    // Forgets a pending on-device preparation. Safe when nothing is pending.
-    void cancelApplePreflight();
-    // Brings the page into line with isPlaying; with isPlaying false it ends the session.
-    void applyPlayingState();
-    // Ends the running session: timers stop and VQGlobalOptionManager's isTranslate clears.
-    void stopSession();
+    // ---- on-device state ----
+    QPointer<AppleLiveTranslationService> appleTranslationService;
+    bool applePreflightTask = false;
+    std::optional<QUuid> applePreflightSessionID;
+    QPointer<AppleLiveTranslationService> preparedAppleTranslationService;
+    std::optional<QString> preparedAppleSourceIdentifier;
+    std::optional<QString> preparedAppleTargetIdentifier;
+    QPointer<AppleLiveTranslationService> pendingAppleTranslationService;
 
-private:
+    // ---- views (made on first use) ----
+    TranslateOptionView *optionView();
+    LoadingView *tipView();
+    QLabel *tipLab();
+    ImageView *openImg();
+    RowListView *scrollView();
+    ImageView *scrollToBottomBtn();
+    QLabel *versionLab();
+    QLabel *tokenAreaLab();
+    CurrentChannelView *currentChannelView();
+    // The share-link tip window and its content.
+    QWidget *tip1Window();
+    TipVC *shareTip();
+    // The cell showing row `row`, if the table made one.
+    TranslateCell *rowCell(int row) const;
+    // Whether the page's window stays above other windows.
+    bool isWindowOnTop() const { return m_windowOnTop; }
+
+    // ---- session control ----
+    void didSelectOption(int index);
+    void applyPlayingState();
+    void hideLoadingTip();
+    void startSession();
+    void stopSession();
+    void finishAppleStop(const QUuid &sessionID);
+    void startRecording();
+    void createSavedSession();
+    void saveSession();
+    void sendShareFrame(const QString &originalText, const QString &translatedText, bool isSentence);
+    void startLiveShare();
+    void showHoverTip(bool inside, QWidget *icon, const QString &text);
+    void showPinHoverTip(bool inside);
+    void showShareHoverTip(bool inside);
+    void layoutHoverTip(QWidget *icon);
+    void updatePinTip(bool pinned);
+
+    // ---- engines ----
+    void startAzureTranslation();
+    void startOnDeviceOrKzr();
+    void requestKzrToken();
+    void loadHighPrecisionLanguages();
+    void handleKzrToken(const FResult &result, const QUuid &sessionID);
+    void connectKzr(const QString &key, const QUuid &sessionID);
+    void handleKzrConnection(bool connected, const QUuid &sessionID);
+    void handleKzrFrame(const QString &text, const QUuid &sessionID);
+    void translateTextWithKzr(const QString &text, bool isFinal, const QUuid &sessionID);
+    LiveSessionRules::Engine currentEngine() const;
+    // The device can transcribe and translate on its own (never on Linux's system engines).
+    bool onDeviceAvailable() const;
+    // The on-device engines (the system's unless a test gives others).
+    void setOnDeviceEngines(OnDeviceEngines engines) { m_onDevice = std::move(engines); }
+
+    // ---- languages ----
+    void toSelct(int index);
+    void toSelctLeft(int index);
+    void toSelctRight(int index);
+    void restoreTranslationType();
+    void reloadLanguageLists();
+    void requestServerLanguageLists(const QUuid &requestID);
+    void requestLanguageList(int isOriginal, int listType, const std::optional<QUuid> &requestID);
+    void applyLanguageListReply(const FResult &result, int isOriginal, const std::optional<QUuid> &requestID);
+    void loadAppleLanguageLists(const QUuid &requestID);
+    void reloadAppleTargets(const LanguageListModel &source);
+    std::optional<LanguageListModel> storedLeftLanguage() const;
+    std::optional<LanguageListModel> storedRightLanguage() const;
+    void selectSourceLanguage();
+    void selectTargetLanguage();
+    void fillLanguagePopup(QComboBox *popup, const QList<LanguageListModel> &list,
+                           std::function<void()> selectionRule);
+    void swapLanguages();
+    void cancelApplePreflight();
+
+    // ---- layout and display ----
+    void toggleOptionBar();
+    void refreshRows();
+    void scrollToBottom();
+    void updateScrollToBottomButton();
+    void updateCornerLabels();
+    bool rowsAtBottom() const;
     void toChangeFontsize();
     void toChangeMic();
 
-    quint64 m_preflightId = 0;
+    // ---- rows and results ----
+    void applyTranslationResult(const QString &sourceText, const QString &translation, bool isFinal);
+    void upsertRow(const VQTranslationHistoryDetailsModel &row);
+    void handleTextTranslationReply(const FResult &result, bool isFinal, const QUuid &sessionID);
+    void applyTextTranslation(const QString &text, const QString &translated, bool isFinal);
+    void requestPolish(const VQTranslationHistoryDetailsModel &row);
+    void handlePolishReply(const FResult &result, const QUuid &sessionID, int index, const QString &original);
+    void applyPolish(const QUuid &sessionID, int index, const QString &original, const QString &polished);
+    void upsertSavedSession(const VQHistoryListModel &record);
+    void tickClock();
+    void writeShareFrame(const QString &frame);
+    void didWRSDKInit() override;
+
+    // ---- on-device engine ----
+    void beginApplePreflight();
+    void finishApplePreflight(AppleLiveTranslationService *service, const QString &source,
+                              const QString &target, const QUuid &preflightID);
+    void failApplePreflight(const OnDeviceError &error, AppleLiveTranslationService *handedOn,
+                            const QUuid &preflightID);
+    void releasePendingAppleService();
+    void startPreparedAppleService(AppleLiveTranslationService *service, const QUuid &tag);
+    void prepareAndStartAppleService(AppleLiveTranslationService *service, const QString &source,
+                                     const QString &target, const QUuid &tag);
+    void stopAppleService(AppleLiveTranslationService *service);
+    void handleAppleEvent(const AppleLiveTranslationEvent &event);
+    void endAppleSession(AppleLiveTranslationService *service, const QUuid &sessionID);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    enum class ScrollLayout { setUp, barShown, barHidden, displayChangeFirst, displayChangeLater };
+    // Where each recorded chunk goes; fixed when the recorder starts, read on the capture thread.
+    struct ChunkRoute {
+        LiveSessionRules::Engine engine = LiveSessionRules::Engine::cloud;
+        QPointer<AppleLiveTranslationService> apple;
+        std::shared_ptr<std::atomic<bool>> alive;
+    };
+    static void routeAudioChunk(const ChunkRoute &route, const QByteArray &chunk);
+
+    void viewDidLoad();
+    void layoutViews();
+    void layoutScrollView();
+    // Runs fn on the main queue unless the page is gone by then.
+    void post(std::function<void()> fn);
+    void postRefreshRows();
+    QWidget *makeRowCell(int row, QWidget *reusable);
+    AppleLiveTranslationService *makeAppleService(const QUuid &tag);
+    void deliverAppleEvent(const AppleLiveTranslationEvent &event, const QUuid &tag);
+    void setWindowOnTop(bool onTop);
+    void updateShareTip();
+    QComboBox *sourcePopup();
+    QComboBox *targetPopup();
+    std::optional<LanguageListModel> chosen(const QList<LanguageListModel> &list, QComboBox *popup,
+                                            const std::optional<LanguageListModel> &stored) const;
+
+    TranslateOptionView *m_optionView = nullptr;
+    LoadingView *m_tipView = nullptr;
+    QLabel *m_tipLab = nullptr;
+    ImageView *m_openImg = nullptr;
+    RowListView *m_scrollView = nullptr;
+    ImageView *m_scrollToBottomBtn = nullptr;
+    QLabel *m_versionLab = nullptr;
+    QLabel *m_tokenAreaLab = nullptr;
+    CurrentChannelView *m_currentChannelView = nullptr;
+    QPointer<QWidget> m_tip1Window;
+    QPointer<TipVC> m_shareTip;
+
+    ScrollLayout m_scrollLayout = ScrollLayout::setUp;
+    bool m_windowOnTop = false;
+    bool m_refreshPending = false;
+    bool m_refillCells = false;
+    OnDeviceEngines m_onDevice = OnDeviceEngines::system();
+    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

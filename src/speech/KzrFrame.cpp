@@ -9,5 +9,6 @@ KzrFrame KzrFrame::parse(const QString &frame) {
         return {};
     const QJsonObject o = doc.object();
     const QJsonValue type = o.value(QLatin1String("type"));
-    return {o.value(QLatin1String("text")).toString(), type.isDouble() && type.toDouble() == 1.0};
+    const bool partial = type.isDouble() && type.toDouble() == 1.0;
+    return {o.value(QLatin1String("text")).toString(), !partial};
 }

@@ -4,7 +4,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "AsrStandIn.h"
+#include "support/AsrStandIn.h"
 #include "speech/AccessToken.h"
 #include "speech/TokenHttpRequest.h"
 #include "speech/VQAliSocket.h"

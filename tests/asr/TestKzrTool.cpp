@@ -4,7 +4,7 @@
 #include <QThread>
 #include <QUrlQuery>
 
-#include "AsrStandIn.h"
+#include "support/AsrStandIn.h"
 #include "speech/KzrFrame.h"
 #include "speech/KzrTool.h"
 #include "support/TestHelpers.h"
@@ -97,29 +97,29 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList({R"({"text":"你好","type":1})", "not json", ""}));
     }
 
-    void framesReadAsFinalOnlyForTypeOne_data() {
+    void framesReadAsPartialOnlyForTypeOne_data() {
         QTest::addColumn<QString>("frame");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("isFinal");
         QTest::newRow("type 1") << R"({"text":"好的","type":1})"
-                                << "好的" << true;
+                                << "好的" << false;
         QTest::newRow("type 0") << R"({"text":"好","type":0})"
-                                << "好" << false;
+                                << "好" << true;
         QTest::newRow("type 2") << R"({"text":"好","type":2})"
-                                << "好" << false;
+                                << "好" << true;
         QTest::newRow("no type") << R"({"text":"好"})"
-                                 << "好" << false;
+                                 << "好" << true;
         QTest::newRow("type as text") << R"({"text":"好","type":"1"})"
-                                      << "好" << false;
+                                      << "好" << true;
         QTest::newRow("text not a string") << R"({"text":5,"type":1})"
-                                           << "" << true;
+                                           << "" << false;
         QTest::newRow("not json") << "好"
-                                  << "" << false;
+                                  << "" << true;
         QTest::newRow("json array") << R"([1])"
-                                    << "" << false;
+                                    << "" << true;
     }
 
-    void framesReadAsFinalOnlyForTypeOne() {
+    void framesReadAsPartialOnlyForTypeOne() {
         QFETCH(QString, frame);
         QFETCH(QString, text);
         QFETCH(bool, isFinal);

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "ChunkLog.h"
-#include "PulseFixture.h"
+#include "support/PulseFixture.h"
 #include "platform/audio/PcmPlayer.h"
 #include "platform/audio/VoiceLevelMeter.h"
 #include "speech/MeetingAudioCaptureManager.h"

@@ -6,7 +6,7 @@
 #include <pulse/def.h>
 
 #include "ChunkLog.h"
-#include "PulseFixture.h"
+#include "support/PulseFixture.h"
 #include "platform/audio/PcmPlayer.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "speech/VQAudioDeviceManager.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "PulseFixture.h"
+#include "support/PulseFixture.h"
 #include "platform/audio/CombineSinkComposition.h"
 #include "platform/audio/ModuleArguments.h"
 #include "platform/audio/PcmChunker.h"

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-// A WebSocket peer on 127.0.0.1 standing in for the speech services: records every connection
+// A WebSocket peer on 127.0.0.1 standing in for the speech and share services: records every connection
 // with its address, the frames it received and how it closed, and lets a test send frames to a
 // client or close it.
 class AsrStandIn : public QObject {

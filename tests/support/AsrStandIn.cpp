@@ -1,4 +1,4 @@
-#include "AsrStandIn.h"
+#include "support/AsrStandIn.h"
 
 AsrStandIn::AsrStandIn()
     : m_server(QStringLiteral("asr stand-in"), QWebSocketServer::NonSecureMode) {

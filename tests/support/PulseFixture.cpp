@@ -1,4 +1,4 @@
-#include "PulseFixture.h"
+#include "support/PulseFixture.h"
 
 #include <QJsonDocument>
 #include <QProcess>

@@ -1,0 +1,263 @@
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QScrollBar>
+#include <QTest>
+
+#include <memory>
+
+#include "core/Defaults.h"
+#include "core/DefaultsKeys.h"
+#include "core/FNetworkTool.h"
+#include "core/VQGlobalOptionManager.h"
+#include "history/RowListView.h"
+#include "live/LiveLanguageRules.h"
+#include "live/SubtitleTool.h"
+#include "live/TranslateCell.h"
+#include "live/TranslateOptionView.h"
+#include "live/VQTranslatePagerVC.h"
+#include "platform/notify/NotificationCenter.h"
+#include "settings/CurrentChannelView.h"
+#include "support/FakeBackend.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "uikit/ImageView.h"
+#include "uikit/LoadingView.h"
+
+using TestHelpers::waitUntil;
+
+namespace {
+QJsonObject language(const QString &name, const QString &originalKey, const QString &translationKey) {
+    return {{"firstLetters", name.left(1)},
+            {"name", name},
+            {"originalKey", originalKey},
+            {"translationKey", translationKey}};
+}
+const QJsonArray kSources{language("简体中文", "zh-CN", "zh-Hans"), language("英语（美国）", "en-US", "en"),
+                          language("日语", "ja-JP", "ja")};
+const QJsonArray kTargets{language("日语", "ja-JP", "ja"), language("英语（美国）", "en-US", "en"),
+                          language("简体中文", "zh-CN", "zh-Hans")};
+} // namespace
+
+// The live page's widgets without a session: languages, the option bar, the rows table and
+// the display settings.
+class TestLivePage : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<QWidget> window;
+    VQTranslatePagerVC *page = nullptr;
+
+    QList<int> listTypesAsked() const {
+        QList<int> types;
+        for (const auto &r : backend->requestsTo("/api/language/getlist"))
+            types << r.query.queryItemValue("type").toInt();
+        return types;
+    }
+    // The page in a window of its own, its language lists loaded.
+    bool makePage() {
+        window = std::make_unique<QWidget>();
+        window->resize(900, 200);
+        page = new VQTranslatePagerVC(window.get());
+        window->show();
+        return waitUntil([&] {
+            return page->optionView()->sourceBtn()->count() == 3 &&
+                   page->optionView()->targetBtn()->count() == 3;
+        });
+    }
+    void addRows(int count) {
+        for (int i = 0; i < count; ++i)
+            page->applyTranslationResult(QString("line %1").arg(i), QString("行 %1").arg(i), true);
+        TestHelpers::drainMainQueue(50);
+    }
+
+private Q_SLOTS:
+    void init() {
+        TestHelpers::resetUserDefaults();
+        backend = std::make_unique<FakeBackend>();
+        FNetworkTool::setBaseHost(backend->baseUrl());
+        backend->setHandler("/api/language/getlist", [](const FakeBackend::Request &r) {
+            const bool sources = r.query.queryItemValue("isOriginal") == "1";
+            return FakeBackend::Reply{
+                200,
+                QJsonDocument(FakeBackend::envelope(true, "ok", sources ? kSources : kTargets)).toJson()};
+        });
+    }
+    void cleanup() {
+        window.reset();
+        page = nullptr;
+        backend.reset();
+        VQGlobalOptionManager::shared().setFontSize(12);
+        VQGlobalOptionManager::shared().setIsShowBilingual(2);
+    }
+
+    void languagesFollowTheTypeAndItsStoredChoice() {
+        QVERIFY(makePage());
+        QCOMPARE(listTypesAsked(), (QList<int>{8, 8}));
+        // Type 0 with nothing stored: Chinese to English by name.
+        QCOMPARE(page->leftModel->name + "→" + page->rightModel->name, QString("简体中文→英语（美国）"));
+        QVERIFY(waitUntil([&] { return !page->tipView()->isVisible(); })); // the overlay goes after the lists
+
+        // Type 1: its own list type and fallbacks; the type is remembered.
+        page->optionView()->typeBtn()->setCurrentIndex(1);
+        page->toSelct(1);
+        QVERIFY(waitUntil(
+            [&] { return listTypesAsked().size() == 4 && page->leftModel->name == "英语（美国）"; }));
+        QCOMPARE(listTypesAsked().mid(2), (QList<int>{4, 4}));
+        QCOMPARE(page->rightModel->name, QString("简体中文"));
+        QCOMPARE(Defaults::value(DefaultsKeys::tcTranslationType()), 1);
+
+        // A choice is stored under the type's own key and wins over the fallback next time.
+        page->toSelctRight(0);
+        QCOMPARE(LiveLanguageRules::stored("rightTcSModel")->name, QString("日语"));
+        QVERIFY(!LiveLanguageRules::stored("rightTcAIModel"));
+
+        // A list answering an older request changes nothing.
+        const QUuid stale = page->languageRequestID;
+        page->reloadLanguageLists();
+        FResult old;
+        old.status = FResponseStatus::success;
+        old.reply = FakeBackend::envelope(true, "ok", QJsonArray{language("德语", "de-DE", "de")});
+        page->applyLanguageListReply(old, 1, stale);
+        TestHelpers::drainMainQueue(100);
+        QVERIFY(waitUntil([&] { return page->leftLanguages.size() == 3; }));
+        QCOMPARE(page->rightModel->name, QString("日语"));
+    }
+
+    void theStoredTypeOpensThePage() {
+        Defaults::set(DefaultsKeys::tcTranslationType(), 5);
+        QVERIFY(makePage());
+        QCOMPARE(page->translationType, 0);
+        QCOMPARE(page->optionView()->typeBtn()->currentText(), QString("AI同传PRO"));
+    }
+
+    void swapExchangesAndStoresBothOrNothing() {
+        QVERIFY(makePage());
+        page->didSelectOption(2);
+        QCOMPARE(page->leftModel->name + "→" + page->rightModel->name, QString("英语（美国）→简体中文"));
+        QCOMPARE(page->optionView()->sourceBtn()->currentText(), QString("英语（美国）"));
+        QCOMPARE(LiveLanguageRules::stored("leftTcAIModel")->name, QString("英语（美国）"));
+        QCOMPARE(LiveLanguageRules::stored("rightTcAIModel")->name, QString("简体中文"));
+
+        // A source the target list lacks cannot change sides: nothing changes.
+        page->leftLanguages.append(LanguageListModel{"F", "法语", "fr-FR", "fr"});
+        page->optionView()->sourceBtn()->addItem("法语");
+        page->optionView()->sourceBtn()->setCurrentIndex(3);
+        page->toSelctLeft(3);
+        page->didSelectOption(2);
+        QCOMPARE(page->leftModel->name + "→" + page->rightModel->name, QString("法语→简体中文"));
+        QCOMPARE(LiveLanguageRules::stored("rightTcAIModel")->name, QString("简体中文"));
+    }
+
+    void optionBarReportsClicksAndFlipsThePin() {
+        TranslateOptionView bar;
+        QList<int> indexes;
+        QList<bool> pins;
+        bar.didSelectItem = [&](int i) { indexes << i; };
+        bar.didSelectItem1 = [&](bool pinned) {
+            pins << pinned;
+            indexes << -1; // told before the index
+        };
+        QCOMPARE(bar.typeBtn()->currentText(), QString("AI同传PRO"));
+        QCOMPARE(bar.timeLab()->text(), QString("0s"));
+        for (ImageView *icon : {bar.headerImg(), bar.changeImg(), bar.settingImg(), bar.shareImg()})
+            bar.didTap(TranslateOptionView::tagOf(icon));
+        bar.didTap1();
+        bar.didTap(TranslateOptionView::tagOf(bar.topImg()));
+        QCOMPARE(bar.topImg()->imageName(), QString("translate_up1"));
+        bar.didTap(9);
+        QCOMPARE(bar.topImg()->imageName(), QString("translate_up"));
+        QCOMPARE(indexes, (QList<int>{0, 2, 8, 10, 5, -1, 9, -1, 9}));
+        QCOMPARE(pins, (QList<bool>{false, true}));
+    }
+
+    void pinTogglesTheWindowLevelAndItsTip() {
+        QVERIFY(makePage());
+        QVERIFY(waitUntil([&] { return page->isWindowOnTop(); })); // the overlay level at first
+        QVERIFY(window->windowFlags() & Qt::WindowStaysOnTopHint);
+        page->showPinHoverTip(true);
+        QCOMPARE(page->tipLab()->text(), QString("取消置顶"));
+        page->optionView()->didTap(9);
+        QVERIFY(!page->isWindowOnTop());
+        QVERIFY(!(window->windowFlags() & Qt::WindowStaysOnTopHint));
+        QCOMPARE(page->tipLab()->text(), QString("置顶"));
+        page->showPinHoverTip(true);
+        QCOMPARE(page->tipLab()->text(), QString("置顶"));
+        page->optionView()->didTap(9);
+        QVERIFY(page->isWindowOnTop());
+        QCOMPARE(page->tipLab()->text(), QString("取消置顶"));
+    }
+
+    void shareNeedsARunningSession() {
+        QVERIFY(makePage());
+        page->didSelectOption(10);
+        QCOMPARE(SubtitleTool::shared().state(), SubtitleTool::State::idle);
+        QVERIFY(!page->tip1Window()->isVisible());
+    }
+
+    void collapsingTheBarHidesTheCornerLabels() {
+        QVERIFY(makePage());
+        NotificationCenter::defaultCenter().post("WRtokenAreaString", {{"message", "eastasia"}});
+        QCOMPARE(page->tokenAreaLab()->text(), QString("eastasia"));
+        NotificationCenter::defaultCenter().post("WRtokenAreaString", {{"message", 5}});
+        QCOMPARE(page->tokenAreaLab()->text(), QString("eastasia"));
+        QVERIFY(page->tokenAreaLab()->isVisible() && page->currentChannelView()->isVisible());
+
+        page->toggleOptionBar();
+        QVERIFY(page->optionView()->isHidden());
+        QCOMPARE(page->openImg()->imageName(), QString("translate_right"));
+        QCOMPARE(page->tipLab()->text(), QString("展开"));
+        QVERIFY(!page->tokenAreaLab()->isVisible() && !page->versionLab()->isVisible() &&
+                !page->currentChannelView()->isVisible());
+        QCOMPARE(page->scrollView()->geometry().top(), 0); // the rows reach the top
+        page->toggleOptionBar();
+        QCOMPARE(page->openImg()->imageName(), QString("translate_left"));
+        QCOMPARE(page->tipLab()->text(), QString("收起"));
+        QVERIFY(page->tokenAreaLab()->isVisible());
+    }
+
+    void rowsFollowTheDisplaySettings() {
+        QVERIFY(makePage());
+        addRows(2);
+        QVERIFY(page->rowCell(1));
+        QCOMPARE(page->rowCell(1)->targetLab()->text(), QString("行 1"));
+        VQGlobalOptionManager::shared().setFontSize(24);
+        VQGlobalOptionManager::shared().setIsShowBilingual(0);
+        for (int row : {0, 1}) {
+            TranslateCell *cell = page->rowCell(row);
+            QVERIFY(cell->sourceLab()->isHidden() && !cell->targetLab()->isHidden());
+            QCOMPARE(cell->targetLab()->font().pixelSize(), 24);
+        }
+        QCOMPARE(page->scrollView()->geometry().left(), 0); // full width after a display change
+        VQGlobalOptionManager::shared().setIsShowBilingual(2);
+        QVERIFY(!page->rowCell(0)->sourceLab()->isHidden());
+    }
+
+    void newRowsStayInSightUnlessScrolledAway() {
+        QVERIFY(makePage());
+        addRows(30);
+        QScrollBar *bar = page->scrollView()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum()); // following the newest row
+        QVERIFY(!page->scrollToBottomBtn()->isVisible());
+
+        bar->setValue(0); // the user reads the first rows
+        QVERIFY(page->scrollToBottomBtn()->isVisible());
+        addRows(1);
+        QCOMPARE(bar->value(), 0); // the same row stays in place
+        QVERIFY(page->scrollToBottomBtn()->isVisible());
+
+        page->scrollToBottom();
+        QCOMPARE(bar->value(), bar->maximum());
+        QVERIFY(!page->scrollToBottomBtn()->isVisible());
+    }
+
+    void clockCountsHoursMinutesAndSeconds() {
+        QVERIFY(makePage());
+        page->timeStr = 3660;
+        page->tickClock();
+        QCOMPARE(page->optionView()->timeLab()->text(), QString("01:01:01"));
+    }
+};
+
+VELQO_TEST(TestLivePage)
+#include "TestLivePage.moc"
