@@ -2,16 +2,12 @@
 
 #include <QIcon>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include "core/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "history/HistorySessions.h"
-#include "history/PageExportHooks.h"
-#include "history/RecordingTool.h"
-#include "history/SubtitleDetailAlertShareView.h"
-#include "history/SubtitleDetailAlertView.h"
+#include "history/SessionDetailFlow.h"
 #include "history/SubtitleExportView.h"
 #include "uikit/TipAlertView.h"
 
@@ -20,7 +16,9 @@ HistoryView::HistoryView(QWidget *parent)
     , m_tip1Lab(new QLabel(QStringLiteral("历史记录"), panel()))
     , m_bgImg(new QLabel(panel()))
     , m_closeImg(imageButton(QStringLiteral("close"), QSize(20, 20), panel()))
-    , m_contentView(new SubtitleExportView(panel())) {
+    , m_contentView(new SubtitleExportView(panel()))
+    , m_detailFlow(
+          new SessionDetailFlow(this, m_contentView, kTextExported, [this] { return parentWidget(); })) {
     m_bgImg->setPixmap(QIcon(QStringLiteral(":/images/tip_bg.svg")).pixmap(QSize(600, 385)));
     m_bgImg->lower();
     QFont f = m_tip1Lab->font();
@@ -52,10 +50,6 @@ void HistoryView::resizeEvent(QResizeEvent *event) {
     m_contentView->setGeometry(20, top, p.width() - 30, p.height() - 20 - top);
 }
 
-QWidget *HistoryView::container() const {
-    return parentWidget();
-}
-
 void HistoryView::didTap1() {
     detach();
 }
@@ -69,7 +63,7 @@ void HistoryView::handleRowAction(int row, int action) {
     if (action == 0)
         deleteHistory(row);
     else
-        showDetail(row);
+        m_detailFlow->showDetail(row);
 }
 
 void HistoryView::deleteHistory(int row) {
@@ -93,36 +87,14 @@ void HistoryView::deleteHistory(int row) {
     }
 }
 
-void HistoryView::showDetail(int row) {
-    if (row < 0 || row >= m_contentView->dataArr.size() || !container())
-        return;
-    QPointer<HistoryView> self = this;
-    SubtitleDetailAlertView::present(container(), m_contentView->dataArr.at(row), [self, row] {
-        if (self)
-            self->showExportChooser(row);
-    });
-}
-
 void HistoryView::showExportChooser(int row) {
-    if (!container())
-        return;
-    QPointer<HistoryView> self = this;
-    SubtitleDetailAlertShareView::present(container(), [self, row](int choice) {
-        // The session the table shows at that row when the choice is made.
-        if (!self || row < 0 || row >= self->m_contentView->dataArr.size())
-            return;
-        const VQHistoryListModel entry = self->m_contentView->dataArr.at(row);
-        if (choice == 1)
-            self->exportText(entry);
-        else if (choice == 2)
-            self->exportRecording(entry);
-    });
+    m_detailFlow->showExportChooser(row);
 }
 
 void HistoryView::exportText(const VQHistoryListModel &session) {
-    SessionExporter::exportText(session, PageExportHooks::make(this), kTextExported);
+    m_detailFlow->exportText(session);
 }
 
 void HistoryView::exportRecording(const VQHistoryListModel &session) {
-    SessionExporter::exportRecording(session, PageExportHooks::make(this), RecordingTool::shared());
+    m_detailFlow->exportRecording(session);
 }

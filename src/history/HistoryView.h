@@ -5,6 +5,7 @@
 
 class QLabel;
 class QPushButton;
+class SessionDetailFlow;
 class SubtitleExportView;
 
 // The history overlay of the account page: every stored session of both stores (the
@@ -42,11 +43,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showDetail(int row);
-    QWidget *container() const;
-
     QLabel *m_tip1Lab;
     QLabel *m_bgImg;
     QPushButton *m_closeImg;
     SubtitleExportView *m_contentView;
+    // Laid over the panel's superview.
+    SessionDetailFlow *m_detailFlow;
 };

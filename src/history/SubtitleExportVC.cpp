@@ -4,18 +4,17 @@
 
 #include "core/LogPrint.h"
 #include "history/HistoryView.h"
-#include "history/PageExportHooks.h"
-#include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
-#include "history/SubtitleDetailAlertShareView.h"
-#include "history/SubtitleDetailAlertView.h"
+#include "history/SessionDetailFlow.h"
 #include "history/SubtitleExportView.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/ViewLayer.h"
 
 SubtitleExportVC::SubtitleExportVC(QWidget *parent)
     : QWidget(parent)
-    , m_contentView(new SubtitleExportView(this)) {
+    , m_contentView(new SubtitleExportView(this))
+    , m_detailFlow(new SessionDetailFlow(this, m_contentView, kTextExported,
+                                         [this] { return parentWidget() ? parentWidget() : this; })) {
     resize(600, 500);
     ViewLayer::of(this)->setBackgroundColor(Qt::white);
     QPointer<SubtitleExportVC> self = this;
@@ -35,10 +34,6 @@ void SubtitleExportVC::resizeEvent(QResizeEvent *event) {
     m_contentView->setGeometry(0, 40, width() - 20, height() - 40 - 20);
 }
 
-QWidget *SubtitleExportVC::container() {
-    return parentWidget() ? parentWidget() : this;
-}
-
 void SubtitleExportVC::reloadSessions() {
     m_contentView->dataArr = SavedSessionList::sortedByTimeText(SavedSessionList::read());
     m_contentView->reloadData();
@@ -48,7 +43,7 @@ void SubtitleExportVC::handleRowAction(int row, int action) {
     if (action == 0)
         deleteSession(row);
     else
-        showDetail(row);
+        m_detailFlow->showDetail(row);
 }
 
 void SubtitleExportVC::deleteSession(int row) {
@@ -70,36 +65,14 @@ void SubtitleExportVC::deleteSession(int row) {
     TipAlertView::shared().showTip(this, HistoryView::kDeleted, QStringLiteral("确定"));
 }
 
-void SubtitleExportVC::showDetail(int row) {
-    if (row < 0 || row >= m_contentView->dataArr.size() || !container())
-        return;
-    QPointer<SubtitleExportVC> self = this;
-    SubtitleDetailAlertView::present(container(), m_contentView->dataArr.at(row), [self, row] {
-        if (self)
-            self->showExportChooser(row);
-    });
-}
-
 void SubtitleExportVC::showExportChooser(int row) {
-    if (!container())
-        return;
-    QPointer<SubtitleExportVC> self = this;
-    SubtitleDetailAlertShareView::present(container(), [self, row](int choice) {
-        // The session the table shows at that row when the choice is made.
-        if (!self || row < 0 || row >= self->m_contentView->dataArr.size())
-            return;
-        const VQHistoryListModel entry = self->m_contentView->dataArr.at(row);
-        if (choice == 1)
-            self->exportText(entry);
-        else if (choice == 2)
-            self->exportRecording(entry);
-    });
+    m_detailFlow->showExportChooser(row);
 }
 
 void SubtitleExportVC::exportText(const VQHistoryListModel &session) {
-    SessionExporter::exportText(session, PageExportHooks::make(this), kTextExported);
+    m_detailFlow->exportText(session);
 }
 
 void SubtitleExportVC::exportRecording(const VQHistoryListModel &session) {
-    SessionExporter::exportRecording(session, PageExportHooks::make(this), RecordingTool::shared());
+    m_detailFlow->exportRecording(session);
 }

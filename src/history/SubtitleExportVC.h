@@ -4,6 +4,7 @@
 
 #include "history/VQHistoryListModel.h"
 
+class SessionDetailFlow;
 class SubtitleExportView;
 
 // The subtitle export page of the settings window: the signed-in user's saved sessions,
@@ -31,8 +32,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void showDetail(int row);
-    QWidget *container();
-
     SubtitleExportView *m_contentView;
+    // Laid over the page's superview (the page itself while it has none).
+    SessionDetailFlow *m_detailFlow;
 };
