@@ -2,13 +2,13 @@
 
 AIChatMessageRecord AIChatMessageRecord::fromRow(const SqliteStatement &row) {
     AIChatMessageRecord r;
-    r.id = row.optionalInt64(row.columnIndex("id"));
-    r.sessionId = row.int64(row.columnIndex("sessionId"));
-    r.type = row.int64(row.columnIndex("type"));
-    r.userMessage = row.text(row.columnIndex("userMessage"));
-    r.responseText = row.text(row.columnIndex("responseText"));
-    r.isFinished = row.int64(row.columnIndex("isFinished")) != 0;
-    r.timeStr = row.real(row.columnIndex("timeStr"));
+    r.id = row.optionalInt64("id");
+    r.sessionId = row.int64("sessionId");
+    r.type = row.int64("type");
+    r.userMessage = row.text("userMessage");
+    r.responseText = row.text("responseText");
+    r.isFinished = row.int64("isFinished") != 0;
+    r.timeStr = row.real("timeStr");
     return r;
 }
 
@@ -18,8 +18,5 @@ SqlStatus AIChatMessageRecord::insert(SqliteConnection &db) {
         "timeStr) VALUES (?, ?, ?, ?, ?, ?)"));
     s.bind(1, sessionId).bind(2, type).bind(3, userMessage).bind(4, responseText).bind(5, isFinished);
     s.bind(6, timeStr);
-    if (!s.run())
-        return SqlStatus::failure(s.error());
-    id = db.lastInsertRowId();
-    return sqlOk();
+    return db.insert(s, id);
 }

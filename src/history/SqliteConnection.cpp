@@ -72,6 +72,13 @@ SqlStatus SqliteConnection::transaction(const std::function<SqlStatus()> &body) 
     return result;
 }
 
+SqlStatus SqliteConnection::insert(SqliteStatement &statement, std::optional<qint64> &newId) {
+    if (!statement.run())
+        return SqlStatus::failure(statement.error());
+    newId = lastInsertRowId();
+    return sqlOk();
+}
+
 qint64 SqliteConnection::lastInsertRowId() const {
     return sqlite3_last_insert_rowid(m_db);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "history/SqlResult.h"
 #include "history/SqliteStatement.h"
@@ -28,6 +29,10 @@ public:
 
     // Runs body between BEGIN IMMEDIATE and COMMIT; rolls back when body fails.
     SqlStatus transaction(const std::function<SqlStatus()> &body);
+
+    // Runs an INSERT statement and sets newId to the id of the row it made (untouched when
+    // the insert fails).
+    SqlStatus insert(SqliteStatement &statement, std::optional<qint64> &newId);
 
     qint64 lastInsertRowId() const;
     int changes() const;

@@ -46,7 +46,8 @@ public:
     bool run();
     void reset();
 
-    // Columns of the current row, by position or by name (-1 when the name is unknown).
+    // Columns of the current row, by position or by name. columnIndex gives a name's position
+    // (-1 when the name is unknown); an unknown column reads as null.
     int columnIndex(const char *name) const;
     bool isNull(int column) const;
     qint64 int64(int column) const;
@@ -54,6 +55,11 @@ public:
     QString text(int column) const;
     std::optional<qint64> optionalInt64(int column) const;
     std::optional<QString> optionalText(int column) const;
+    qint64 int64(const char *name) const { return int64(columnIndex(name)); }
+    double real(const char *name) const { return real(columnIndex(name)); }
+    QString text(const char *name) const { return text(columnIndex(name)); }
+    std::optional<qint64> optionalInt64(const char *name) const { return optionalInt64(columnIndex(name)); }
+    std::optional<QString> optionalText(const char *name) const { return optionalText(columnIndex(name)); }
 
     QString error() const { return m_error; }
 

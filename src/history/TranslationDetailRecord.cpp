@@ -2,16 +2,16 @@
 
 TranslationDetailRecord TranslationDetailRecord::fromRow(const SqliteStatement &row) {
     TranslationDetailRecord r{FromRow{}};
-    r.id = row.optionalInt64(row.columnIndex("id"));
-    r.historyId = row.int64(row.columnIndex("historyId"));
-    r.time = row.text(row.columnIndex("time"));
-    r.timeStr = row.real(row.columnIndex("timeStr"));
-    r.sourceText = row.text(row.columnIndex("sourceText"));
-    r.resultText = row.text(row.columnIndex("resultText"));
-    r.sourceColor = row.text(row.columnIndex("sourceColor"));
-    r.resultColor = row.text(row.columnIndex("resultColor"));
-    r.streamID = row.int64(row.columnIndex("streamID"));
-    r.aiResultText = row.text(row.columnIndex("aiResultText"));
+    r.id = row.optionalInt64("id");
+    r.historyId = row.int64("historyId");
+    r.time = row.text("time");
+    r.timeStr = row.real("timeStr");
+    r.sourceText = row.text("sourceText");
+    r.resultText = row.text("resultText");
+    r.sourceColor = row.text("sourceColor");
+    r.resultColor = row.text("resultColor");
+    r.streamID = row.int64("streamID");
+    r.aiResultText = row.text("aiResultText");
     return r;
 }
 
@@ -21,8 +21,5 @@ SqlStatus TranslationDetailRecord::insert(SqliteConnection &db) {
         "resultColor, streamID, aiResultText) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     s.bind(1, historyId).bind(2, time).bind(3, timeStr).bind(4, sourceText).bind(5, resultText);
     s.bind(6, sourceColor).bind(7, resultColor).bind(8, streamID).bind(9, aiResultText);
-    if (!s.run())
-        return SqlStatus::failure(s.error());
-    id = db.lastInsertRowId();
-    return sqlOk();
+    return db.insert(s, id);
 }
