@@ -1,12 +1,12 @@
 #include <QTest>
 
 #include <memory>
-#include <openssl/evp.h>
 
 #include "core/FNetworkTool.h"
 #include "platform/notify/NotificationCenter.h"
 #include "speech/AzTokenManager.h"
 #include "support/FakeBackend.h"
+#include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
@@ -14,27 +14,10 @@ using TestHelpers::waitUntil;
 
 namespace {
 
-const QByteArray kKey = "0123456789abcdef0123456789ABCDEF";
-const QByteArray kIv = "fedcba9876543210";
 const QString kPath = "/api/SecretKey/GetTokenV2";
 
-// What the backend sends: Base64 of the AES-256-CBC ciphertext.
-QString encrypted(const QByteArray &plain) {
-    EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-    QByteArray out(plain.size() + 32, '\0');
-    int n = 0, m = 0;
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr,
-                       reinterpret_cast<const unsigned char *>(kKey.constData()),
-                       reinterpret_cast<const unsigned char *>(kIv.constData()));
-    EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char *>(out.data()), &n,
-                      reinterpret_cast<const unsigned char *>(plain.constData()), int(plain.size()));
-    EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char *>(out.data()) + n, &m);
-    EVP_CIPHER_CTX_free(ctx);
-    return QString::fromLatin1(out.left(n + m).toBase64());
-}
-
 QJsonObject tokenReply(const QByteArray &token, const QString &area, double expires) {
-    return {{"key", encrypted(token)}, {"area", area}, {"expires", expires}};
+    return {{"key", ServiceKeyCipher::encrypt(token)}, {"area", area}, {"expires", expires}};
 }
 
 struct DelegateLog : AzTokenDelegate {
@@ -61,8 +44,7 @@ class TestAzTokenManager : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        qputenv("VELQO_AES_KEY", kKey);
-        qputenv("VELQO_AES_IV", kIv);
+        ServiceKeyCipher::useTestKey();
         NotificationCenter::defaultCenter().addObserver(
             this, "WRtokenAreaString",
             [this](const Notification &n) { areaPosts << n.userInfo.value("message").toString(); });
