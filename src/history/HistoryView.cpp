@@ -7,16 +7,19 @@
 #include "core/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "history/HistorySessions.h"
+#include "history/ImageButton.h"
 #include "history/SessionDetailFlow.h"
 #include "history/SubtitleExportView.h"
+#include "uikit/ClickRecognizer.h"
 #include "uikit/TipAlertView.h"
 
 HistoryView::HistoryView(QWidget *parent)
-    : HistoryOverlay(0.2, QColor::fromRgbF(0.976f, 0.976f, 0.976f), parent)
-    , m_tip1Lab(new QLabel(QStringLiteral("历史记录"), panel()))
-    , m_bgImg(new QLabel(panel()))
-    , m_closeImg(imageButton(QStringLiteral("close"), QSize(20, 20), panel()))
-    , m_contentView(new SubtitleExportView(panel()))
+    : OverlayView(QSize(600, 500),
+                  {QColor::fromRgbF(0, 0, 0, 0.2f), 0, QColor::fromRgbF(0.976f, 0.976f, 0.976f)}, parent)
+    , m_tip1Lab(new QLabel(QStringLiteral("历史记录"), bgView()))
+    , m_bgImg(new QLabel(bgView()))
+    , m_closeImg(ImageButton::make(QStringLiteral("close"), QSize(20, 20), bgView()))
+    , m_contentView(new SubtitleExportView(bgView()))
     , m_detailFlow(
           new SessionDetailFlow(this, m_contentView, kTextExported, [this] { return parentWidget(); })) {
     m_bgImg->setPixmap(QIcon(QStringLiteral(":/images/tip_bg.svg")).pixmap(QSize(600, 385)));
@@ -29,19 +32,15 @@ HistoryView::HistoryView(QWidget *parent)
     m_tip1Lab->setPalette(p);
     m_tip1Lab->setAlignment(Qt::AlignCenter);
 
+    ClickRecognizer::attach(sharedView(), this, [this] { didTap1(); });
+    ClickRecognizer::attach(bgView(), this, [this] { bgTap(); });
     connect(m_closeImg, &QPushButton::clicked, this, &HistoryView::didTap1);
     m_contentView->didSelectItem = [this](int row, int action) { handleRowAction(row, action); };
     reloadHistories();
 }
 
-QRect HistoryView::panelGeometry() const {
-    const QSize size(600, 500);
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-}
-
-void HistoryView::resizeEvent(QResizeEvent *event) {
-    HistoryOverlay::resizeEvent(event);
-    const QRect p = panel()->rect();
+void HistoryView::layoutPanel() {
+    const QRect p = bgView()->rect();
     m_bgImg->setGeometry(0, 0, 600, 385);
     m_closeImg->move(p.width() - 10 - 20, 20);
     m_tip1Lab->adjustSize();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "history/HistoryOverlay.h"
 #include "history/VQHistoryListModel.h"
+#include "uikit/OverlayView.h"
 
 class QLabel;
 class QPushButton;
@@ -11,7 +11,7 @@ class SubtitleExportView;
 // The history overlay of the account page: every stored session of both stores (the
 // saved-session list and the database), newest first, in the session table, with look,
 // delete and export. Made once by the account page and shown again and again.
-class HistoryView : public HistoryOverlay {
+class HistoryView : public OverlayView {
     Q_OBJECT
 public:
     explicit HistoryView(QWidget *parent = nullptr);
@@ -38,9 +38,7 @@ public:
     static inline const QString kDeleteFailed = QStringLiteral("删除失败");
 
 protected:
-    QRect panelGeometry() const override;
-    void backdropTapped() override { didTap1(); }
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutPanel() override;
 
 private:
     QLabel *m_tip1Lab;

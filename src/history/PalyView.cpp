@@ -5,7 +5,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "history/HistoryOverlay.h"
+#include "history/ImageButton.h"
 
 namespace {
 constexpr int kSteps = 1000;
@@ -22,7 +22,7 @@ QLabel *timeLabel(QWidget *parent) {
 
 PalyView::PalyView(QWidget *parent)
     : QWidget(parent)
-    , m_palyImg(HistoryOverlay::imageButton(QStringLiteral("paly"), QSize(30, 30), this))
+    , m_palyImg(ImageButton::make(QStringLiteral("paly"), QSize(30, 30), this))
     , m_timeLab(timeLabel(this))
     , m_progressView(new QProgressBar(this))
     , m_timeAllLab(timeLabel(this)) {
@@ -46,7 +46,7 @@ PalyView::PalyView(QWidget *parent)
 }
 
 void PalyView::showPlaying(bool playing) {
-    HistoryOverlay::setButtonImage(m_palyImg, playing ? QStringLiteral("pasue") : QStringLiteral("paly"));
+    ImageButton::setImage(m_palyImg, playing ? QStringLiteral("pasue") : QStringLiteral("paly"));
 }
 
 bool PalyView::showsPlaying() const {

@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "uikit/ClickRecognizer.h"
+
 namespace {
 QPushButton *choice(const QString &text, QWidget *parent) {
     auto *b = new QPushButton(text, parent);
@@ -18,10 +20,13 @@ QPushButton *choice(const QString &text, QWidget *parent) {
 } // namespace
 
 SubtitleDetailAlertShareView::SubtitleDetailAlertShareView(QWidget *parent)
-    : HistoryOverlay(0.7, Qt::white, parent)
-    , m_titleLab(new QLabel(QStringLiteral("选择导出项目"), panel()))
-    , m_selectLab(choice(QStringLiteral("仅文本"), panel()))
-    , m_select1Lab(choice(QStringLiteral("仅音频"), panel())) {
+    : OverlayView(QSize(120, 100), {QColor::fromRgbF(0, 0, 0, 0.7f), 0, Qt::white}, parent)
+    , m_titleLab(new QLabel(QStringLiteral("选择导出项目"), bgView()))
+    , m_selectLab(choice(QStringLiteral("仅文本"), bgView()))
+    , m_select1Lab(choice(QStringLiteral("仅音频"), bgView())) {
+    ClickRecognizer::attach(sharedView(), this, [this] { didTap1(); });
+    ClickRecognizer::attach(bgView(), this, [this] { bgTap(); });
+
     QFont f = m_titleLab->font();
     f.setPixelSize(16);
     m_titleLab->setFont(f);
@@ -29,7 +34,7 @@ SubtitleDetailAlertShareView::SubtitleDetailAlertShareView(QWidget *parent)
     p.setColor(QPalette::WindowText, QColor::fromRgbF(0.4f, 0.4f, 0.4f));
     m_titleLab->setPalette(p);
 
-    auto *layout = new QVBoxLayout(panel());
+    auto *layout = new QVBoxLayout(bgView());
     layout->setContentsMargins(0, 15, 0, 0);
     layout->setSpacing(10);
     layout->addWidget(m_titleLab, 0, Qt::AlignHCenter);
@@ -56,7 +61,7 @@ SubtitleDetailAlertShareView *SubtitleDetailAlertShareView::present(QWidget *con
 }
 
 QRect SubtitleDetailAlertShareView::panelGeometry() const {
-    const QSize size(120, 100);
+    const QSize size = panelSize();
     const int centreY = height() / 2 - 50;
     return QRect(QPoint(width() - 80 - size.width(), centreY - size.height() / 2), size);
 }

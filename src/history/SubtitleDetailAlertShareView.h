@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "history/HistoryOverlay.h"
+#include "uikit/OverlayView.h"
 
 class QLabel;
 class QPushButton;
@@ -10,7 +10,7 @@ class QPushButton;
 // The export chooser: a small pop-up "选择导出项目" with "仅文本" (reports 1) and "仅音频"
 // (reports 2). A click on the dimmed area removes it without a choice; after a choice its
 // owner removes it.
-class SubtitleDetailAlertShareView : public HistoryOverlay {
+class SubtitleDetailAlertShareView : public OverlayView {
     Q_OBJECT
 public:
     explicit SubtitleDetailAlertShareView(QWidget *parent = nullptr);
@@ -31,7 +31,6 @@ public:
 
 protected:
     QRect panelGeometry() const override;
-    void backdropTapped() override { didTap1(); }
 
 private:
     QLabel *m_titleLab;

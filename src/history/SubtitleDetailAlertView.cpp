@@ -8,19 +8,23 @@
 
 #include "core/LogPrint.h"
 #include "history/FormatPlaybackTime.h"
+#include "history/ImageButton.h"
 #include "history/PalyView.h"
 #include "history/RecordingTool.h"
 #include "history/RowListView.h"
 #include "live/HistoryTranslateCell.h"
+#include "uikit/ClickRecognizer.h"
 
 SubtitleDetailAlertView::SubtitleDetailAlertView(QWidget *parent)
-    : HistoryOverlay(0.7, Qt::white, parent)
-    , m_playView(new PalyView(panel()))
-    , m_iconImg(imageButton(QStringLiteral("share"), QSize(25, 25), panel()))
-    , m_table(new RowListView(panel())) {
+    : OverlayView(QSize(600, 400), {QColor::fromRgbF(0, 0, 0, 0.7f), 0, Qt::white}, parent)
+    , m_playView(new PalyView(bgView()))
+    , m_iconImg(ImageButton::make(QStringLiteral("share"), QSize(25, 25), bgView()))
+    , m_table(new RowListView(bgView())) {
     // Each dialog starts from a fresh player: whatever played before stops now.
     RecordingTool::shared().player.reset();
 
+    ClickRecognizer::attach(sharedView(), this, [this] { didTap1(); });
+    ClickRecognizer::attach(bgView(), this, [this] { bgTap(); });
     m_playView->onPalyClicked = [this] { paly(); };
     connect(m_iconImg, &QPushButton::clicked, this, &SubtitleDetailAlertView::didTap);
 
@@ -34,14 +38,8 @@ SubtitleDetailAlertView::SubtitleDetailAlertView(QWidget *parent)
     };
 }
 
-QRect SubtitleDetailAlertView::panelGeometry() const {
-    const QSize size(600, 400);
-    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-}
-
-void SubtitleDetailAlertView::resizeEvent(QResizeEvent *event) {
-    HistoryOverlay::resizeEvent(event);
-    const QRect p = panel()->rect();
+void SubtitleDetailAlertView::layoutPanel() {
+    const QRect p = bgView()->rect();
     m_table->setGeometry(0, 0, p.width() - 50, p.height() - 50);
     m_playView->setGeometry((p.width() - 400) / 2, p.height() - 20 - 30, 400, 30);
     m_iconImg->move(p.width() - 10 - 25, 15);

@@ -7,8 +7,8 @@
 #include <functional>
 #include <optional>
 
-#include "history/HistoryOverlay.h"
 #include "history/VQHistoryListModel.h"
+#include "uikit/OverlayView.h"
 
 class PalyView;
 class QPushButton;
@@ -19,7 +19,7 @@ class RowListView;
 // icon that reports 1 to the owner (who opens the export chooser). The recording is played
 // through the one player of RecordingTool::shared(); making a dialog or closing one that
 // played drops that player.
-class SubtitleDetailAlertView : public HistoryOverlay {
+class SubtitleDetailAlertView : public OverlayView {
     Q_OBJECT
 public:
     explicit SubtitleDetailAlertView(QWidget *parent = nullptr);
@@ -48,9 +48,7 @@ public:
     void didTap1();  // click on the dimmed area: closes the dialog
 
 protected:
-    QRect panelGeometry() const override;
-    void backdropTapped() override { didTap1(); }
-    void resizeEvent(QResizeEvent *event) override;
+    void layoutPanel() override;
 
 private:
     void stopTimer();

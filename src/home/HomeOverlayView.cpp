@@ -1,38 +1,23 @@
 #include "home/HomeOverlayView.h"
 #include "core/AppTheme.h"
 
-#include <QEvent>
-
 #include "uikit/ClickRecognizer.h"
-#include "uikit/EdgePin.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
 HomeOverlayView::HomeOverlayView(const QSize &panelSize, const QColor &panelColor, bool backdropDismisses,
                                  QWidget *parent)
-    : ClickSwallowingView(parent)
-    , m_sharedView(new QWidget(this))
-    , m_bgView(new QWidget(this))
-    , m_panelSize(panelSize) {
-    ViewLayer *backdrop = ViewLayer::of(m_sharedView);
-    backdrop->setBackgroundColor(QColor(0, 0, 0, 51));
-    backdrop->setCornerRadius(10);
+    : OverlayView(panelSize, {QColor(0, 0, 0, 51), 10, panelColor}, parent) {
     if (backdropDismisses)
-        ClickRecognizer::attach(m_sharedView, this, [this] { didTap1(); });
-
-    ViewLayer *panel = ViewLayer::of(m_bgView);
-    panel->setBackgroundColor(panelColor);
-    panel->setCornerRadius(10);
-    m_bgView->resize(panelSize);
-    m_bgView->installEventFilter(this);
+        ClickRecognizer::attach(sharedView(), this, [this] { didTap1(); });
 }
 
 void HomeOverlayView::didTap1() {
-    EdgePin::removeFromSuperview(this);
+    detach();
 }
 
 ImageView *HomeOverlayView::addImage(const QString &name) {
-    return new ImageView(name, m_bgView);
+    return new ImageView(name, bgView());
 }
 
 ImageView *HomeOverlayView::addCloseImage() {
@@ -42,19 +27,19 @@ ImageView *HomeOverlayView::addCloseImage() {
 }
 
 QLabel *HomeOverlayView::addTitle(const QString &text) {
-    return ViewStyle::makeLabel(m_bgView, text, 15, color333333());
+    return ViewStyle::makeLabel(bgView(), text, 15, color333333());
 }
 
 QLabel *HomeOverlayView::addMessage(const QString &text, int pixelSize, const QColor &color,
                                     QFont::Weight weight) {
-    QLabel *label = ViewStyle::makeLabel(m_bgView, text, pixelSize, color);
+    QLabel *label = ViewStyle::makeLabel(bgView(), text, pixelSize, color);
     label->setFont(ViewStyle::font(pixelSize, weight));
     return label;
 }
 
 CustomButton *HomeOverlayView::addButton(const QString &title, const QColor &background,
                                          const QColor &titleColor) {
-    auto *button = new CustomButton(m_bgView);
+    auto *button = new CustomButton(bgView());
     ViewLayer *layer = ViewLayer::of(button);
     layer->setCornerRadius(20);
     layer->setBackgroundColor(background);
@@ -66,7 +51,7 @@ CustomButton *HomeOverlayView::addButton(const QString &title, const QColor &bac
 }
 
 void HomeOverlayView::absorbPanelClicks() {
-    ClickRecognizer::attach(m_bgView, this, [this] { didTap(); });
+    ClickRecognizer::attach(bgView(), this, [this] { didTap(); });
 }
 
 void HomeOverlayView::placeTitle(QWidget *title) const {
@@ -74,7 +59,7 @@ void HomeOverlayView::placeTitle(QWidget *title) const {
 }
 
 void HomeOverlayView::placeCentred(QWidget *w, int y, const QSize &size) const {
-    w->setGeometry((m_panelSize.width() - size.width()) / 2, y, size.width(), size.height());
+    w->setGeometry((panelSize().width() - size.width()) / 2, y, size.width(), size.height());
 }
 
 void HomeOverlayView::placeMessage(QLabel *label, int y, int maxWidth, bool fixedWidth) const {
@@ -83,17 +68,4 @@ void HomeOverlayView::placeMessage(QLabel *label, int y, int maxWidth, bool fixe
     const int w = fixedWidth ? maxWidth : std::min(maxWidth, natural);
     const int h = label->heightForWidth(w);
     placeCentred(label, y, QSize(w, std::max(h, label->fontMetrics().height())));
-}
-
-bool HomeOverlayView::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_bgView && event->type() == QEvent::LayoutRequest)
-        layoutPanel();
-    return ClickSwallowingView::eventFilter(watched, event);
-}
-
-void HomeOverlayView::layoutSubviews() {
-    m_sharedView->setGeometry(rect());
-    m_bgView->setGeometry((width() - m_panelSize.width()) / 2, (height() - m_panelSize.height()) / 2,
-                          m_panelSize.width(), m_panelSize.height());
-    layoutPanel();
 }

@@ -3,21 +3,18 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "uikit/ClickSwallowingView.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
+#include "uikit/OverlayView.h"
 
-// The anatomy the home overlays share: a dimmed backdrop over the whole host and a centred
-// panel of fixed size holding a background picture, a close image, a title, an icon, a
-// message and buttons. The overlay keeps every click over it; the backdrop and the close
-// image take the overlay away (didTap1). Subclasses build their parts in their constructor
-// and place them in layoutPanel().
-class HomeOverlayView : public ClickSwallowingView {
+// The anatomy the home overlays share: a backdrop dimmed to black at alpha 0.2 over the whole
+// host and a centred panel of fixed size holding a background picture, a close image, a
+// title, an icon, a message and buttons. The backdrop and the close image take the overlay
+// away (didTap1). Subclasses build their parts in their constructor and place them in
+// layoutPanel().
+class HomeOverlayView : public OverlayView {
     Q_OBJECT
 public:
-    QWidget *sharedView() const { return m_sharedView; }
-    QWidget *bgView() const { return m_bgView; }
-
     // Removes the overlay from its host.
     void didTap1();
     // The panel's own click: absorbed, nothing happens.
@@ -39,11 +36,11 @@ protected:
     void absorbPanelClicks();
 
     // Positions of the parts inside the panel (panel coordinates).
-    virtual void layoutPanel() = 0;
+    void layoutPanel() override = 0;
 
     // Shared placements.
     void placeCloseImage(QWidget *close) const {
-        close->setGeometry(m_panelSize.width() - 10 - 20, 20, 20, 20);
+        close->setGeometry(panelSize().width() - 10 - 20, 20, 20, 20);
     }
     void placeTitle(QWidget *title) const;
     // Centred horizontally at y with the given size.
@@ -51,14 +48,4 @@ protected:
     // A wrapping label centred horizontally at y, at most maxWidth wide (its natural width
     // when that is smaller and fixedWidth is false).
     void placeMessage(QLabel *label, int y, int maxWidth, bool fixedWidth) const;
-    QSize panelSize() const { return m_panelSize; }
-
-    // Backdrop over everything, the panel centred, then the panel's parts.
-    void layoutSubviews() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    QWidget *m_sharedView;
-    QWidget *m_bgView;
-    QSize m_panelSize;
 };

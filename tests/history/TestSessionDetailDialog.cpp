@@ -33,8 +33,12 @@ VQHistoryListModel sessionWithRows(const QString &fileName) {
     return e;
 }
 
+// A click where the window system delivers it: to the topmost child under pos.
 void clickAt(QWidget *w, QPoint pos) {
-    QTest::mouseClick(w, Qt::LeftButton, {}, pos);
+    QWidget *target = w->childAt(pos);
+    if (!target)
+        target = w;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(w, pos));
     QCoreApplication::processEvents();
 }
 
@@ -66,13 +70,13 @@ private Q_SLOTS:
     }
     void cleanup() {
         RecordingTool::shared().player.reset();
-        qDeleteAll(m_container.findChildren<HistoryOverlay *>(Qt::FindDirectChildrenOnly));
+        qDeleteAll(m_container.findChildren<OverlayView *>(Qt::FindDirectChildrenOnly));
     }
 
     void showsTheRowsAndCoversItsContainer() {
         SubtitleDetailAlertView *d = openDialog(sessionWithRows("1718000005"));
         QCOMPARE(d->geometry(), m_container.rect());
-        QCOMPARE(d->panel()->size(), QSize(600, 400));
+        QCOMPARE(d->bgView()->size(), QSize(600, 400));
         QCOMPARE(d->mTableView()->rowCount(), 2);
         auto *cell = qobject_cast<HistoryTranslateCell *>(d->mTableView()->cellAt(1));
         QVERIFY(cell);
@@ -153,7 +157,7 @@ private Q_SLOTS:
         d->didSelectItem = [&](int v) { reported << v; };
         d->iconImg()->click();
         QCOMPARE(reported, QList<int>{1});
-        clickAt(d, d->panel()->geometry().center()); // inside the panel: stays open
+        clickAt(d, d->bgView()->geometry().center()); // inside the panel: stays open
         clickAt(d->mTableView()->cellAt(0), QPoint(3, 3));
         QCoreApplication::processEvents();
         QVERIFY(d && d->isVisible());
@@ -164,7 +168,7 @@ private Q_SLOTS:
         auto *chooser = new SubtitleDetailAlertShareView;
         chooser->didSelectItem = [&](int v) { reported << v; };
         chooser->attach(&m_container);
-        QCOMPARE(chooser->panel()->geometry(), QRect(900 - 80 - 120, 300 - 50 - 50, 120, 100));
+        QCOMPARE(chooser->bgView()->geometry(), QRect(900 - 80 - 120, 300 - 50 - 50, 120, 100));
         chooser->select1Lab()->click();
         chooser->selectLab()->click();
         QCOMPARE(reported, (QList<int>{2, 1}));

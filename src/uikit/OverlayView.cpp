@@ -1,0 +1,48 @@
+#include "uikit/OverlayView.h"
+
+#include <QEvent>
+
+#include "uikit/EdgePin.h"
+#include "uikit/ViewLayer.h"
+
+OverlayView::OverlayView(const QSize &panelSize, const Look &look, QWidget *parent)
+    : ClickSwallowingView(parent)
+    , m_sharedView(new QWidget(this))
+    , m_bgView(new QWidget(this))
+    , m_panelSize(panelSize) {
+    ViewLayer *backdrop = ViewLayer::of(m_sharedView);
+    backdrop->setBackgroundColor(look.backdrop);
+    backdrop->setCornerRadius(look.backdropRadius);
+
+    ViewLayer *panel = ViewLayer::of(m_bgView);
+    panel->setBackgroundColor(look.panel);
+    panel->setCornerRadius(look.panelRadius);
+    m_bgView->resize(panelSize);
+    m_bgView->installEventFilter(this);
+}
+
+void OverlayView::attach(QWidget *host) {
+    if (host)
+        EdgePin::addAndPin(this, host);
+}
+
+void OverlayView::detach() {
+    EdgePin::removeFromSuperview(this);
+}
+
+QRect OverlayView::panelGeometry() const {
+    return QRect(QPoint((width() - m_panelSize.width()) / 2, (height() - m_panelSize.height()) / 2),
+                 m_panelSize);
+}
+
+void OverlayView::layoutSubviews() {
+    m_sharedView->setGeometry(rect());
+    m_bgView->setGeometry(panelGeometry());
+    layoutPanel();
+}
+
+bool OverlayView::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == m_bgView && event->type() == QEvent::LayoutRequest)
+        layoutPanel();
+    return ClickSwallowingView::eventFilter(watched, event);
+}
