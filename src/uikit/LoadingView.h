@@ -2,28 +2,24 @@
 
 #include <QLabel>
 
-#include "uikit/ClickSwallowingView.h"
+#include "uikit/OverlayView.h"
 #include "uikit/ProgressIndicator.h"
 
 // A dimming overlay with a white box holding a spinner and a short text. Its owner keeps it,
 // lays it over the content during a long step (starting progressLab) and removes it after
 // (stopping progressLab). Clicks that reach it go no further.
-class LoadingView : public ClickSwallowingView {
+class LoadingView : public OverlayView {
     Q_OBJECT
 public:
     explicit LoadingView(QWidget *parent = nullptr);
 
-    QWidget *sharedView() const { return m_sharedView; }
-    QWidget *bgView() const { return m_bgView; }
     ProgressIndicator *progressLab() const { return m_progressLab; }
     QLabel *tipLab() const { return m_tipLab; }
 
 protected:
-    void layoutSubviews() override;
+    void layoutPanel() override;
 
 private:
-    QWidget *m_sharedView;
-    QWidget *m_bgView;
     ProgressIndicator *m_progressLab;
     QLabel *m_tipLab;
 };
