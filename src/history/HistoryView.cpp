@@ -12,6 +12,7 @@
 #include "history/SubtitleExportView.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TipAlertView.h"
+#include "uikit/ViewStyle.h"
 
 HistoryView::HistoryView(QWidget *parent)
     : OverlayView(QSize(600, 500),
@@ -24,12 +25,8 @@ HistoryView::HistoryView(QWidget *parent)
           new SessionDetailFlow(this, m_contentView, kTextExported, [this] { return parentWidget(); })) {
     m_bgImg->setPixmap(QIcon(QStringLiteral(":/images/tip_bg.svg")).pixmap(QSize(600, 385)));
     m_bgImg->lower();
-    QFont f = m_tip1Lab->font();
-    f.setPixelSize(15);
-    m_tip1Lab->setFont(f);
-    QPalette p = m_tip1Lab->palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
-    m_tip1Lab->setPalette(p);
+    m_tip1Lab->setFont(ViewStyle::font(15));
+    ViewStyle::setTextColor(m_tip1Lab, QColor::fromRgbF(0.2f, 0.2f, 0.2f));
     m_tip1Lab->setAlignment(Qt::AlignCenter);
 
     ClickRecognizer::attach(sharedView(), this, [this] { didTap1(); });

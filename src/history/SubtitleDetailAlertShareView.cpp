@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "uikit/ClickRecognizer.h"
+#include "uikit/ViewStyle.h"
 
 namespace {
 QPushButton *choice(const QString &text, QWidget *parent) {
@@ -27,12 +28,8 @@ SubtitleDetailAlertShareView::SubtitleDetailAlertShareView(QWidget *parent)
     ClickRecognizer::attach(sharedView(), this, [this] { didTap1(); });
     ClickRecognizer::attach(bgView(), this, [this] { bgTap(); });
 
-    QFont f = m_titleLab->font();
-    f.setPixelSize(16);
-    m_titleLab->setFont(f);
-    QPalette p = m_titleLab->palette();
-    p.setColor(QPalette::WindowText, QColor::fromRgbF(0.4f, 0.4f, 0.4f));
-    m_titleLab->setPalette(p);
+    m_titleLab->setFont(ViewStyle::font(16));
+    ViewStyle::setTextColor(m_titleLab, QColor::fromRgbF(0.4f, 0.4f, 0.4f));
 
     auto *layout = new QVBoxLayout(bgView());
     layout->setContentsMargins(0, 15, 0, 0);
