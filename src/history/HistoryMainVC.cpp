@@ -7,9 +7,8 @@
 #include "history/SavedSessionList.h"
 
 HistoryMainVC::HistoryMainVC(QWidget *parent)
-    : QWidget(parent)
+    : BaseViewController(parent)
     , m_table(new RowListView(this)) {
-    resize(900, 600);
     setAutoFillBackground(true);
     QPalette p = palette();
     p.setColor(QPalette::Window, Qt::white);
@@ -31,7 +30,7 @@ HistoryMainVC::HistoryMainVC(QWidget *parent)
 }
 
 void HistoryMainVC::showEvent(QShowEvent *event) {
-    QWidget::showEvent(event);
+    BaseViewController::showEvent(event);
     reloadList();
 }
 

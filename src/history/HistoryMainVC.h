@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QList>
-#include <QWidget>
+
+#include "uikit/BaseViewController.h"
 
 #include "history/VQHistoryListModel.h"
 
@@ -10,7 +11,7 @@ class RowListView;
 // The plain list of the signed-in user's saved sessions, newest first, one numbered row each.
 // Reading only: rows offer no action. Nothing in the application opens it yet; it stands
 // ready as a page for a container that wants the plain list.
-class HistoryMainVC : public QWidget {
+class HistoryMainVC : public BaseViewController {
     Q_OBJECT
 public:
     explicit HistoryMainVC(QWidget *parent = nullptr);

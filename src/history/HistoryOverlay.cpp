@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "core/LogPrint.h"
+#include "uikit/EdgePin.h"
 
 HistoryOverlay::HistoryOverlay(qreal backdropAlpha, const QColor &panelColor, QWidget *parent)
     : QWidget(parent)
@@ -19,21 +20,12 @@ HistoryOverlay::HistoryOverlay(qreal backdropAlpha, const QColor &panelColor, QW
 }
 
 void HistoryOverlay::attach(QWidget *container) {
-    if (parentWidget())
-        parentWidget()->removeEventFilter(this);
-    setParent(container);
-    if (container) {
-        container->installEventFilter(this);
-        setGeometry(container->rect());
-    }
-    show();
-    raise();
+    if (container)
+        EdgePin::addAndPin(this, container);
 }
 
-bool HistoryOverlay::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return QWidget::eventFilter(watched, event);
+void HistoryOverlay::detach() {
+    EdgePin::removeFromSuperview(this);
 }
 
 QPushButton *HistoryOverlay::imageButton(const QString &imageName, const QSize &size, QWidget *parent) {

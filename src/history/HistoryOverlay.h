@@ -13,6 +13,8 @@ class HistoryOverlay : public QWidget {
 public:
     // Adds the overlay above everything else in container and keeps it covering it.
     void attach(QWidget *container);
+    // Takes the overlay out of its container; it stays alive for a later attach().
+    void detach();
 
     QWidget *panel() const { return m_panel; }
 
@@ -32,7 +34,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     qreal m_backdropAlpha;

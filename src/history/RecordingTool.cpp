@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "core/LogPrint.h"
+#include "history/PulseRecordingInput.h"
+#include "history/PulseRecordingOutput.h"
 
 RecordingTool &RecordingTool::shared() {
     static RecordingTool instance;
@@ -19,8 +21,9 @@ RecordingTool::RecordingTool()
 
 RecordingTool::RecordingTool(QString basePath)
     : basePath(std::move(basePath))
-    , m_makeInput([] { return std::unique_ptr<RecordingInput>(); })
-    , m_makeOutput([] { return std::unique_ptr<RecordingOutput>(); }) {}
+    , m_makeInput([]() -> std::unique_ptr<RecordingInput> { return std::make_unique<PulseRecordingInput>(); })
+    , m_makeOutput(
+          []() -> std::unique_ptr<RecordingOutput> { return std::make_unique<PulseRecordingOutput>(); }) {}
 
 RecordingTool::~RecordingTool() = default;
 

@@ -13,11 +13,11 @@ RowListView::RowListView(QWidget *parent)
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     viewport()->setAutoFillBackground(false);
-    m_container->setAutoFillBackground(false);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     m_rows->addStretch(1);
     setWidget(m_container);
+    m_container->setAutoFillBackground(false); // setWidget() turned it on
 }
 
 QWidget *RowListView::cellAt(int row) const {

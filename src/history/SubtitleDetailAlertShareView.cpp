@@ -1,6 +1,7 @@
 #include "history/SubtitleDetailAlertShareView.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -38,6 +39,20 @@ SubtitleDetailAlertShareView::SubtitleDetailAlertShareView(QWidget *parent)
 
     connect(m_selectLab, &QPushButton::clicked, this, &SubtitleDetailAlertShareView::didTap);
     connect(m_select1Lab, &QPushButton::clicked, this, &SubtitleDetailAlertShareView::didTap2);
+}
+
+SubtitleDetailAlertShareView *SubtitleDetailAlertShareView::present(QWidget *container,
+                                                                    std::function<void(int)> onChoice) {
+    auto *chooser = new SubtitleDetailAlertShareView;
+    QPointer<SubtitleDetailAlertShareView> guard = chooser;
+    chooser->didSelectItem = [guard, onChoice = std::move(onChoice)](int choice) {
+        if (guard)
+            guard->didTap1();
+        if (onChoice)
+            onChoice(choice);
+    };
+    chooser->attach(container);
+    return chooser;
 }
 
 QRect SubtitleDetailAlertShareView::panelGeometry() const {

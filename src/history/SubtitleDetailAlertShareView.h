@@ -17,6 +17,10 @@ public:
 
     std::function<void(int)> didSelectItem;
 
+    // Shows a new chooser over container; a choice removes it, then goes to onChoice.
+    static SubtitleDetailAlertShareView *present(QWidget *container,
+                                                 std::function<void(int choice)> onChoice);
+
     QLabel *titleLab() const { return m_titleLab; }
     QPushButton *selectLab() const { return m_selectLab; }
     QPushButton *select1Lab() const { return m_select1Lab; }

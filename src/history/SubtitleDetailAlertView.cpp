@@ -48,6 +48,21 @@ void SubtitleDetailAlertView::resizeEvent(QResizeEvent *event) {
     m_iconImg->raise();
 }
 
+SubtitleDetailAlertView *SubtitleDetailAlertView::present(QWidget *container,
+                                                          const VQHistoryListModel &session,
+                                                          std::function<void()> onShare) {
+    auto *detail = new SubtitleDetailAlertView;
+    detail->model = session;
+    detail->dataArr = session.models;
+    detail->reloadData();
+    detail->didSelectItem = [onShare = std::move(onShare)](int) {
+        if (onShare)
+            onShare();
+    };
+    detail->attach(container);
+    return detail;
+}
+
 void SubtitleDetailAlertView::reloadData() {
     m_table->reloadData();
 }

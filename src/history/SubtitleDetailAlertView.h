@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -11,7 +12,7 @@
 
 class PalyView;
 class QPushButton;
-class QTimer;
+
 class RowListView;
 
 // The session detail dialog: the session's rows, a playback bar for its recording and a share
@@ -34,6 +35,10 @@ public:
     QPushButton *iconImg() const { return m_iconImg; }
     RowListView *mTableView() const { return m_table; }
     QTimer *timer() const { return m_timer; }
+
+    // Shows session in a new dialog over container; onShare runs on a click on the share icon.
+    static SubtitleDetailAlertView *present(QWidget *container, const VQHistoryListModel &session,
+                                            std::function<void()> onShare);
 
     void reloadData();
     void paly(); // click on the play icon: toggles playing

@@ -1,11 +1,13 @@
 #include <QAction>
 #include <QDate>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "app/AppDelegate.h"
 #include "app/FirstScreenRule.h"
 #include "core/UserBaseModel.h"
+#include "home/HomeFeaturePages.h"
 #include "home/HomeVC.h"
 #include "platform/defaults/UserDefaults.h"
 #include "signin/GuideVC.h"
@@ -105,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         if (signedIn) {
             QVERIFY(qobject_cast<HomeVC *>(w->contentViewController()));
-            QCOMPARE(w->backgroundColor(), QColor(240, 248, 246));
+            QCOMPARE(w->backgroundColor(), QColor(Qt::white)); // the home page paints it white
         } else {
             QVERIFY(qobject_cast<LoginVC *>(w->contentViewController()));
             QCOMPARE(w->backgroundColor(), QColor(Qt::white));
@@ -226,6 +228,9 @@ private Q_SLOTS:
     }
 
     void homeShowsTheSelectedPage() {
+        const HomeFeaturePages saved = HomeFeaturePages::shared();
+        const auto restore = qScopeGuard([&] { HomeFeaturePages::shared() = saved; });
+        HomeFeaturePages::shared().accountPage = [](HomeVC *) { return new QWidget; };
         HomeVC home;
         QCOMPARE(home.shownIndex(), 0);
         QWidget *main = home.currentPage();

@@ -55,6 +55,13 @@ public:
         xcb_aux_sync();
     }
 
+    // A left click at a point of the screen.
+    void click(int x, int y) {
+        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(x), qint16(y), 0);
+        xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_aux_sync();
+    }
     bool ok() const { return !xcb_connection_has_error(m_c) && m_keyJ != 0; }
 
     // Grabs Super+J; false when another client holds it.
@@ -175,6 +182,28 @@ private:
         return found;
     }
 
+    // The window's upper-left corner on the screen.
+    QPoint windowOrigin(const QString &windowId) {
+        QProcess xwininfo;
+        xwininfo.setProcessEnvironment(m_process->processEnvironment());
+        xwininfo.start("xwininfo", {"-id", windowId});
+        xwininfo.waitForFinished(5000);
+        const QString out = QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+        static const QRegularExpression x(QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)"));
+        static const QRegularExpression y(QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)"));
+        return {x.match(out).captured(1).toInt(), y.match(out).captured(1).toInt()};
+    }
+
+    // Whether the application shows a window of that size ("WIDTHxHEIGHT").
+    bool showsWindowOfSize(const QString &size) {
+        QProcess xwininfo;
+        xwininfo.setProcessEnvironment(m_process->processEnvironment());
+        xwininfo.start("xwininfo", {"-root", "-tree"});
+        xwininfo.waitForFinished(5000);
+        const QRegularExpression line(QStringLiteral("\\(\"velqo-app\" \"Velqo\"\\)\\s+") + size + "\\+");
+        return line.match(QString::fromLocal8Bit(xwininfo.readAllStandardOutput())).hasMatch();
+    }
+
     // Whether the window asks the window manager for no decorations at all.
     bool borderless(const QString &windowId) {
         QProcess xprop;
@@ -251,7 +280,8 @@ private Q_SLOTS:
              "\"userId\":\"42\",\"mobile\":\"\",\"nickName\":\"n\"}}");
         start();
         QVERIFY2(waitForLog("main window shows HomeVC"), m_log.constData());
-        QCOMPARE(mainWindow().second, QStringLiteral("1000x500"));
+        // Home is 600 high, and 1300 wide with the AI page docked (on unless switched off).
+        QVERIFY(TestHelpers::waitUntil([&] { return mainWindow().second == QStringLiteral("1300x600"); }));
         QVERIFY2(waitForLog("global hot key Ctrl+E registered"), m_log.constData());
 
         // The keys reach their tools, also while Caps Lock is on.
@@ -265,6 +295,21 @@ private Q_SLOTS:
         keyboard.press({kControlL, kKeysymE});
         keyboard.press({kCapsLock});
         QVERIFY2(waitForLog("屏幕翻译结束"), m_log.constData());
+    }
+
+    // A click on the home page's first tile opens the floating subtitle window (900 × 200).
+    void homeLiveTileOpensTheFloatingWindow() {
+        start(); // the profile of the previous test is still stored, signed in today
+        QVERIFY2(waitForLog("main window shows HomeVC"), m_log.constData());
+        QVERIFY(TestHelpers::waitUntil([&] { return mainWindow().second == QStringLiteral("1300x600"); }));
+        QVERIFY(!showsWindowOfSize("900x200"));
+        // The tile's middle: right of the 180-wide sidebar, below the header and the section title.
+        const QPoint origin = windowOrigin(mainWindow().first);
+        XClient pointer(m_display);
+        QVERIFY(pointer.ok());
+        pointer.click(origin.x() + 180 + 20 + 120, origin.y() + 50 + 10 + 20 + 15 + 27);
+        QVERIFY2(TestHelpers::waitUntil([&] { return showsWindowOfSize("900x200"); }, 10000),
+                 m_log.constData());
     }
 };
 

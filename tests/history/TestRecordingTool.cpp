@@ -106,7 +106,9 @@ private Q_SLOTS:
     }
 
     void withoutInputNothingIsRecorded() {
-        RecordingTool tool(m_dir.path()); // no devices
+        RecordingTool tool(m_dir.path());
+        tool.setAudioDevices([] { return std::unique_ptr<RecordingInput>(); },
+                             [] { return std::unique_ptr<RecordingOutput>(); });
         tool.startRecording("nodevice");
         QVERIFY(!tool.recorder);
         QCOMPARE(tool.aacPath, std::optional(m_dir.path() + "/nodevice.caf"));

@@ -10,7 +10,6 @@
 #include "app/AppDelegate.h"
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
-#include "home/HomeVC.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "signin/LoginVC.h"
@@ -18,8 +17,8 @@
 #include "support/TestHelpers.h"
 #include "uikit/ProgressHUD.h"
 
-// Points the client at a FakeBackend, with the application's main window showing the home page,
-// and records the toasts that appear.
+// Points the client at a FakeBackend, with the application's main window showing a plain page
+// (the home page would send requests of its own), and records the toasts that appear.
 struct NetFixture {
     struct Toast {
         QString text;
@@ -45,7 +44,7 @@ struct NetFixture {
     NetFixture() {
         TestHelpers::resetUserDefaults();
         mainWindow()->setBackgroundColor(Qt::white);
-        mainWindow()->setContentViewController(new HomeVC);
+        mainWindow()->setContentViewController(new QWidget);
         FNetworkTool::setBaseHost(backend.baseUrl());
         NotificationCenter::defaultCenter().addObserver(
             &observer, QStringLiteral("ProgressHUD.willAppear"), [this](const Notification &) {

@@ -8,19 +8,11 @@
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
+#include "support/UrlCatcher.h"
 #include "uikit/Web1ViewVC.h"
 #include "uikit/WebViewVC.h"
 
 using TestHelpers::waitUntil;
-
-// Receives the addresses QDesktopServices would hand to the system browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
 
 class TestWebShell : public QObject {
     Q_OBJECT

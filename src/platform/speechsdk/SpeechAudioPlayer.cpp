@@ -2,18 +2,9 @@
 
 #include <QMutex>
 
-#include "core/LogPrint.h"
+#include "platform/speechsdk/PcmSpeechPlayer.h"
 
 namespace {
-
-// Until an output is wired in, speech is synthesized but not heard.
-class SilentPlayer : public SpeechAudioPlayer {
-public:
-    void play(const QByteArray &pcm) override {
-        logPrint(QStringLiteral("speech: no audio output, %1 bytes not played").arg(pcm.size()));
-    }
-    void stop() override {}
-};
 
 QMutex g_mutex;
 SpeechAudioPlayer::Factory g_factory;
@@ -27,7 +18,7 @@ std::shared_ptr<SpeechAudioPlayer> SpeechAudioPlayer::createDefaultOutput() {
         factory = g_factory;
     }
     std::shared_ptr<SpeechAudioPlayer> player = factory ? factory() : nullptr;
-    return player ? player : std::make_shared<SilentPlayer>();
+    return player ? player : std::make_shared<PcmSpeechPlayer>();
 }
 
 void SpeechAudioPlayer::setDefaultOutputFactory(Factory factory) {

@@ -14,7 +14,8 @@ public:
     virtual void stop() = 0;
 
     using Factory = std::function<std::shared_ptr<SpeechAudioPlayer>()>;
-    // The player of the default output device that each new synthesizer gets.
+    // The player of the default output device that each new synthesizer gets (PcmSpeechPlayer
+    // unless a factory is set).
     static std::shared_ptr<SpeechAudioPlayer> createDefaultOutput();
     // Replaces how that player is made (the audio layer, or a test's recorder).
     static void setDefaultOutputFactory(Factory factory);

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDateTime>
+#include <QImage>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+#include "core/LanguageListModel.h"
+#include "core/PictureHistoryModel.h"
+
+// The backend's picture translation as the home page uses it: the request path and what a
+// reply's "result" becomes (an error text, or a history record of the translation).
+class PictureTranslationReply {
+public:
+    // "/api/Translation/BaiduTanslation?from=SRC&to=DST&paste=1&type=5", codes as stored.
+    static QString path(const LanguageListModel &source, const LanguageListModel &target);
+
+    // The backend's message when "error_code" is not 0; nullopt when the picture was translated.
+    static std::optional<QString> errorText(const QJsonValue &result);
+
+    // The history record of a translated picture; nullopt when the reply carries no usable
+    // translated picture (then nothing is stored).
+    static std::optional<PictureHistoryModel> record(const QJsonValue &result, const QImage &sent,
+                                                     const LanguageListModel &source,
+                                                     const LanguageListModel &target, const QDateTime &now);
+
+    // The picture's TIFF form in Base64, in lines of 64 characters separated by CR LF.
+    static QString tiffBase64(const QImage &image);
+};
