@@ -1305,72 +1305,64 @@ void VQTranslatePagerVC::failApplePreflight(const OnDeviceError &error, AppleLiv
     logPrint(QStringLiteral("Apple 本地翻译准备失败：") + error.description);
 }
 
+void VQTranslatePagerVC::abandonAppleStart(AppleLiveTranslationService *service, const QUuid &tag,
+                                           const QString &message) {
+    QPointer<VQTranslatePagerVC> guard(this);
+    QPointer<AppleLiveTranslationService> serviceGuard(service);
+    if (!serviceGuard)
+        return;
+    serviceGuard->stop([guard, tag, message] {
+        if (!guard || guard->translationSessionID != tag || !guard->isPlaying)
+            return;
+        if (guard->appleTranslationService)
+            guard->appleTranslationService->deleteLater();
+        guard->appleTranslationService = nullptr;
+        showToast(message);
+        guard->isPlaying = false;
+        guard->applyPlayingState();
+    });
+}
+
 void VQTranslatePagerVC::startPreparedAppleService(AppleLiveTranslationService *service, const QUuid &tag) {
     QPointer<VQTranslatePagerVC> guard(this);
     QPointer<AppleLiveTranslationService> serviceGuard(service);
     service->start([guard, serviceGuard, tag](std::optional<OnDeviceError> error) {
         if (!guard || !serviceGuard)
             return;
-        if (!error) {
-            if (guard->translationSessionID == tag && guard->isPlaying)
-                guard->startRecording();
-            return;
-        }
-        serviceGuard->stop([guard, tag] {
-            if (!guard || guard->translationSessionID != tag || !guard->isPlaying)
-                return;
-            if (guard->appleTranslationService)
-                guard->appleTranslationService->deleteLater();
-            guard->appleTranslationService = nullptr;
-            showToast(QStringLiteral("识别启动失败，请重试"));
-            guard->isPlaying = false;
-            guard->applyPlayingState();
-        });
+        if (error)
+            guard->abandonAppleStart(serviceGuard, tag, QStringLiteral("识别启动失败，请重试"));
+        else if (guard->translationSessionID == tag && guard->isPlaying)
+            guard->startRecording();
     });
 }
 
 void VQTranslatePagerVC::prepareAndStartAppleService(AppleLiveTranslationService *service,
                                                      const QString &source, const QString &target,
                                                      const QUuid &tag) {
+    // Whatever failed, the user is told the same.
+    static const QString kNotReady = QStringLiteral("翻译模型未下载完成，暂未开始");
     QPointer<VQTranslatePagerVC> guard(this);
     QPointer<AppleLiveTranslationService> serviceGuard(service);
-    auto fail = [guard, serviceGuard, tag] {
-        if (!serviceGuard)
+    service->prepare(source, target, this, [guard, serviceGuard, tag](std::optional<OnDeviceError> error) {
+        if (!guard || !serviceGuard)
             return;
-        serviceGuard->stop([guard, tag] {
-            if (!guard || guard->translationSessionID != tag || !guard->isPlaying)
+        if (error) {
+            guard->abandonAppleStart(serviceGuard, tag, kNotReady);
+            return;
+        }
+        if (guard->translationSessionID != tag || !guard->isPlaying) {
+            serviceGuard->stop();
+            return;
+        }
+        serviceGuard->start([guard, serviceGuard, tag](std::optional<OnDeviceError> startError) {
+            if (!guard)
                 return;
-            if (guard->appleTranslationService)
-                guard->appleTranslationService->deleteLater();
-            guard->appleTranslationService = nullptr;
-            showToast(QStringLiteral("翻译模型未下载完成，暂未开始"));
-            guard->isPlaying = false;
-            guard->applyPlayingState();
+            if (startError)
+                guard->abandonAppleStart(serviceGuard, tag, kNotReady);
+            else if (guard->translationSessionID == tag && guard->isPlaying)
+                guard->startRecording();
         });
-    };
-    service->prepare(source, target, this,
-                     [guard, serviceGuard, tag, fail](std::optional<OnDeviceError> error) {
-                         if (!guard || !serviceGuard)
-                             return;
-                         if (error) {
-                             fail();
-                             return;
-                         }
-                         if (guard->translationSessionID != tag || !guard->isPlaying) {
-                             serviceGuard->stop();
-                             return;
-                         }
-                         serviceGuard->start([guard, tag, fail](std::optional<OnDeviceError> startError) {
-                             if (!guard)
-                                 return;
-                             if (startError) {
-                                 fail();
-                                 return;
-                             }
-                             if (guard->translationSessionID == tag && guard->isPlaying)
-                                 guard->startRecording();
-                         });
-                     });
+    });
 }
 
 void VQTranslatePagerVC::deliverAppleEvent(const AppleLiveTranslationEvent &event, const QUuid &tag) {

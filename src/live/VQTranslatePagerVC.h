@@ -220,6 +220,9 @@ private:
     void postRefreshRows();
     AppleLiveTranslationService *makeAppleService(const QUuid &tag);
     void deliverAppleEvent(const AppleLiveTranslationEvent &event, const QUuid &tag);
+    // Stops the service of a start that failed; when that start's session still runs, the
+    // session ends with the message.
+    void abandonAppleStart(AppleLiveTranslationService *service, const QUuid &tag, const QString &message);
     void setWindowOnTop(bool onTop);
     void updateShareTip();
     QComboBox *sourcePopup();
