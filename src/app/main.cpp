@@ -2,6 +2,7 @@
 #include <QIcon>
 
 #include "app/AppDelegate.h"
+#include "live/SpeechFeatureWindows.h"
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -10,6 +11,7 @@ int main(int argc, char **argv) {
     QApplication::setDesktopFileName(QStringLiteral("velqo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
 
+    SpeechFeatureWindows::registerWithHome();
     AppDelegate delegate;
     delegate.launch();
     return app.exec();

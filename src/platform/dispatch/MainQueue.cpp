@@ -26,9 +26,10 @@ void MainQueue::async(QObject *context, std::function<void()> fn)
 
 void MainQueue::after(int ms, std::function<void()> fn)
 {
-    // QTimer::singleShot must be issued from the thread whose loop runs the timer.
+    // QTimer::singleShot must be issued from the thread whose loop runs the timer. Precise:
+    // a coarse timer may fire up to 5 % early, and callers count on "not before".
     async([ms, fn = std::move(fn)]() mutable {
-        QTimer::singleShot(std::max(0, ms), QCoreApplication::instance(), std::move(fn));
+        QTimer::singleShot(std::max(0, ms), Qt::PreciseTimer, QCoreApplication::instance(), std::move(fn));
     });
 }
 

@@ -1,0 +1,221 @@
+#include "live/HeadphonesTranslateVC.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QThreadPool>
+
+#include "core/Defaults.h"
+#include "core/LogPrint.h"
+#include "core/MCGCDTimer.h"
+#include "core/UserBaseModel.h"
+#include "core/VQGlobalOptionManager.h"
+#include "history/RecordingTool.h"
+#include "history/RowListView.h"
+#include "history/SavedSessionList.h"
+#include "live/SpeechPageRules.h"
+#include "live/SubtitleTool.h"
+#include "live/TranslateEjCell.h"
+#include "meeting/DanmakuShareTool.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/speechsdk/PushAudioInputStream.h"
+#include "platform/speechsdk/SpeechRecognizer.h"
+#include "speech/AzTokenManager.h"
+#include "speech/AzTokenModel.h"
+#include "speech/VQAudioDeviceManager.h"
+#include "speech/VQRecorderManager.h"
+#include "speech/WRSDKEJManager.h"
+#include "speech/WRSDKManager.h"
+#include "uikit/Toast.h"
+
+HeadphonesTranslateVC::HeadphonesTranslateVC(QWidget *parent)
+    : SpeechFeaturePage(QStringLiteral("耳机翻译"), QStringLiteral("翻译设置"),
+                        {Option{QStringLiteral("原语言"), 120}, Option{QStringLiteral("译语言"), 200},
+                         Option{QStringLiteral("字体大小"), 120}},
+                        40, parent)
+    , m_azTokenManager(new AzTokenManager(this)) {
+    loadSettings();
+    bindEngineCallbacks();
+}
+
+HeadphonesTranslateVC::~HeadphonesTranslateVC() {
+    // A page that goes without its window's close still ends and keeps its session.
+    stopInterpretation();
+}
+
+void HeadphonesTranslateVC::loadSettings() {
+    showLoading(QStringLiteral("语言加载中..."));
+    requestLanguages(1, [this](const QList<LanguageListModel> &list) {
+        leftLanguages = list;
+        fillLanguages(languageLeftBtn(), leftLanguages, Defaults::get(LanguageListModel::key(kLeftKey)),
+                      kDefaultSourceName);
+    });
+    requestLanguages(2, [this](const QList<LanguageListModel> &list) {
+        rightLanguages = list;
+        fillLanguages(languageRightBtn(), rightLanguages, Defaults::get(LanguageListModel::key(kRightKey)),
+                      kDefaultTargetName);
+    });
+    loadSizeChoice(kSizeKey);
+    VQGlobalOptionManager::shared().setIsMicRelay(true);
+    connect(languageLeftBtn(), &QComboBox::activated, this, &HeadphonesTranslateVC::toSelct);
+    connect(languageRightBtn(), &QComboBox::activated, this, &HeadphonesTranslateVC::toSelct1);
+    connect(sizeBtn(), &QComboBox::activated, this, &HeadphonesTranslateVC::toSelct2);
+}
+
+void HeadphonesTranslateVC::bindEngineCallbacks() {
+    WRSDKEJManager &engine = WRSDKEJManager::shared();
+    QPointer<HeadphonesTranslateVC> self(this);
+    engine.didSelectItemTran.set([self](const QString &source, const QString &translation) {
+        mainQueue().async([self, source, translation] {
+            if (self)
+                self->applyPartialResult(source, translation);
+        });
+    });
+    engine.didSelectItemTranReslut.set([self](const QString &source, const QString &translation) {
+        if (source.isEmpty() && translation.isEmpty())
+            return;
+        // Spoken apart from the rows; each synthesis waits on its own worker.
+        QThreadPool::globalInstance()->start([translation] { WRSDKEJManager::shared().speak(translation); });
+        mainQueue().async([self, source, translation] {
+            if (self)
+                self->applyFinalResult(source, translation);
+        });
+    });
+    engine.didSelectError.set([self](const QString &text) {
+        mainQueue().async([self, text] {
+            if (self)
+                self->handleEngineError(text);
+        });
+    });
+}
+
+void HeadphonesTranslateVC::toSelct(int index) {
+    if (index >= 0 && index < leftLanguages.size())
+        Defaults::set(LanguageListModel::key(kLeftKey), leftLanguages.at(index));
+}
+
+void HeadphonesTranslateVC::toSelct1(int index) {
+    if (index >= 0 && index < rightLanguages.size())
+        Defaults::set(LanguageListModel::key(kRightKey), rightLanguages.at(index));
+}
+
+void HeadphonesTranslateVC::toSelct2(int index) {
+    applySizeChoice(index, kSizeKey);
+}
+
+void HeadphonesTranslateVC::didTap1() {
+    isPlaying = !isPlaying;
+    togglePlaying();
+}
+
+void HeadphonesTranslateVC::togglePlaying() {
+    coverToggle(isPlaying);
+    setStartTitle(isPlaying);
+    languageLeftBtn()->setEnabled(!isPlaying);
+    languageRightBtn()->setEnabled(!isPlaying);
+    if (isPlaying)
+        startInterpretation();
+    else
+        stopInterpretation();
+}
+
+void HeadphonesTranslateVC::startInterpretation() {
+    const int left = languageLeftBtn()->currentIndex();
+    const int right = languageRightBtn()->currentIndex();
+    if (left < 0 || left >= leftLanguages.size() || right < 0 || right >= rightLanguages.size()) {
+        // Nothing to translate from or into: a list has not arrived or failed.
+        isPlaying = false;
+        togglePlaying();
+        showToast(QStringLiteral("请先选择语言"));
+        return;
+    }
+    rows.reset();
+    resetRows();
+    leftModel = leftLanguages.at(left);
+    rightModel = rightLanguages.at(right);
+    // A route that cannot be prepared is not reported: the session runs on the devices as they are.
+    VQAudioDeviceManager::shared().toSettingAudio(true);
+    VQGlobalOptionManager::shared().setIsTranslate(true);
+    m_running = true;
+    m_azTokenManager->start(this);
+    startCapture(kClockTimerName, [] { return WRSDKEJManager::shared().inputStream(); });
+}
+
+void HeadphonesTranslateVC::tokenDidLoad(const AzTokenModel &model) {
+    if (!m_running)
+        return; // the session stopped before its token came
+    WRSDKEJManager &engine = WRSDKEJManager::shared();
+    engine.token = model.token;
+    engine.region = model.area;
+    // The synthesis needs a named voice: the one Voice.json gives the target language.
+    engine.start(leftModel, rightModel, DanmakuShareTool::voiceKey(rightModel).value_or(QString()));
+}
+
+void HeadphonesTranslateVC::tokenDidRefresh(const AzTokenModel &model) {
+    WRSDKEJManager::shared().renewToken(model.token);
+    if (const auto reco = WRSDKManager::shared().reco())
+        reco->setAuthorizationToken(model.token);
+}
+
+void HeadphonesTranslateVC::tokenDidFail(const QString &) {
+    stopInterpretation();
+}
+
+void HeadphonesTranslateVC::applyPartialResult(const QString &sourceText, const QString &translation) {
+    if (sourceText.isEmpty() && translation.isEmpty())
+        return;
+    rows.applyTranslationResult(sourceText, translation, false);
+    reloadRows();
+    sendShareFrame(sourceText, translation, false);
+}
+
+void HeadphonesTranslateVC::applyFinalResult(const QString &sourceText, const QString &translation) {
+    if (sourceText.isEmpty() && translation.isEmpty())
+        return;
+    rows.applyTranslationResult(sourceText, translation, true);
+    reloadRows();
+    sendShareFrame(sourceText, translation, true);
+}
+
+void HeadphonesTranslateVC::sendShareFrame(const QString &sourceText, const QString &translation,
+                                           bool isSentence) {
+    const std::optional<UserBaseModel> profile = UserBaseModel::stored();
+    if (!profile)
+        return;
+    SubtitleTool::shared().write(
+        SubtitleTool::liveShareFrame(profile->userId, isSentence, sourceText, translation));
+}
+
+void HeadphonesTranslateVC::handleEngineError(const QString &text) {
+    logPrint(QStringLiteral("耳机翻译错误: ") + text);
+}
+
+QWidget *HeadphonesTranslateVC::cellForRow(int row, QWidget *reusable) {
+    auto *cell = qobject_cast<TranslateEjCell *>(reusable);
+    if (!cell)
+        cell = new TranslateEjCell;
+    cell->setModel(rows.dataArr.at(row));
+    cell->sourceLab()->setFont(rowFont());
+    cell->targetLab()->setFont(rowFont());
+    return cell;
+}
+
+void HeadphonesTranslateVC::stopInterpretation() {
+    if (!m_running)
+        return;
+    VQAudioDeviceManager::shared().toSettingAudio(false);
+    VQGlobalOptionManager::shared().setIsTranslate(false);
+    RecordingTool::shared().stopRecording();
+    MCGCDTimer::shared().cancelTimer(kClockTimerName);
+    VQRecorderManager::shared().recorder().stop(true);
+    // No more tokens for a session that has ended.
+    m_azTokenManager->stop();
+    WRSDKEJManager::shared().stop();
+    saveSession();
+    m_running = false;
+}
+
+void HeadphonesTranslateVC::saveSession() {
+    SavedSessionList::append(
+        SpeechPageRules::headphonesEntry(fileName, rows.dataArr, QDateTime::currentDateTime()));
+}

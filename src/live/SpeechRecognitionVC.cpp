@@ -1,0 +1,217 @@
+#include "live/SpeechRecognitionVC.h"
+
+#include <QDateTime>
+#include <QPointer>
+
+#include "core/Defaults.h"
+#include "core/LogPrint.h"
+#include "core/MCGCDTimer.h"
+#include "core/UserBaseModel.h"
+#include "core/VQGlobalOptionManager.h"
+#include "history/RecordingTool.h"
+#include "history/RowListView.h"
+#include "history/SavedSessionList.h"
+#include "live/SpeechPageRules.h"
+#include "live/SubtitleTool.h"
+#include "live/TranslateSbCell.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/speechsdk/PushAudioInputStream.h"
+#include "speech/VQAudioDeviceManager.h"
+#include "speech/VQRecorderManager.h"
+#include "speech/WRSDKManager.h"
+#include "uikit/Toast.h"
+
+namespace {
+
+std::optional<int> storedInteger(const QString &key) {
+    if (!UserDefaults::standard().contains(key))
+        return std::nullopt;
+    return int(UserDefaults::standard().integer(key));
+}
+
+} // namespace
+
+SpeechRecognitionVC::SpeechRecognitionVC(QWidget *parent)
+    : SpeechFeaturePage(QStringLiteral("语音识别"), QStringLiteral("识别设置"),
+                        {Option{QStringLiteral("音源设备"), 120}, Option{QStringLiteral("语种"), 200},
+                         Option{QStringLiteral("字体大小"), 120}},
+                        80, parent) {
+    setupRecognitionPage();
+}
+
+SpeechRecognitionVC::~SpeechRecognitionVC() {
+    // A page that goes without its window's close still ends and keeps its session.
+    stopRecognition();
+}
+
+void SpeechRecognitionVC::setupRecognitionPage() {
+    showLoading(QStringLiteral("语言加载中..."));
+    requestLanguageList();
+
+    const std::optional<int> source = storedInteger(kAudioSourceKey);
+    fillTitles(deviceBtn(), deviceArr);
+    loadSizeChoice(kSizeKey);
+
+    deviceBtn()->setCurrentIndex(1);
+    VQGlobalOptionManager::shared().setIsMicRelay(true);
+    if (source) {
+        const int index = SpeechPageRules::storedIndex(source, int(deviceArr.size()), 1);
+        deviceBtn()->setCurrentIndex(index);
+        VQGlobalOptionManager::shared().setIsMicRelay(index != 0);
+    }
+
+    connect(deviceBtn(), &QComboBox::activated, this, &SpeechRecognitionVC::toSelct);
+    connect(languageBtn(), &QComboBox::activated, this, &SpeechRecognitionVC::toSelct1);
+    connect(sizeBtn(), &QComboBox::activated, this, &SpeechRecognitionVC::toSelct2);
+}
+
+void SpeechRecognitionVC::requestLanguageList() {
+    requestLanguages(1, [this](const QList<LanguageListModel> &list) {
+        leftLanguages = list;
+        reloadLanguagePopup();
+    });
+}
+
+void SpeechRecognitionVC::reloadLanguagePopup() {
+    fillLanguages(languageBtn(), leftLanguages, Defaults::get(LanguageListModel::key(kLanguageKey)),
+                  kDefaultLanguageName);
+}
+
+void SpeechRecognitionVC::toSelct(int index) {
+    logPrint(QStringLiteral("音源设备: %1").arg(index));
+    UserDefaults::standard().setValue(kAudioSourceKey, index);
+    VQGlobalOptionManager::shared().setIsMicRelay(index != 0);
+}
+
+void SpeechRecognitionVC::toSelct1(int index) {
+    if (index >= 0 && index < leftLanguages.size())
+        Defaults::set(LanguageListModel::key(kLanguageKey), leftLanguages.at(index));
+}
+
+void SpeechRecognitionVC::toSelct2(int index) {
+    applySizeChoice(index, kSizeKey);
+}
+
+void SpeechRecognitionVC::didTap1() {
+    isPlaying = !isPlaying;
+    toggleRecognitionState();
+}
+
+void SpeechRecognitionVC::toggleRecognitionState() {
+    coverToggle(isPlaying);
+    setStartTitle(isPlaying);
+    deviceBtn()->setEnabled(!isPlaying);
+    languageBtn()->setEnabled(!isPlaying);
+    if (isPlaying)
+        startRecognition();
+    else
+        stopRecognition();
+}
+
+void SpeechRecognitionVC::startRecognition() {
+    const int language = languageBtn()->currentIndex();
+    if (language < 0 || language >= leftLanguages.size()) {
+        // Nothing to recognise in: the list has not arrived or failed.
+        isPlaying = false;
+        toggleRecognitionState();
+        showToast(QStringLiteral("请先选择语种"));
+        return;
+    }
+    if (!VQAudioDeviceManager::shared().toSettingAudio(true)) {
+        isPlaying = false;
+        toggleRecognitionState();
+        showToast(QStringLiteral("音频设备配置失败，请检查音频设备后重新开始"));
+        return;
+    }
+    hasPreparedAudioRoute = true;
+    dataArr.clear();
+    resetRows();
+    leftModel = leftLanguages.at(language);
+    VQGlobalOptionManager::shared().setIsTranslate(true);
+    configureRecognizer();
+}
+
+void SpeechRecognitionVC::configureRecognizer() {
+    WRSDKManager &engine = WRSDKManager::shared();
+    engine.stopRecognition();
+    engine.setDelegate(this);
+    engine.startRecognition(leftModel);
+
+    QPointer<SpeechRecognitionVC> self(this);
+    engine.didSelectError.set([self](const QString &error) {
+        mainQueue().async([self, error] {
+            if (self)
+                logPrint(QStringLiteral("语音识别错误: ") + error);
+        });
+    });
+    engine.didSelectItem.set([self](const QString &text) {
+        mainQueue().async([self, text] {
+            if (!self)
+                return;
+            self->showSpokenText(text);
+        });
+    });
+    engine.didSelectItemReslut.set([self](const QString &text) {
+        mainQueue().async([self, text] {
+            if (self && !text.isEmpty())
+                self->appendFinalSentence(text);
+        });
+    });
+}
+
+void SpeechRecognitionVC::didWRSDKInit() {
+    if (!hasPreparedAudioRoute)
+        return;
+    logPrint(QStringLiteral("didWRSDKInit"));
+    startCapture(kClockTimerName, [] { return WRSDKManager::shared().inputStream(); });
+}
+
+void SpeechRecognitionVC::appendFinalSentence(const QString &text) {
+    dataArr << SpeechPageRules::recognitionRow(text);
+    refreshRecognitionRows();
+    shareSentence(text);
+}
+
+void SpeechRecognitionVC::shareSentence(const QString &text) {
+    const std::optional<UserBaseModel> profile = UserBaseModel::stored();
+    if (!profile)
+        return;
+    SubtitleTool::shared().write(SubtitleTool::liveShareFrame(profile->userId, true, text, QString()));
+}
+
+QWidget *SpeechRecognitionVC::cellForRow(int row, QWidget *reusable) {
+    auto *cell = qobject_cast<TranslateSbCell *>(reusable);
+    if (!cell)
+        cell = new TranslateSbCell;
+    const VQTranslationHistoryDetailsModel &model = dataArr.at(row);
+    cell->setModel(model);
+    cell->sourceLab()->setText(model.sourceText);
+    cell->sourceLab()->setFont(rowFont());
+    return cell;
+}
+
+void SpeechRecognitionVC::stopRecognition() {
+    if (!hasPreparedAudioRoute)
+        return;
+    hasPreparedAudioRoute = false;
+    VQAudioDeviceManager::shared().toSettingAudio(false);
+    VQGlobalOptionManager::shared().setIsTranslate(false);
+    VQRecorderManager::shared().recorder().stop(true);
+    MCGCDTimer::shared().cancelTimer(kClockTimerName);
+    WRSDKManager::shared().stopRecognition();
+    saveRecognitionRecord();
+    fileName.clear();
+}
+
+void SpeechRecognitionVC::saveRecognitionRecord() {
+    if (fileName.isEmpty())
+        return;
+    RecordingTool::shared().stopRecording();
+    if (dataArr.isEmpty()) {
+        RecordingTool::shared().deleteRecording(fileName);
+        return;
+    }
+    SavedSessionList::append(SpeechPageRules::recognitionEntry(
+        fileName, VQGlobalOptionManager::shared().isMicRelay(), dataArr, QDateTime::currentDateTime()));
+}

@@ -1,0 +1,159 @@
+#include "SpeechPagesFixture.h"
+
+#include <QJsonDocument>
+#include <QTest>
+
+#include "core/FNetworkTool.h"
+#include "history/RecordingTool.h"
+#include "live/SpeechFeaturePage.h"
+#include "live/SubtitleTool.h"
+#include "platform/audio/PulseRecordStream.h"
+#include "support/ServiceKeyCipher.h"
+#include "support/TestHelpers.h"
+#include "uikit/CustomButton.h"
+#include "uikit/LoadingView.h"
+
+namespace {
+
+// The default input as a recording input, through a record stream of the audio layer.
+class SoundServerInput : public RecordingInput {
+public:
+    QString start(int sampleRate, int channels, FramesHandler onFrames) override {
+        m_stream = std::make_unique<PulseRecordStream>(
+            [onFrames, channels](const char *data, size_t length) {
+                onFrames(reinterpret_cast<const qint16 *>(data), qint64(length / (2 * size_t(channels))));
+            },
+            [](const AudioStatus &) {});
+        PulseRecordStream::Format format;
+        format.sampleRate = sampleRate;
+        format.channels = channels;
+        format.fragmentBytes = uint32_t(sampleRate * channels * 2 / 50);
+        const PulseRecordStream::Opened opened = m_stream->open(QString(), format, 5000);
+        if (!opened.ok())
+            return opened.status.description;
+        m_stream->resume();
+        return QString();
+    }
+    void stop() override {
+        if (m_stream)
+            m_stream->close();
+    }
+
+private:
+    std::unique_ptr<PulseRecordStream> m_stream;
+};
+
+} // namespace
+
+void SpeechPagesStandIns::setUpOnce() {
+    ServiceKeyCipher::useTestKey();
+    if (MicrophoneTone::haveTestServer())
+        recordFromSoundServer();
+}
+
+void SpeechPagesStandIns::setUp() {
+    TestHelpers::resetUserDefaults();
+    SpeechPagesBackend::seedProfile();
+    backend = std::make_unique<FakeBackend>();
+    FNetworkTool::setBaseHost(backend->baseUrl());
+    SpeechPagesBackend::serve(*backend,
+                              QJsonArray{SpeechPagesBackend::language("简体中文", "zh-CN", "zh-Hans"),
+                                         SpeechPagesBackend::language("英语（美国）", "en-US", "en"),
+                                         SpeechPagesBackend::language("日语", "ja-JP", "ja")},
+                              "speech-token");
+    speech = std::make_unique<FakeSpeechService>();
+    speech->useForSpeech();
+}
+
+void SpeechPagesStandIns::tearDown() {
+    TestHelpers::drainMainQueue(100);
+    speech.reset();
+    backend.reset();
+}
+
+bool waitUntilLoaded(SpeechFeaturePage *page) {
+    return TestHelpers::waitUntil([page] {
+        for (int i = 0; i < 3; ++i) {
+            if (page->popup(i)->count() == 0)
+                return false;
+        }
+        return page->tipView()->isHidden();
+    });
+}
+
+bool clickStart(SpeechFeaturePage *page) {
+    if (!TestHelpers::waitUntil([page] { return page->tipView()->isHidden(); }, 3000))
+        return false;
+    QTest::mouseClick(page->startBtn(), Qt::LeftButton);
+    return true;
+}
+
+LiveShareServer::LiveShareServer() {
+    qputenv("VELQO_LIVE_SHARE_WS", m_standIn.hostSetting().toUtf8());
+    SubtitleTool::shared().connect();
+}
+
+bool LiveShareServer::isConnected() const {
+    return SubtitleTool::shared().isConnected() && !m_standIn.peers.isEmpty() &&
+           !m_standIn.peers.last()->closed;
+}
+
+QList<QJsonObject> LiveShareServer::frames() const {
+    QList<QJsonObject> out;
+    for (const auto &peer : m_standIn.peers) {
+        for (const QString &text : peer->texts)
+            out << QJsonDocument::fromJson(text.toUtf8()).object();
+    }
+    return out;
+}
+
+void recordFromSoundServer() {
+    RecordingTool::shared().setAudioDevices([] { return std::make_unique<SoundServerInput>(); },
+                                            [] { return std::unique_ptr<RecordingOutput>(); });
+}
+
+MicrophoneTone::MicrophoneTone() {
+    if (!haveTestServer())
+        return;
+    const QString air = QStringLiteral("velqo_test_mic_air");
+    bool madeDefault = false;
+    m_ready =
+        m_pulse.loadNullSink(air, QStringLiteral("MicAir")) != UINT32_MAX &&
+        m_pulse.loadModule(QStringLiteral("module-sine"), {"sink=" + air, "frequency=440"}) != UINT32_MAX &&
+        m_pulse.loadInput(kSourceName, QStringLiteral("Test Microphone"), QStringLiteral("microphone"),
+                          air + QStringLiteral(".monitor")) != UINT32_MAX;
+    if (m_ready)
+        PulseFixture::pactl({"set-default-source", kSourceName}, &madeDefault);
+    m_ready = m_ready && madeDefault;
+}
+
+namespace SpeechPagesBackend {
+
+QJsonObject language(const QString &name, const QString &originalKey, const QString &translationKey) {
+    return {{"firstLetters", name.left(1)},
+            {"name", name},
+            {"originalKey", originalKey},
+            {"translationKey", translationKey}};
+}
+
+void serve(FakeBackend &backend, const QJsonArray &languages, const QByteArray &token) {
+    backend.setHandler("/api/language/getlist", [languages](const FakeBackend::Request &) {
+        FakeBackend::Reply reply;
+        reply.body =
+            QJsonDocument(FakeBackend::envelope(true, "ok", languages)).toJson(QJsonDocument::Compact);
+        return reply;
+    });
+    backend.replySuccess(
+        "/api/SecretKey/GetTokenV2",
+        QJsonObject{{"key", ServiceKeyCipher::encrypt(token)}, {"area", "westeurope"}, {"expires", 480}});
+}
+
+void seedProfile(const QByteArray &moreMembers) {
+    QByteArray json = R"({"userInfo": {"account": "a", "agoraId": "", "avatarAddress": "",
+        "hasPassword": true, "userId": "u-1", "mobile": "", "nickName": "n"})";
+    if (!moreMembers.isEmpty())
+        json += ", " + moreMembers;
+    TestHelpers::seedUserDefaults(json + "}");
+}
+
+} // namespace SpeechPagesBackend

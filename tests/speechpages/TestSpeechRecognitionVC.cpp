@@ -1,0 +1,256 @@
+#include <QFile>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+
+#include "SpeechPagesFixture.h"
+#include "core/Defaults.h"
+#include "core/FNetworkTool.h"
+#include "core/MCGCDTimer.h"
+#include "core/VQGlobalOptionManager.h"
+#include "history/RecordingTool.h"
+#include "history/RowListView.h"
+#include "history/SavedSessionList.h"
+#include "live/SpeechPageRules.h"
+#include "live/SpeechRecognitionVC.h"
+#include "live/TranslateSbCell.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
+#include "speech/AzTokenManager.h"
+#include "speech/WRSDKManager.h"
+#include "support/FakeSpeechService.h"
+#include "support/ServiceKeyCipher.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "uikit/CustomButton.h"
+#include "uikit/LoadingView.h"
+#include "uikit/ProgressHUD.h"
+
+using TestHelpers::waitUntil;
+
+namespace {
+
+// The loudest sample of the PCM the service received: the tone, or silence.
+int loudestSample(const QList<FakeSpeechService::Message> &messages) {
+    int peak = 0;
+    for (const auto &m : messages) {
+        if (!m.isAudio())
+            continue;
+        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
+            peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
+    }
+    return peak;
+}
+
+} // namespace
+
+// The speech recognition page with its real engine, recorder and recording against the
+// stand-in backend and speech service, hearing a tone through a microphone of the private
+// sound server.
+class TestSpeechRecognitionVC : public QObject {
+    Q_OBJECT
+
+    SpeechPagesStandIns stand;
+    std::unique_ptr<SpeechRecognitionVC> page;
+
+    void openPage() {
+        page = showPage<SpeechRecognitionVC>();
+        QVERIFY(waitUntilLoaded(page.get()));
+    }
+    void clickStart() { QVERIFY(::clickStart(page.get())); }
+
+    QStringList rowTexts() const {
+        QStringList texts;
+        for (int i = 0; i < page->scrollView()->rowCount(); ++i)
+            texts << static_cast<TranslateSbCell *>(page->scrollView()->cellAt(i))->sourceLab()->text();
+        return texts;
+    }
+
+    // Starts and waits until the tone reaches the speech service.
+    void startAndHearTheTone() {
+        clickStart();
+        QCOMPARE(page->startBtn()->titleLab()->text(), QString("结束识别"));
+        QVERIFY(!page->deviceBtn()->isEnabled() && !page->languageBtn()->isEnabled());
+        QVERIFY(waitUntil([&] { return stand.speech->handshakes().size() == 1; }, 8000));
+        QCOMPARE(stand.speech->handshakes().first().query.queryItemValue("language"), QString("en-US"));
+        QVERIFY(waitUntil([&] { return loudestSample(stand.speech->messages()) > 8000; }, 8000));
+        QVERIFY(!page->fileName.isEmpty());
+    }
+
+private Q_SLOTS:
+    void initTestCase() { SpeechPagesStandIns::setUpOnce(); }
+    void init() { stand.setUp(); }
+    void cleanup() {
+        page.reset();
+        WRSDKManager::shared().stopRecognition();
+        WRSDKManager::shared().azTokenManager().stop();
+        TestHelpers::drainMainQueue(100);
+        stand.tearDown();
+    }
+
+    void storedOptionsAreSelected_data() {
+        QTest::addColumn<QString>("seed"); // extra user defaults, as JSON members
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<bool>("micRelay");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("nothing stored") << ""
+                                        << "麦克风" << true << "14"
+                                        << "英语（美国）";
+        QTest::newRow("system audio, 24, Japanese")
+            << R"("yysbsb_key": 0, "yysbsize_key": 3, "yysbyyModel": {"firstLetters": "日", "name": "日语",
+                  "originalKey": "ja-JP", "translationKey": "ja"})"
+            << "系统" << false << "24"
+            << "日语";
+        QTest::newRow("indexes outside the lists") << R"("yysbsb_key": 7, "yysbsize_key": -1)"
+                                                   << "麦克风" << true << "14"
+                                                   << "英语（美国）";
+    }
+    void storedOptionsAreSelected() {
+        QFETCH(QString, seed);
+        QFETCH(QString, device);
+        QFETCH(bool, micRelay);
+        QFETCH(QString, size);
+        QFETCH(QString, language);
+        SpeechPagesBackend::seedProfile(seed.toUtf8());
+        int micPosts = 0;
+        QObject observer;
+        NotificationCenter::defaultCenter().addObserver(&observer,
+                                                        VQGlobalOptionManager::kChangTranslateSettingMic,
+                                                        [&](const Notification &) { ++micPosts; });
+        openPage();
+        QCOMPARE(page->deviceBtn()->currentText(), device);
+        QCOMPARE(VQGlobalOptionManager::shared().isMicRelay(), micRelay);
+        QVERIFY(micPosts >= 1);
+        QCOMPARE(page->sizeBtn()->currentText(), size);
+        QCOMPARE(page->sizeFont, size);
+        QCOMPARE(page->languageBtn()->currentText(), language);
+        QCOMPARE(page->timeLab()->text(), QString("0s"));
+    }
+
+    void choicesAreStored() {
+        openPage();
+        page->languageBtn()->setCurrentIndex(2);
+        Q_EMIT page->languageBtn()->activated(2);
+        page->deviceBtn()->setCurrentIndex(0);
+        Q_EMIT page->deviceBtn()->activated(0);
+        QCOMPARE(Defaults::get(LanguageListModel::key("yysbyyModel"))->name, QString("日语"));
+        QCOMPARE(UserDefaults::standard().integer("yysbsb_key"), 0);
+        QVERIFY(!VQGlobalOptionManager::shared().isMicRelay());
+
+        // A new size redraws every row at once.
+        page->dataArr = {SpeechPageRules::recognitionRow("one"), SpeechPageRules::recognitionRow("two")};
+        page->refreshRows();
+        QVERIFY(waitUntil([&] { return page->scrollView()->rowCount() == 2; }));
+        page->sizeBtn()->setCurrentIndex(3);
+        Q_EMIT page->sizeBtn()->activated(3);
+        QCOMPARE(UserDefaults::standard().integer("yysbsize_key"), 3);
+        for (int i = 0; i < 2; ++i)
+            QCOMPARE(static_cast<TranslateSbCell *>(page->scrollView()->cellAt(i))
+                         ->sourceLab()
+                         ->font()
+                         .pixelSize(),
+                     24);
+    }
+
+    // The main road: only final results make rows; the stop keeps the recording and appends
+    // one entry; closing the window afterwards saves nothing more.
+    void microphoneSessionSavesItsFinalResults() {
+        if (!MicrophoneTone::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        MicrophoneTone mic;
+        QVERIFY(mic.isReady());
+        LiveShareServer share;
+        QVERIFY(waitUntil([&] { return share.isConnected(); }));
+        openPage();
+        startAndHearTheTone();
+        QVERIFY(VQGlobalOptionManager::shared().isTranslate());
+        QVERIFY(MCGCDTimer::shared().timerContainer().contains(SpeechRecognitionVC::kClockTimerName));
+        QVERIFY(!MCGCDTimer::shared().timerContainer().contains("GCDTimer_timeCut"));
+
+        stand.speech->sendHypothesis(0, "hel");
+        QVERIFY(waitUntil([&] { return page->centerLab()->text() == "hel"; }));
+        QVERIFY(page->dataArr.isEmpty());
+        stand.speech->sendPhrase(0, "Success", "Hello.");
+        stand.speech->sendHypothesis(0, "wor");
+        stand.speech->sendPhrase(0, "Success", "World.");
+        stand.speech->sendPhrase(0, "InitialSilenceTimeout");
+        stand.speech->sendPhrase(0, "Success", "Again.");
+        QVERIFY(waitUntil([&] { return rowTexts() == QStringList({"Hello.", "World.", "Again."}); }));
+        QCOMPARE(page->centerLab()->text(), QString("wor"));
+        // Final results only go to the share server.
+        QVERIFY(waitUntil([&] { return share.frames().size() == 3; }));
+        const QList<QJsonObject> frames = share.frames();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(frames[i], (QJsonObject{{"shareId", "u-1"},
+                                             {"isSentence", true},
+                                             {"originalText", rowTexts()[i]},
+                                             {"translatedText", ""},
+                                             {"sendTo", "u-1"}}));
+        QVERIFY(waitUntil([&] { return page->timeLab()->text() == "00:00:01"; }, 3000));
+
+        const QString fileName = page->fileName;
+        clickStart();
+        QCOMPARE(page->startBtn()->titleLab()->text(), QString("开始识别"));
+        QVERIFY(page->deviceBtn()->isEnabled() && page->languageBtn()->isEnabled());
+        QVERIFY(!VQGlobalOptionManager::shared().isTranslate());
+        QVERIFY(!MCGCDTimer::shared().timerContainer().contains(SpeechRecognitionVC::kClockTimerName));
+        QCOMPARE(MicrophoneTone::defaultSource(), MicrophoneTone::kSourceName);
+
+        const QList<VQHistoryListModel> saved = SavedSessionList::read();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().title, QString("语音识别(麦克风)"));
+        QCOMPARE(saved.first().type, 0);
+        QCOMPARE(saved.first().index, 0);
+        QCOMPARE(saved.first().fileName, fileName);
+        QStringList texts;
+        for (const auto &row : saved.first().models) {
+            texts << row.sourceText;
+            QVERIFY(row.resultText.isEmpty());
+        }
+        QCOMPARE(texts, QStringList({"Hello.", "World.", "Again."}));
+        QVERIFY(QFile(RecordingTool::shared().recordingPath(fileName)).size() > 4096);
+
+        // The window closes after the stop: nothing more is saved.
+        page->stopRecognition();
+        page.reset();
+        QCOMPARE(SavedSessionList::read().size(), 1);
+    }
+
+    void sessionWithoutFinalResultKeepsNothing() {
+        if (!MicrophoneTone::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        MicrophoneTone mic;
+        QVERIFY(mic.isReady());
+        openPage();
+        startAndHearTheTone();
+        const QString fileName = page->fileName;
+        QVERIFY(waitUntil([&] { return QFile::exists(RecordingTool::shared().recordingPath(fileName)); }));
+        stand.speech->sendHypothesis(0, "mm");
+        QVERIFY(waitUntil([&] { return page->centerLab()->text() == "mm"; }));
+        // The window closes during the session: the stop runs once.
+        page->stopRecognition();
+        page.reset();
+        QVERIFY(SavedSessionList::read().isEmpty());
+        QVERIFY(!QFile::exists(RecordingTool::shared().recordingPath(fileName)));
+    }
+
+    void noMicrophoneReturnsToIdle() {
+        if (!MicrophoneTone::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        openPage(); // the test server offers no microphone, only the monitor of its output
+        ProgressHUD::shared().containerView = page.get();
+        clickStart();
+        QVERIFY(!page->isPlaying && !page->hasPreparedAudioRoute);
+        QCOMPARE(page->startBtn()->titleLab()->text(), QString("开始识别"));
+        QCOMPARE(ProgressHUD::shared().statusLabel()->text(),
+                 QString("音频设备配置失败，请检查音频设备后重新开始"));
+        TestHelpers::drainMainQueue(300);
+        QCOMPARE(stand.speech->handshakes().size(), 0);
+        QVERIFY(stand.backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty());
+    }
+};
+
+VELQO_TEST(TestSpeechRecognitionVC)
+#include "TestSpeechRecognitionVC.moc"
