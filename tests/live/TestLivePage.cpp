@@ -9,7 +9,7 @@
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
 #include "core/VQGlobalOptionManager.h"
-#include "history/RowListView.h"
+#include "live/LiveRowTable.h"
 #include "live/LiveLanguageRules.h"
 #include "live/SubtitleTool.h"
 #include "live/TranslateCell.h"
