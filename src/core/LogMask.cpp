@@ -35,6 +35,20 @@ QJsonValue LogMask::mask(const QJsonValue &value) {
             *it = mask(QJsonValue(*it));
         return a;
     }
+    if (value.isString()) {
+        // Some replies carry their record as JSON text ("result": "{\"asr_key\": …}").
+        const QString text = value.toString().trimmed();
+        if (text.startsWith(QLatin1Char('{')) || text.startsWith(QLatin1Char('['))) {
+            const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+            if (doc.isObject() || doc.isArray()) {
+                const QJsonValue inner =
+                    mask(doc.isObject() ? QJsonValue(doc.object()) : QJsonValue(doc.array()));
+                const QJsonDocument out =
+                    inner.isObject() ? QJsonDocument(inner.toObject()) : QJsonDocument(inner.toArray());
+                return QString::fromUtf8(out.toJson(QJsonDocument::Compact));
+            }
+        }
+    }
     return value;
 }
 
@@ -53,6 +67,8 @@ QVariant LogMask::mask(const QVariant &value) {
             v = mask(v);
         return l;
     }
+    if (value.typeId() == QMetaType::QString)
+        return mask(QJsonValue(value.toString())).toString();
     if (value.typeId() == QMetaType::QJsonValue)
         return mask(value.toJsonValue());
     if (value.typeId() == QMetaType::QJsonObject)

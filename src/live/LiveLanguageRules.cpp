@@ -160,38 +160,39 @@ std::optional<int> LiveLanguageRules::selectionIndex(const std::optional<Languag
     return 0;
 }
 
-std::optional<int>
-LiveLanguageRules::appleDefaultSourceIndex(const QList<LanguageListModel> &list,
-                                           const std::optional<LanguageListModel> &stored) {
+namespace {
+// The stored entry, else the first entry that `preferred` accepts, else the first entry.
+template <typename Preferred>
+std::optional<int> onDeviceDefault(const QList<LanguageListModel> &list,
+                                   const std::optional<LanguageListModel> &stored, Preferred preferred) {
     if (stored) {
-        if (const auto index = indexWithKeys(list, *stored))
+        if (const auto index = LiveLanguageRules::indexWithKeys(list, *stored))
             return index;
     }
     for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i).originalKey == QLatin1String("en-US"))
+        if (preferred(list.at(i)))
             return i;
     }
     if (list.isEmpty())
         return std::nullopt;
     return 0;
 }
+} // namespace
+
+std::optional<int>
+LiveLanguageRules::appleDefaultSourceIndex(const QList<LanguageListModel> &list,
+                                           const std::optional<LanguageListModel> &stored) {
+    return onDeviceDefault(
+        list, stored, [](const LanguageListModel &l) { return l.originalKey == QLatin1String("en-US"); });
+}
 
 std::optional<int>
 LiveLanguageRules::appleDefaultTargetIndex(const QList<LanguageListModel> &list,
                                            const std::optional<LanguageListModel> &stored) {
-    if (stored) {
-        if (const auto index = indexWithKeys(list, *stored))
-            return index;
-    }
-    for (int i = 0; i < list.size(); ++i) {
-        const LanguageListModel &l = list.at(i);
-        if (l.translationKey.compare(QLatin1String("zh"), Qt::CaseInsensitive) == 0 ||
-            l.originalKey.toLower().startsWith(QLatin1String("zh-")))
-            return i;
-    }
-    if (list.isEmpty())
-        return std::nullopt;
-    return 0;
+    return onDeviceDefault(list, stored, [](const LanguageListModel &l) {
+        return l.translationKey.compare(QLatin1String("zh"), Qt::CaseInsensitive) == 0 ||
+               l.originalKey.toLower().startsWith(QLatin1String("zh-"));
+    });
 }
 
 std::optional<std::pair<int, int>> LiveLanguageRules::swapIndexes(const QList<LanguageListModel> &sources,

@@ -16,11 +16,11 @@
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
-#include "history/RowListView.h"
 #include "history/SavedSessionList.h"
 #include "home/TipVC.h"
 #include "live/HighPrecisionWire.h"
 #include "live/LiveLanguageRules.h"
+#include "live/LiveRowTable.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
 #include "platform/dispatch/MainQueue.h"
@@ -135,12 +135,12 @@ ImageView *VQTranslatePagerVC::openImg() {
     return m_openImg;
 }
 
-RowListView *VQTranslatePagerVC::scrollView() {
+LiveRowTable *VQTranslatePagerVC::scrollView() {
     if (!m_scrollView) {
-        m_scrollView = new RowListView(this);
-        m_scrollView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_scrollView->numberOfRows = [this] { return int(rows.dataArr.size()); };
-        m_scrollView->cellForRow = [this](int row, QWidget *reusable) { return makeRowCell(row, reusable); };
+        m_scrollView = new LiveRowTable(this);
+        m_scrollView->rows = [this]() -> const QList<VQTranslationHistoryDetailsModel> & {
+            return rows.dataArr;
+        };
         QObject::connect(m_scrollView->verticalScrollBar(), &QScrollBar::valueChanged, this,
                          [this] { updateScrollToBottomButton(); });
     }
@@ -396,21 +396,6 @@ void VQTranslatePagerVC::updateCornerLabels() {
 // ------------------------------------------------------------------------------------------
 // Rows table
 
-QWidget *VQTranslatePagerVC::makeRowCell(int row, QWidget *reusable) {
-    auto *cell = qobject_cast<TranslateCell *>(reusable);
-    if (reusable && !cell)
-        return reusable;
-    if (!cell)
-        cell = new TranslateCell;
-    if (row >= 0 && row < rows.dataArr.size()) {
-        const VQTranslationHistoryDetailsModel &model = rows.dataArr.at(row);
-        // A cell that already shows this row keeps it, unless the display options changed.
-        if (m_refillCells || !cell->model() || !(*cell->model() == model))
-            cell->setModel(model);
-    }
-    return cell;
-}
-
 void VQTranslatePagerVC::postRefreshRows() {
     if (m_refreshPending)
         return;
@@ -424,43 +409,25 @@ void VQTranslatePagerVC::postRefreshRows() {
 bool VQTranslatePagerVC::rowsAtBottom() const {
     if (!m_scrollView)
         return true;
-    const QWidget *document = m_scrollView->widget();
-    const int documentHeight = document ? document->height() : 0;
-    const int top = m_scrollView->verticalScrollBar()->value();
-    const int visible = m_scrollView->viewport()->height();
-    return visible >= documentHeight || documentHeight - (top + visible) <= 20;
+    const QRect visible = m_scrollView->visibleRect();
+    const int documentHeight = m_scrollView->documentHeight();
+    return visible.height() >= documentHeight || documentHeight - (visible.top() + visible.height()) <= 20;
 }
 
 void VQTranslatePagerVC::refreshRows() {
-    RowListView *table = scrollView();
+    LiveRowTable *table = scrollView();
     const bool atBottom = rowsAtBottom();
-    const int top = table->verticalScrollBar()->value();
-    int anchorRow = -1;
-    int anchorOffset = 0;
-    for (int i = 0; i < table->rowCount(); ++i) {
-        const QRect r = table->cellAt(i)->geometry();
-        if (r.top() <= top + 1 && r.bottom() >= top + 1) {
-            anchorRow = i;
-            anchorOffset = top - r.top();
-            break;
-        }
-    }
+    const QRect visible = table->visibleRect();
+    const int anchorRow = table->rowAt(visible.top() + 1);
+    const int anchorOffset = anchorRow >= 0 ? visible.top() - table->rectOfRow(anchorRow).top() : 0;
 
     table->reloadData();
-    // Lay the rows out now, so that the positions below are the new ones.
-    if (QWidget *document = table->widget()) {
-        if (QLayout *layout = document->layout())
-            layout->activate();
-        QEvent request(QEvent::LayoutRequest);
-        QCoreApplication::sendEvent(table, &request);
-    }
-
     if (atBottom) {
         scrollToBottom();
         return;
     }
     if (anchorRow >= 0 && anchorRow < table->rowCount())
-        table->verticalScrollBar()->setValue(table->cellAt(anchorRow)->geometry().top() + anchorOffset);
+        table->verticalScrollBar()->setValue(table->rectOfRow(anchorRow).top() + anchorOffset);
     scrollToBottomBtn()->show();
     scrollToBottomBtn()->raise();
 }
@@ -480,9 +447,7 @@ void VQTranslatePagerVC::updateScrollToBottomButton() {
 }
 
 void VQTranslatePagerVC::toChangeFontsize() {
-    m_refillCells = true;
-    scrollView()->reloadData();
-    m_refillCells = false;
+    scrollView()->reloadData(true);
     m_scrollLayout = ScrollLayout::displayChangeFirst;
     layoutScrollView();
     mainQueue().after(250, this, [this] {
@@ -1340,72 +1305,64 @@ void VQTranslatePagerVC::failApplePreflight(const OnDeviceError &error, AppleLiv
     logPrint(QStringLiteral("Apple 本地翻译准备失败：") + error.description);
 }
 
+void VQTranslatePagerVC::abandonAppleStart(AppleLiveTranslationService *service, const QUuid &tag,
+                                           const QString &message) {
+    QPointer<VQTranslatePagerVC> guard(this);
+    QPointer<AppleLiveTranslationService> serviceGuard(service);
+    if (!serviceGuard)
+        return;
+    serviceGuard->stop([guard, tag, message] {
+        if (!guard || guard->translationSessionID != tag || !guard->isPlaying)
+            return;
+        if (guard->appleTranslationService)
+            guard->appleTranslationService->deleteLater();
+        guard->appleTranslationService = nullptr;
+        showToast(message);
+        guard->isPlaying = false;
+        guard->applyPlayingState();
+    });
+}
+
 void VQTranslatePagerVC::startPreparedAppleService(AppleLiveTranslationService *service, const QUuid &tag) {
     QPointer<VQTranslatePagerVC> guard(this);
     QPointer<AppleLiveTranslationService> serviceGuard(service);
     service->start([guard, serviceGuard, tag](std::optional<OnDeviceError> error) {
         if (!guard || !serviceGuard)
             return;
-        if (!error) {
-            if (guard->translationSessionID == tag && guard->isPlaying)
-                guard->startRecording();
-            return;
-        }
-        serviceGuard->stop([guard, tag] {
-            if (!guard || guard->translationSessionID != tag || !guard->isPlaying)
-                return;
-            if (guard->appleTranslationService)
-                guard->appleTranslationService->deleteLater();
-            guard->appleTranslationService = nullptr;
-            showToast(QStringLiteral("识别启动失败，请重试"));
-            guard->isPlaying = false;
-            guard->applyPlayingState();
-        });
+        if (error)
+            guard->abandonAppleStart(serviceGuard, tag, QStringLiteral("识别启动失败，请重试"));
+        else if (guard->translationSessionID == tag && guard->isPlaying)
+            guard->startRecording();
     });
 }
 
 void VQTranslatePagerVC::prepareAndStartAppleService(AppleLiveTranslationService *service,
                                                      const QString &source, const QString &target,
                                                      const QUuid &tag) {
+    // Whatever failed, the user is told the same.
+    static const QString kNotReady = QStringLiteral("翻译模型未下载完成，暂未开始");
     QPointer<VQTranslatePagerVC> guard(this);
     QPointer<AppleLiveTranslationService> serviceGuard(service);
-    auto fail = [guard, serviceGuard, tag] {
-        if (!serviceGuard)
+    service->prepare(source, target, this, [guard, serviceGuard, tag](std::optional<OnDeviceError> error) {
+        if (!guard || !serviceGuard)
             return;
-        serviceGuard->stop([guard, tag] {
-            if (!guard || guard->translationSessionID != tag || !guard->isPlaying)
+        if (error) {
+            guard->abandonAppleStart(serviceGuard, tag, kNotReady);
+            return;
+        }
+        if (guard->translationSessionID != tag || !guard->isPlaying) {
+            serviceGuard->stop();
+            return;
+        }
+        serviceGuard->start([guard, serviceGuard, tag](std::optional<OnDeviceError> startError) {
+            if (!guard)
                 return;
-            if (guard->appleTranslationService)
-                guard->appleTranslationService->deleteLater();
-            guard->appleTranslationService = nullptr;
-            showToast(QStringLiteral("翻译模型未下载完成，暂未开始"));
-            guard->isPlaying = false;
-            guard->applyPlayingState();
+            if (startError)
+                guard->abandonAppleStart(serviceGuard, tag, kNotReady);
+            else if (guard->translationSessionID == tag && guard->isPlaying)
+                guard->startRecording();
         });
-    };
-    service->prepare(source, target, this,
-                     [guard, serviceGuard, tag, fail](std::optional<OnDeviceError> error) {
-                         if (!guard || !serviceGuard)
-                             return;
-                         if (error) {
-                             fail();
-                             return;
-                         }
-                         if (guard->translationSessionID != tag || !guard->isPlaying) {
-                             serviceGuard->stop();
-                             return;
-                         }
-                         serviceGuard->start([guard, tag, fail](std::optional<OnDeviceError> startError) {
-                             if (!guard)
-                                 return;
-                             if (startError) {
-                                 fail();
-                                 return;
-                             }
-                             if (guard->translationSessionID == tag && guard->isPlaying)
-                                 guard->startRecording();
-                         });
-                     });
+    });
 }
 
 void VQTranslatePagerVC::deliverAppleEvent(const AppleLiveTranslationEvent &event, const QUuid &tag) {

@@ -29,7 +29,7 @@ class CurrentChannelView;
 class ImageView;
 class LoadingView;
 class QComboBox;
-class RowListView;
+class LiveRowTable;
 class TipVC;
 class TranslateCell;
 class TranslateOptionView;
@@ -95,7 +95,7 @@ public:
     LoadingView *tipView();
     QLabel *tipLab();
     ImageView *openImg();
-    RowListView *scrollView();
+    LiveRowTable *scrollView();
     ImageView *scrollToBottomBtn();
     QLabel *versionLab();
     QLabel *tokenAreaLab();
@@ -218,9 +218,11 @@ private:
     // Runs fn on the main queue unless the page is gone by then.
     void post(std::function<void()> fn);
     void postRefreshRows();
-    QWidget *makeRowCell(int row, QWidget *reusable);
     AppleLiveTranslationService *makeAppleService(const QUuid &tag);
     void deliverAppleEvent(const AppleLiveTranslationEvent &event, const QUuid &tag);
+    // Stops the service of a start that failed; when that start's session still runs, the
+    // session ends with the message.
+    void abandonAppleStart(AppleLiveTranslationService *service, const QUuid &tag, const QString &message);
     void setWindowOnTop(bool onTop);
     void updateShareTip();
     QComboBox *sourcePopup();
@@ -232,7 +234,7 @@ private:
     LoadingView *m_tipView = nullptr;
     QLabel *m_tipLab = nullptr;
     ImageView *m_openImg = nullptr;
-    RowListView *m_scrollView = nullptr;
+    LiveRowTable *m_scrollView = nullptr;
     ImageView *m_scrollToBottomBtn = nullptr;
     QLabel *m_versionLab = nullptr;
     QLabel *m_tokenAreaLab = nullptr;
@@ -243,7 +245,6 @@ private:
     ScrollLayout m_scrollLayout = ScrollLayout::setUp;
     bool m_windowOnTop = false;
     bool m_refreshPending = false;
-    bool m_refillCells = false;
     OnDeviceEngines m_onDevice = OnDeviceEngines::system();
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

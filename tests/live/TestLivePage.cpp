@@ -9,7 +9,7 @@
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
 #include "core/VQGlobalOptionManager.h"
-#include "history/RowListView.h"
+#include "live/LiveRowTable.h"
 #include "live/LiveLanguageRules.h"
 #include "live/SubtitleTool.h"
 #include "live/TranslateCell.h"
@@ -100,10 +100,12 @@ private Q_SLOTS:
         // Type 1: its own list type and fallbacks; the type is remembered.
         page->optionView()->typeBtn()->setCurrentIndex(1);
         page->toSelct(1);
-        QVERIFY(waitUntil(
-            [&] { return listTypesAsked().size() == 4 && page->leftModel->name == "英语（美国）"; }));
+        // Both lists must have answered, not just been asked for.
+        QVERIFY(waitUntil([&] {
+            return listTypesAsked().size() == 4 && page->leftModel->name == "英语（美国）" &&
+                   page->rightModel->name == "简体中文";
+        }));
         QCOMPARE(listTypesAsked().mid(2), (QList<int>{4, 4}));
-        QCOMPARE(page->rightModel->name, QString("简体中文"));
         QCOMPARE(Defaults::value(DefaultsKeys::tcTranslationType()), 1);
 
         // A choice is stored under the type's own key and wins over the fallback next time.

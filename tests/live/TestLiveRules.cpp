@@ -47,10 +47,10 @@ QList<LanguageListModel> langs(const QString &list) {
     }
     return out;
 }
-std::optional<LanguageListModel> optLang(const QString &spec) {
-    if (spec.isEmpty())
+std::optional<LanguageListModel> optLang(const QString &text) {
+    if (text.isEmpty())
         return std::nullopt;
-    return langs(spec).first();
+    return langs(text).first();
 }
 int orNone(std::optional<int> index) {
     return index.value_or(-1);

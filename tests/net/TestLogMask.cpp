@@ -30,6 +30,14 @@ private Q_SLOTS:
             << QByteArray(R"({"tokens":{"a":"b"}})") << QByteArray(R"({"tokens":"*"})");
         QTest::newRow("header") << QByteArray(R"({"Authorization":"Bearer x","platform":"13"})")
                                 << QByteArray(R"({"Authorization":"*","platform":"13"})");
+        const auto compact = [](const QJsonObject &o) {
+            return QJsonDocument(o).toJson(QJsonDocument::Compact);
+        };
+        const QString inner = QString::fromUtf8(compact({{"x", 1}, {"asr_key", "k"}}));
+        const QString innerMasked = QString::fromUtf8(compact({{"x", 1}, {"asr_key", LogMask::masked()}}));
+        QTest::newRow("JSON text holding a secret")
+            << compact({{"result", inner}, {"note", "[not json"}})
+            << compact({{"result", innerMasked}, {"note", "[not json"}});
     }
     void masksSecretsAtAnyDepth() {
         QFETCH(QByteArray, input);

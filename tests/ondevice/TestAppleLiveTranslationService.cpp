@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "FakeOnDeviceEngines.h"
+#include "support/FakeOnDeviceEngines.h"
 #include "speech/AppleLiveTranslationService.h"
 #include "speech/AppleTranslationSessionHost.h"
 #include "support/TestHelpers.h"

@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "FakeOnDeviceEngines.h"
+#include "support/FakeOnDeviceEngines.h"
 #include "speech/AppleTranslationSessionHost.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"

@@ -1,7 +1,7 @@
 #include <QLocale>
 #include <QTest>
 
-#include "FakeOnDeviceEngines.h"
+#include "support/FakeOnDeviceEngines.h"
 #include "platform/ondevice/LocaleLanguage.h"
 #include "speech/AppleLiveTranslationService.h"
 #include "support/TestRegistry.h"

@@ -58,7 +58,8 @@ RecognitionSession::RecognitionSession(const Settings &settings, const Events &e
     , m_token(token)
     , m_holdTimer(this)
     , m_endTimer(this)
-    , m_reconnectTimer(this) {
+    , m_reconnectTimer(this)
+    , m_connectTimer(this) {
     m_holdTimer.setSingleShot(true);
     m_holdTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_holdTimer, &QTimer::timeout, this, &RecognitionSession::pumpAudio);

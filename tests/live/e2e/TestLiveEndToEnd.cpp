@@ -22,11 +22,13 @@
 #include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"
 #include "platform/audio/PcmPlayer.h"
+#include "speech/AppleLiveTranslationService.h"
 #include "speech/KzrTool.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "speech/WRSDKManager.h"
 #include "support/AsrStandIn.h"
 #include "support/FakeBackend.h"
+#include "support/FakeOnDeviceEngines.h"
 #include "support/FakeSpeechService.h"
 #include "support/PulseFixture.h"
 #include "support/ServiceKeyCipher.h"
@@ -222,6 +224,14 @@ private Q_SLOTS:
         QCOMPARE(final.value("shareId"), QJsonValue("1234"));
         QCOMPARE(final.value("sendTo"), QJsonValue("1234"));
 
+        // The share server drops the connection: the tip says so until the client is back.
+        const QString sharedText = page->shareTip()->tipLab()->text();
+        shareServer->peers[0]->socket->close();
+        QVERIFY(waitUntil([&] { return page->shareTip()->tipLab()->text().contains("断开"); }));
+        QVERIFY(waitUntil(
+            [&] { return shareServer->peers.size() == 2 && SubtitleTool::shared().isConnected(); }));
+        QCOMPARE(page->shareTip()->tipLab()->text(), sharedText);
+
         // Stop: the session is saved with its recording and the microphone is the input again.
         const QString fileName = page->fileName;
         QVERIFY(!fileName.isEmpty());
@@ -337,6 +347,58 @@ private Q_SLOTS:
         TestHelpers::drainMainQueue(300);
         QCOMPARE(speech->connectionCount(), 0);
         QCOMPARE(SavedSessionList::read().size(), before);
+    }
+
+    void stoppedBeforeTheEngineWasReadyLeavesNothing() {
+        backend->hang("/api/SecretKey/GetTokenV2");
+        VQTranslatePagerVC *page = openPage();
+        QVERIFY(waitUntil([&] { return page->leftLanguages.size() == 2; }));
+        const int before = SavedSessionList::read().size();
+        page->didSelectOption(5);
+        QVERIFY(waitUntil([&] { return !backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty(); }));
+        page->didSelectOption(5);
+        QVERIFY(!page->saveModel && page->fileName.isEmpty());
+        QCOMPARE(SavedSessionList::read().size(), before);
+        QCOMPARE(PulseFixture::defaultSource(), kMic);
+    }
+
+    void onDeviceWhereTheDeviceOffersIt() {
+        FakeEngines device;
+        device.speech->needsAssets = false;
+        VQGlobalOptionManager::shared().setIsMicRelay(true);
+        VQTranslatePagerVC *page = openPage();
+        page->setOnDeviceEngines(device.engines());
+        page->optionView()->typeBtn()->setCurrentIndex(2);
+        page->toSelct(2);
+        QVERIFY(!page->highPrecisionBackend);
+        QVERIFY(
+            waitUntil([&] { return page->rightModel && page->rightModel->originalKey.startsWith("zh"); }));
+        QCOMPARE(page->leftModel->originalKey, QString("en-US"));
+        QCOMPARE(LiveLanguageRules::stored("leftTcAppleModel")->originalKey, QString("en-US"));
+
+        // The first click prepares; the session starts once the service is ready, on it.
+        page->didSelectOption(5);
+        QVERIFY(waitUntil([&] { return page->isPlaying && page->saveModel; }));
+        QVERIFY(page->appleTranslationService);
+        QCOMPARE(device.log->count("analyzer"), 1); // prepared once, then reused
+        QVERIFY(waitUntil(
+            [&] { return device.speech->analyzer && !device.speech->analyzer->buffers.isEmpty(); }));
+
+        device.speech->transcriber->emitResult("hel", false);
+        QVERIFY(waitUntil([&] { return rowText(page, 0).startsWith("hel/"); }));
+        device.speech->transcriber->emitResult("hello", true);
+        QVERIFY(waitUntil([&] { return rowText(page, 0) == "hello/<hello>" && page->rows.startIndex == 1; }));
+        device.speech->transcriber->emitResult("next", false);
+        QVERIFY(waitUntil([&] { return rowText(page, 1).startsWith("next/"); }));
+
+        const QString fileName = page->fileName;
+        page->didSelectOption(5);
+        QVERIFY(waitUntil([&] { return !page->isEndingAppleTranslation && !page->appleTranslationService; }));
+        const auto saved = savedEntry(fileName);
+        QVERIFY(saved);
+        QCOMPARE(saved->title, QString("同声传译(麦克风)(高精)"));
+        QVERIFY(saved->models.size() >= 1);
+        QCOMPARE(saved->models.first().resultText, QString("<hello>"));
     }
 
     void closingTheWindowStopsAndSaves() {

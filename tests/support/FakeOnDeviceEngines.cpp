@@ -1,4 +1,4 @@
-#include "FakeOnDeviceEngines.h"
+#include "support/FakeOnDeviceEngines.h"
 
 #include "platform/ondevice/LocaleLanguage.h"
 
