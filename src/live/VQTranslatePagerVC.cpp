@@ -54,12 +54,17 @@ double nowSeconds() {
 
 VQTranslatePagerVC::VQTranslatePagerVC(QWidget *parent)
     : QWidget(parent) {
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(kSaveCoalesceMs);
+    connect(&m_saveTimer, &QTimer::timeout, this, &VQTranslatePagerVC::saveSession);
     resize(VQGlobalOptionManager::kTranslateWindowSize);
     switchModel = Defaults::get(SystemSysSwitchModel::key());
     viewDidLoad();
 }
 
 VQTranslatePagerVC::~VQTranslatePagerVC() {
+    if (m_saveTimer.isActive())
+        saveSession();
     m_alive->store(false);
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_tip1Window)
@@ -684,7 +689,13 @@ void VQTranslatePagerVC::createSavedSession() {
     upsertSavedSession(*saveModel);
 }
 
+void VQTranslatePagerVC::saveSessionSoon() {
+    if (!m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
 void VQTranslatePagerVC::saveSession() {
+    m_saveTimer.stop();
     if (!saveModel)
         return;
     upsertSavedSession(
@@ -910,7 +921,7 @@ void VQTranslatePagerVC::applyTranslationResult(const QString &sourceText, const
     sendShareFrame(sourceText, translation, isFinal);
     if (!isFinal)
         return;
-    saveSession();
+    saveSessionSoon();
     if (translationType == 0)
         requestPolish(row);
 }
@@ -936,7 +947,7 @@ void VQTranslatePagerVC::applyTextTranslation(const QString &text, const QString
     postRefreshRows();
     sendShareFrame(text, translated, isFinal);
     if (isFinal)
-        saveSession();
+        saveSessionSoon();
 }
 
 void VQTranslatePagerVC::requestPolish(const VQTranslationHistoryDetailsModel &row) {
@@ -972,7 +983,7 @@ void VQTranslatePagerVC::applyPolish(const QUuid &sessionID, int index, const QS
     if (sessionID != translationSessionID || !rows.applyPolish(index, original, polished))
         return;
     postRefreshRows();
-    saveSession();
+    saveSessionSoon();
 }
 
 // ------------------------------------------------------------------------------------------
@@ -1381,7 +1392,7 @@ void VQTranslatePagerVC::handleAppleEvent(const AppleLiveTranslationEvent &event
         postRefreshRows();
         sendShareFrame(event.source, event.target, event.isFinal);
         if (event.isFinal)
-            saveSession();
+            saveSessionSoon();
         break;
     case AppleLiveTranslationEvent::Kind::failed:
         logPrint(QStringLiteral("Apple 本地翻译失败：") + event.error.description);

@@ -51,6 +51,7 @@ public:
     // The session clock's named timer; no other page uses this name.
     static inline const QString kClockTimerName = QStringLiteral("GCDTimer_timeCut");
     static constexpr int kLoadingTipMs = 1500;
+    static constexpr int kSaveCoalesceMs = 1000;
 
     explicit VQTranslatePagerVC(QWidget *parent = nullptr);
     ~VQTranslatePagerVC() override;
@@ -118,6 +119,9 @@ public:
     void startRecording();
     void createSavedSession();
     void saveSession();
+    // Coalesces the saves of a running session: the whole saved-session list is rewritten on
+    // each save, so finals arriving every few seconds share one write a second.
+    void saveSessionSoon();
     void sendShareFrame(const QString &originalText, const QString &translatedText, bool isSentence);
     void startLiveShare();
     void showHoverTip(bool inside, QWidget *icon, const QString &text);
@@ -203,6 +207,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    QTimer m_saveTimer;
     enum class ScrollLayout { setUp, barShown, barHidden, displayChangeFirst, displayChangeLater };
     // Where each recorded chunk goes; fixed when the recorder starts, read on the capture thread.
     struct ChunkRoute {

@@ -211,6 +211,13 @@ private Q_SLOTS:
         QCOMPARE(polish.size(), 1);
         QCOMPARE(polish.first().json(), (QJsonObject{{"text", "hello"}, {"to", "简体中文"}}));
 
+        // The finished line reaches the saved session while the session still runs; saves of a
+        // running session are gathered into one write a second.
+        QVERIFY(waitUntil([&] {
+            const auto s = savedEntry(page->fileName);
+            return s && s->models.size() == 1 && s->models.first().resultText == "你好！";
+        }, 3000));
+
         // Viewers got the partial line, then the finished one (the polish is not shared).
         QVERIFY(waitUntil([&] { return shareServer->peers[0]->texts.size() == 2; }));
         const QJsonObject partial = frame(shareServer->peers[0]->texts[0]);
