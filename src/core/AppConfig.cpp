@@ -5,8 +5,7 @@
 #include <QByteArray>
 #include <cstring>
 
-QString AppConfig::value(const char *name)
-{
+QString AppConfig::value(const char *name) {
     const QByteArray env = QByteArray("VELQO_") + name;
     if (qEnvironmentVariableIsSet(env.constData()))
         return qEnvironmentVariable(env.constData());

@@ -5,8 +5,7 @@
 // Deployment settings: each endpoint or secret has a build-time default (CMake -DVELQO_<NAME>)
 // and is overridden by the environment variable VELQO_<NAME>. Secrets have no default in the
 // source. An empty endpoint makes its requests fail the way an unreachable network does.
-class AppConfig
-{
+class AppConfig {
 public:
     // Value of the setting NAME (e.g. "API_BASE"): $VELQO_NAME if set, else the build default.
     static QString value(const char *name);

@@ -4,8 +4,7 @@
 
 namespace Lenient {
 
-QString string(const QJsonObject &o, const QString &name)
-{
+QString string(const QJsonObject &o, const QString &name) {
     const QJsonValue v = o.value(name);
     if (v.isString())
         return v.toString();
@@ -20,8 +19,7 @@ QString string(const QJsonObject &o, const QString &name)
     return {};
 }
 
-double number(const QJsonObject &o, const QString &name)
-{
+double number(const QJsonObject &o, const QString &name) {
     const QJsonValue v = o.value(name);
     if (v.isDouble())
         return v.toDouble();
@@ -32,10 +30,11 @@ double number(const QJsonObject &o, const QString &name)
     return 0;
 }
 
-qint64 integer(const QJsonObject &o, const QString &name) { return qint64(number(o, name)); }
+qint64 integer(const QJsonObject &o, const QString &name) {
+    return qint64(number(o, name));
+}
 
-bool flag(const QJsonObject &o, const QString &name)
-{
+bool flag(const QJsonObject &o, const QString &name) {
     const QJsonValue v = o.value(name);
     if (v.isBool())
         return v.toBool();
@@ -52,20 +51,16 @@ bool flag(const QJsonObject &o, const QString &name)
 
 StrictReader::StrictReader(const QJsonValue &value)
     : m_object(value.toObject())
-    , m_ok(value.isObject())
-{
-}
+    , m_ok(value.isObject()) {}
 
-QString StrictReader::colour(const QString &name)
-{
+QString StrictReader::colour(const QString &name) {
     const QString s = string(name);
     if (m_ok && !isHexColour(s))
         m_ok = false;
     return s;
 }
 
-bool isHexColour(const QString &text)
-{
+bool isHexColour(const QString &text) {
     static const QRegularExpression re(QStringLiteral("^#[0-9A-Fa-f]{6}$"));
     return re.match(text).hasMatch();
 }

@@ -18,8 +18,7 @@ bool flag(const QJsonObject &o, const QString &name);
 
 // Strict reading of stored records: every member required and of the right JSON type.
 // Read all members, then check ok() once.
-class StrictReader
-{
+class StrictReader {
 public:
     explicit StrictReader(const QJsonValue &value);
 
@@ -32,9 +31,7 @@ public:
     // A "#RRGGBB" colour text.
     QString colour(const QString &name);
     // A nested record or list decoded with its own codec.
-    template <typename T>
-    T take(const QString &name)
-    {
+    template <typename T> T take(const QString &name) {
         if (!m_ok)
             return T{};
         const auto it = m_object.constFind(name);

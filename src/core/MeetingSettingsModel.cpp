@@ -3,8 +3,7 @@
 #include "core/Defaults.h"
 #include "core/JsonFields.h"
 
-QJsonObject MeetingPartySettings::toJson() const
-{
+QJsonObject MeetingPartySettings::toJson() const {
     return {{"speakerName", speakerName},
             {"fontSize", fontSize},
             {"displayMode", int(displayMode)},
@@ -12,8 +11,7 @@ QJsonObject MeetingPartySettings::toJson() const
             {"translationTextColor", translationTextColor}};
 }
 
-std::optional<MeetingPartySettings> MeetingPartySettings::fromJson(const QJsonValue &value)
-{
+std::optional<MeetingPartySettings> MeetingPartySettings::fromJson(const QJsonValue &value) {
     StrictReader r(value);
     MeetingPartySettings m;
     m.speakerName = r.string("speakerName");
@@ -27,16 +25,14 @@ std::optional<MeetingPartySettings> MeetingPartySettings::fromJson(const QJsonVa
     return m;
 }
 
-QJsonObject MeetingSettingsModel::toJson() const
-{
+QJsonObject MeetingSettingsModel::toJson() const {
     return {{"layout", int(layout)},
             {"backgroundColor", backgroundColor},
             {"mine", mine.toJson()},
             {"other", other.toJson()}};
 }
 
-std::optional<MeetingSettingsModel> MeetingSettingsModel::fromJson(const QJsonValue &value)
-{
+std::optional<MeetingSettingsModel> MeetingSettingsModel::fromJson(const QJsonValue &value) {
     StrictReader r(value);
     MeetingSettingsModel m;
     const qint64 layout = r.integer("layout");
@@ -49,22 +45,19 @@ std::optional<MeetingSettingsModel> MeetingSettingsModel::fromJson(const QJsonVa
     return m;
 }
 
-const TypedKey<MeetingSettingsModel> &MeetingSettingsModel::key()
-{
+const TypedKey<MeetingSettingsModel> &MeetingSettingsModel::key() {
     static const TypedKey<MeetingSettingsModel> k{QStringLiteral("meetingSettings"), false, defaultModel()};
     return k;
 }
 
-MeetingSettingsModel MeetingSettingsModel::migrated(const MeetingSettingsModel &model)
-{
+MeetingSettingsModel MeetingSettingsModel::migrated(const MeetingSettingsModel &model) {
     MeetingSettingsModel m = model;
     if (m.backgroundColor.compare(QLatin1String("#4A4A4A"), Qt::CaseInsensitive) == 0)
         m.backgroundColor = QStringLiteral("#1D1E1F");
     return m;
 }
 
-MeetingSettingsModel MeetingSettingsModel::load()
-{
+MeetingSettingsModel MeetingSettingsModel::load() {
     const MeetingSettingsModel stored = Defaults::value(key());
     const MeetingSettingsModel m = migrated(stored);
     if (m.backgroundColor != stored.backgroundColor)

@@ -2,8 +2,7 @@
 
 #include "core/JsonFields.h"
 
-QJsonObject TranslateSettingModel::toJson() const
-{
+QJsonObject TranslateSettingModel::toJson() const {
     return {{"isMicRelay", isMicRelay},
             {"fontSize", fontSize},
             {"isShowBilingual", isShowBilingual},
@@ -13,8 +12,7 @@ QJsonObject TranslateSettingModel::toJson() const
             {"subtitleLines", subtitleLines}};
 }
 
-std::optional<TranslateSettingModel> TranslateSettingModel::fromJson(const QJsonValue &value)
-{
+std::optional<TranslateSettingModel> TranslateSettingModel::fromJson(const QJsonValue &value) {
     StrictReader r(value);
     TranslateSettingModel m;
     m.isMicRelay = r.flag("isMicRelay");
@@ -29,8 +27,7 @@ std::optional<TranslateSettingModel> TranslateSettingModel::fromJson(const QJson
     return m;
 }
 
-const TypedKey<TranslateSettingModel> &TranslateSettingModel::key()
-{
+const TypedKey<TranslateSettingModel> &TranslateSettingModel::key() {
     static const TypedKey<TranslateSettingModel> k{QStringLiteral("translateSetting"), true};
     return k;
 }

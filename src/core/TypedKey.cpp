@@ -2,8 +2,7 @@
 
 #include "core/UserBaseModel.h"
 
-QString perUserKey(const QString &prefix)
-{
+QString perUserKey(const QString &prefix) {
     const auto profile = UserBaseModel::stored();
     return prefix + (profile ? profile->userId : QString());
 }

@@ -13,17 +13,14 @@
 // JSON values; a record R provides `QJsonObject toJson() const` and
 // `static std::optional<R> fromJson(const QJsonValue &)` (strict: every member required);
 // a list of records is a JSON array, read whole and failing whole.
-template <typename T, typename = void>
-struct JsonCodec {
+template <typename T, typename = void> struct JsonCodec {
     static QJsonValue encode(const T &v) { return v.toJson(); }
     static std::optional<T> decode(const QJsonValue &j) { return T::fromJson(j); }
 };
 
-template <>
-struct JsonCodec<bool> {
+template <> struct JsonCodec<bool> {
     static QJsonValue encode(bool v) { return v; }
-    static std::optional<bool> decode(const QJsonValue &j)
-    {
+    static std::optional<bool> decode(const QJsonValue &j) {
         if (j.isBool())
             return j.toBool();
         return std::nullopt;
@@ -33,8 +30,7 @@ struct JsonCodec<bool> {
 template <typename T>
 struct JsonCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static QJsonValue encode(T v) { return qint64(v); }
-    static std::optional<T> decode(const QJsonValue &j)
-    {
+    static std::optional<T> decode(const QJsonValue &j) {
         if (!j.isDouble())
             return std::nullopt;
         const double d = j.toDouble();
@@ -44,39 +40,32 @@ struct JsonCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T,
     }
 };
 
-template <>
-struct JsonCodec<double> {
+template <> struct JsonCodec<double> {
     static QJsonValue encode(double v) { return v; }
-    static std::optional<double> decode(const QJsonValue &j)
-    {
+    static std::optional<double> decode(const QJsonValue &j) {
         if (j.isDouble())
             return j.toDouble();
         return std::nullopt;
     }
 };
 
-template <>
-struct JsonCodec<QString> {
+template <> struct JsonCodec<QString> {
     static QJsonValue encode(const QString &v) { return v; }
-    static std::optional<QString> decode(const QJsonValue &j)
-    {
+    static std::optional<QString> decode(const QJsonValue &j) {
         if (j.isString())
             return j.toString();
         return std::nullopt;
     }
 };
 
-template <typename E>
-struct JsonCodec<QList<E>> {
-    static QJsonValue encode(const QList<E> &list)
-    {
+template <typename E> struct JsonCodec<QList<E>> {
+    static QJsonValue encode(const QList<E> &list) {
         QJsonArray a;
         for (const E &e : list)
             a.append(JsonCodec<E>::encode(e));
         return a;
     }
-    static std::optional<QList<E>> decode(const QJsonValue &j)
-    {
+    static std::optional<QList<E>> decode(const QJsonValue &j) {
         if (!j.isArray())
             return std::nullopt;
         QList<E> out;
@@ -93,8 +82,7 @@ struct JsonCodec<QList<E>> {
 // A user-defaults key with a value type and a default (nullopt for an optional key).
 // A per-user key is its prefix followed directly by the stored profile's userId, rebuilt at
 // every access; while signed out it is the bare prefix.
-template <typename T>
-struct TypedKey {
+template <typename T> struct TypedKey {
     QString prefix;
     bool perUser = false;
     std::optional<T> defaultValue = std::nullopt;
@@ -105,8 +93,6 @@ struct TypedKey {
 // Prefix + the stored profile's userId ("" while signed out). Never cached.
 QString perUserKey(const QString &prefix);
 
-template <typename T>
-QString TypedKey<T>::key() const
-{
+template <typename T> QString TypedKey<T>::key() const {
     return perUser ? perUserKey(prefix) : prefix;
 }

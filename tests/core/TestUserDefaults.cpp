@@ -12,14 +12,12 @@
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
-class TestUserDefaults : public QObject
-{
+class TestUserDefaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init() { TestHelpers::resetUserDefaults(); }
 
-    void writesWholeFileWithOwnerOnlyMode()
-    {
+    void writesWholeFileWithOwnerOnlyMode() {
         UserDefaults &d = UserDefaults::standard();
         d.setValue("login_token", "abc");
         d.setValue("nested", QJsonObject{{"a", 1}});
@@ -34,8 +32,7 @@ private Q_SLOTS:
         QCOMPARE(d.filePath(), QDir::homePath() + "/.config/Velqo/defaults.json");
     }
 
-    void unreadableFileIsMovedAsideNotOverwritten()
-    {
+    void unreadableFileIsMovedAsideNotOverwritten() {
         TestHelpers::seedUserDefaults("{ not json");
         UserDefaults &d = UserDefaults::standard();
         QVERIFY(!d.contains("x"));
@@ -49,8 +46,7 @@ private Q_SLOTS:
         QFile::remove(f.fileName());
     }
 
-    void perUserKeysFollowTheStoredProfile()
-    {
+    void perUserKeysFollowTheStoredProfile() {
         const TypedKey<QString> k{"historys", true};
         QCOMPARE(k.key(), QString("historys"));
         UserBaseModel p;

@@ -4,7 +4,9 @@
 #include <QHttpServerResponder>
 #include <QJsonDocument>
 
-QJsonObject FakeBackend::Request::json() const { return QJsonDocument::fromJson(body).object(); }
+QJsonObject FakeBackend::Request::json() const {
+    return QJsonDocument::fromJson(body).object();
+}
 
 static QString dispositionParam(const QByteArray &disposition, const QByteArray &param) {
     const QByteArray key = param + "=\"";
@@ -53,47 +55,48 @@ QList<FakeBackend::Request::Part> FakeBackend::Request::parts() const {
 }
 
 FakeBackend::FakeBackend(QObject *parent)
-    : QAbstractHttpServer(parent)
-{
+    : QAbstractHttpServer(parent) {
     m_port = listen(QHostAddress::LocalHost, 0);
 }
 
-QString FakeBackend::baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+QString FakeBackend::baseUrl() const {
+    return QStringLiteral("http://127.0.0.1:%1").arg(m_port);
+}
 
-QJsonObject FakeBackend::envelope(bool ok, const QString &message, const QJsonValue &result)
-{
+QJsonObject FakeBackend::envelope(bool ok, const QString &message, const QJsonValue &result) {
     return {{"isSucceed", ok ? "true" : "false"}, {"message", message}, {"result", result}};
 }
 
-void FakeBackend::replySuccess(const QString &path, const QJsonValue &result, const QString &message)
-{
+void FakeBackend::replySuccess(const QString &path, const QJsonValue &result, const QString &message) {
     const QByteArray body = QJsonDocument(envelope(true, message, result)).toJson(QJsonDocument::Compact);
     replyRaw(path, 200, body);
 }
 
-void FakeBackend::replyUnusual(const QString &path, const QString &message)
-{
-    const QByteArray body = QJsonDocument(envelope(false, message, QJsonValue::Null)).toJson(QJsonDocument::Compact);
+void FakeBackend::replyUnusual(const QString &path, const QString &message) {
+    const QByteArray body =
+        QJsonDocument(envelope(false, message, QJsonValue::Null)).toJson(QJsonDocument::Compact);
     replyRaw(path, 200, body);
 }
 
-void FakeBackend::replyRaw(const QString &path, int status, const QByteArray &body, const QByteArray &contentType)
-{
+void FakeBackend::replyRaw(const QString &path, int status, const QByteArray &body,
+                           const QByteArray &contentType) {
     Reply r{status, body, contentType, false};
     m_handlers.insert(path, [r](const Request &) { return r; });
 }
 
-void FakeBackend::hang(const QString &path)
-{
+void FakeBackend::hang(const QString &path) {
     m_handlers.insert(path, [](const Request &) { return Reply{200, {}, {}, true}; });
 }
 
-void FakeBackend::setHandler(const QString &path, Handler handler) { m_handlers.insert(path, std::move(handler)); }
+void FakeBackend::setHandler(const QString &path, Handler handler) {
+    m_handlers.insert(path, std::move(handler));
+}
 
-void FakeBackend::clearReplies() { m_handlers.clear(); }
+void FakeBackend::clearReplies() {
+    m_handlers.clear();
+}
 
-QList<FakeBackend::Request> FakeBackend::requestsTo(const QString &path) const
-{
+QList<FakeBackend::Request> FakeBackend::requestsTo(const QString &path) const {
     QList<Request> out;
     for (const Request &r : m_requests) {
         if (r.path == path)
@@ -102,30 +105,35 @@ QList<FakeBackend::Request> FakeBackend::requestsTo(const QString &path) const
     return out;
 }
 
-QStringList FakeBackend::requestPaths() const
-{
+QStringList FakeBackend::requestPaths() const {
     QStringList out;
     for (const Request &r : m_requests)
         out.append(r.path);
     return out;
 }
 
-static QString methodName(QHttpServerRequest::Method m)
-{
+static QString methodName(QHttpServerRequest::Method m) {
     switch (m) {
-    case QHttpServerRequest::Method::Get: return QStringLiteral("GET");
-    case QHttpServerRequest::Method::Put: return QStringLiteral("PUT");
-    case QHttpServerRequest::Method::Delete: return QStringLiteral("DELETE");
-    case QHttpServerRequest::Method::Post: return QStringLiteral("POST");
-    case QHttpServerRequest::Method::Head: return QStringLiteral("HEAD");
-    case QHttpServerRequest::Method::Options: return QStringLiteral("OPTIONS");
-    case QHttpServerRequest::Method::Patch: return QStringLiteral("PATCH");
-    default: return QStringLiteral("OTHER");
+    case QHttpServerRequest::Method::Get:
+        return QStringLiteral("GET");
+    case QHttpServerRequest::Method::Put:
+        return QStringLiteral("PUT");
+    case QHttpServerRequest::Method::Delete:
+        return QStringLiteral("DELETE");
+    case QHttpServerRequest::Method::Post:
+        return QStringLiteral("POST");
+    case QHttpServerRequest::Method::Head:
+        return QStringLiteral("HEAD");
+    case QHttpServerRequest::Method::Options:
+        return QStringLiteral("OPTIONS");
+    case QHttpServerRequest::Method::Patch:
+        return QStringLiteral("PATCH");
+    default:
+        return QStringLiteral("OTHER");
     }
 }
 
-bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket)
-{
+bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) {
     Request rec;
     rec.method = methodName(request.method());
     rec.path = request.url().path();
@@ -149,8 +157,7 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     return true;
 }
 
-void FakeBackend::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
-{
+void FakeBackend::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) {
     QHttpServerResponder responder = makeResponder(request, socket);
     responder.write(QByteArray("not found"), "text/plain", QHttpServerResponder::StatusCode::NotFound);
 }

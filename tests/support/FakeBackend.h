@@ -16,8 +16,7 @@ class QHttpServerRequest;
 // A stand-in for the maker's backend on 127.0.0.1: replies are set per path (the JSON
 // envelope {"isSucceed","message","result"}, or raw bytes with a status), and every request
 // is recorded with method, path, query, headers and body.
-class FakeBackend : public QAbstractHttpServer
-{
+class FakeBackend : public QAbstractHttpServer {
     Q_OBJECT
 public:
     struct Request {
@@ -56,7 +55,8 @@ public:
     quint16 port() const { return m_port; }
 
     // {"isSucceed":"true","message":message,"result":result}
-    void replySuccess(const QString &path, const QJsonValue &result = QJsonValue(), const QString &message = "ok");
+    void replySuccess(const QString &path, const QJsonValue &result = QJsonValue(),
+                      const QString &message = "ok");
     // {"isSucceed":"false","message":message,"result":null}
     void replyUnusual(const QString &path, const QString &message);
     void replyRaw(const QString &path, int status, const QByteArray &body,

@@ -1,17 +1,16 @@
 #include "support/TestHelpers.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QDir>
 
 #include "platform/defaults/UserDefaults.h"
 
 namespace TestHelpers {
 
-bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
-{
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!pred()) {
         if (deadline.hasExpired())
@@ -22,22 +21,19 @@ bool waitUntil(const std::function<bool()> &pred, int timeoutMs)
     return true;
 }
 
-void drainMainQueue(int ms)
-{
+void drainMainQueue(int ms) {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-void resetUserDefaults()
-{
+void resetUserDefaults() {
     QFile::remove(UserDefaults::standard().filePath());
     UserDefaults::standard().reload();
 }
 
-void seedUserDefaults(const QByteArray &json)
-{
+void seedUserDefaults(const QByteArray &json) {
     const QString path = UserDefaults::standard().filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);

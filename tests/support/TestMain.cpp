@@ -22,23 +22,20 @@ struct Registered {
     const char *name;
     std::function<QObject *()> factory;
 };
-std::vector<Registered> &registry()
-{
+std::vector<Registered> &registry() {
     static std::vector<Registered> r;
     return r;
 }
 } // namespace
 
-void registerTestClass(const char *name, std::function<QObject *()> factory)
-{
+void registerTestClass(const char *name, std::function<QObject *()> factory) {
     registry().push_back({name, std::move(factory)});
 }
 
 namespace {
 
 // Runs one test class in this (child) process, with its own home folder and application.
-int runClass(const Registered &r, int argc, char **argv, const QStringList &args)
-{
+int runClass(const Registered &r, int argc, char **argv, const QStringList &args) {
     // A fresh home: nothing of the developer's or another test's leaks in.
     QTemporaryDir home(QDir::tempPath() + "/velqo-test-home-XXXXXX");
     const QByteArray h = home.path().toUtf8();
@@ -65,8 +62,7 @@ int runClass(const Registered &r, int argc, char **argv, const QStringList &args
 // Each class runs in a child process of its own: QtTest keeps global state between classes
 // (a skip in one initTestCase would silence the next class), and every class gets fresh
 // shared instances, defaults and home folder.
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args.append(QString::fromLocal8Bit(argv[i]));

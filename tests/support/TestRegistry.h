@@ -9,7 +9,7 @@
 // Run one class only: test_core TestUserDefaults [qtest args...]
 void registerTestClass(const char *name, std::function<QObject *()> factory);
 
-#define VELQO_TEST(Cls)                                                                            \
-    namespace {                                                                                    \
-    const bool velqoRegistered_##Cls = (registerTestClass(#Cls, [] { return new Cls; }), true);    \
+#define VELQO_TEST(Cls)                                                                                      \
+    namespace {                                                                                              \
+    const bool velqoRegistered_##Cls = (registerTestClass(#Cls, [] { return new Cls; }), true);              \
     }

@@ -10,25 +10,21 @@
 
 #include "core/LogPrint.h"
 
-UserDefaults &UserDefaults::standard()
-{
+UserDefaults &UserDefaults::standard() {
     static UserDefaults instance(defaultFilePath());
     return instance;
 }
 
 UserDefaults::UserDefaults(QString filePath)
-    : m_path(std::move(filePath))
-{
+    : m_path(std::move(filePath)) {
     reload();
 }
 
-QString UserDefaults::defaultFilePath()
-{
+QString UserDefaults::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Velqo/defaults.json";
 }
 
-void UserDefaults::reload()
-{
+void UserDefaults::reload() {
     m_values = {};
     QFile file(m_path);
     if (!file.exists())
@@ -53,16 +49,16 @@ void UserDefaults::reload()
         logPrint(QStringLiteral("UserDefaults: unreadable file %1 could not be moved aside").arg(m_path));
 }
 
-bool UserDefaults::contains(const QString &key) const { return m_values.contains(key); }
+bool UserDefaults::contains(const QString &key) const {
+    return m_values.contains(key);
+}
 
-QJsonValue UserDefaults::value(const QString &key) const
-{
+QJsonValue UserDefaults::value(const QString &key) const {
     const auto it = m_values.constFind(key);
     return it == m_values.constEnd() ? QJsonValue(QJsonValue::Undefined) : it.value();
 }
 
-void UserDefaults::setValue(const QString &key, const QJsonValue &value)
-{
+void UserDefaults::setValue(const QString &key, const QJsonValue &value) {
     if (value.isUndefined()) {
         remove(key);
         return;
@@ -71,16 +67,14 @@ void UserDefaults::setValue(const QString &key, const QJsonValue &value)
     save();
 }
 
-void UserDefaults::remove(const QString &key)
-{
+void UserDefaults::remove(const QString &key) {
     if (!m_values.contains(key))
         return;
     m_values.remove(key);
     save();
 }
 
-QString UserDefaults::string(const QString &key) const
-{
+QString UserDefaults::string(const QString &key) const {
     const QJsonValue v = value(key);
     if (v.isString())
         return v.toString();
@@ -89,14 +83,12 @@ QString UserDefaults::string(const QString &key) const
     return {};
 }
 
-bool UserDefaults::boolValue(const QString &key) const
-{
+bool UserDefaults::boolValue(const QString &key) const {
     const QJsonValue v = value(key);
     return v.isBool() ? v.toBool() : (v.isDouble() ? v.toDouble() != 0 : false);
 }
 
-qint64 UserDefaults::integer(const QString &key) const
-{
+qint64 UserDefaults::integer(const QString &key) const {
     const QJsonValue v = value(key);
     if (v.isDouble())
         return qint64(v.toDouble());
@@ -107,8 +99,7 @@ qint64 UserDefaults::integer(const QString &key) const
     return 0;
 }
 
-double UserDefaults::doubleValue(const QString &key) const
-{
+double UserDefaults::doubleValue(const QString &key) const {
     const QJsonValue v = value(key);
     if (v.isDouble())
         return v.toDouble();
@@ -117,8 +108,7 @@ double UserDefaults::doubleValue(const QString &key) const
     return 0;
 }
 
-void UserDefaults::save() const
-{
+void UserDefaults::save() const {
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly)) {

@@ -8,8 +8,7 @@
 // $XDG_CONFIG_HOME/Velqo/defaults.json, rewritten whole (atomically, mode 0600) on every change.
 // A file that does not parse is moved aside as defaults.json.corrupt-<time> and the store
 // starts empty, so nothing is ever silently overwritten. Main thread only.
-class UserDefaults
-{
+class UserDefaults {
 public:
     static UserDefaults &standard();
 

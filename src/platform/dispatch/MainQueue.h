@@ -6,8 +6,7 @@
 
 // The main queue: work handed to it runs on the GUI thread, in order, from the event loop.
 // Safe to call from any thread.
-class MainQueue
-{
+class MainQueue {
 public:
     // Runs fn on the main thread at the next turn of the event loop.
     void async(std::function<void()> fn);
@@ -21,4 +20,6 @@ public:
 MainQueue &mainQueue();
 
 // Shorthands for the main queue's delayed work.
-inline void after(int ms, std::function<void()> fn) { mainQueue().after(ms, std::move(fn)); }
+inline void after(int ms, std::function<void()> fn) {
+    mainQueue().after(ms, std::move(fn));
+}

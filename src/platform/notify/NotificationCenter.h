@@ -18,8 +18,7 @@ struct Notification {
 // Named notifications inside the application. Observers are tied to an owner QObject:
 // when the owner is destroyed its observations end by themselves. Post and observe on the
 // main thread; a post from another thread is delivered on the main thread.
-class NotificationCenter
-{
+class NotificationCenter {
 public:
     using Handler = std::function<void(const Notification &)>;
 
