@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QPointer>
-#include <QThreadPool>
 
 #include "core/Defaults.h"
 #include "core/LogPrint.h"
@@ -74,8 +73,8 @@ void HeadphonesTranslateVC::bindEngineCallbacks() {
     engine.didSelectItemTranReslut.set([self](const QString &source, const QString &translation) {
         if (source.isEmpty() && translation.isEmpty())
             return;
-        // Spoken apart from the rows; each synthesis waits on its own worker.
-        QThreadPool::globalInstance()->start([translation] { WRSDKEJManager::shared().speak(translation); });
+        // Spoken apart from the rows, on the engine's speaking thread.
+        WRSDKEJManager::shared().speakInOrder(translation);
         mainQueue().async([self, source, translation] {
             if (self)
                 self->applyFinalResult(source, translation);

@@ -73,6 +73,12 @@ void WRSDKEJManager::start(const std::optional<LanguageListModel> &from,
     translation->startContinuousRecognition();
 }
 
+WRSDKEJManager::WRSDKEJManager() { m_speakingThread.setMaxThreadCount(1); }
+
+void WRSDKEJManager::speakInOrder(const QString &text) {
+    m_speakingThread.start([this, text] { speak(text); });
+}
+
 void WRSDKEJManager::speak(const QString &text) {
     const std::shared_ptr<SpeechSynthesizer> s = synthesizer();
     if (text.isEmpty() || !s)

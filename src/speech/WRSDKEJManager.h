@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QThreadPool>
 
 #include <memory>
 #include <optional>
@@ -39,6 +40,9 @@ public:
     // Speaks text and returns when its synthesis is finished; nothing for "" or before a start.
     // Any thread but the main one: it blocks while the audio is fetched.
     virtual void speak(const QString &text);
+    // Hands text to the engine's own speaking thread: texts are spoken one after another, in
+    // the order they came, and never hold up the application's shared worker threads.
+    void speakInOrder(const QString &text);
     // Closes the stream and drops recognizer and synthesizer (ending what is being spoken).
     virtual void stop();
     virtual void stopRecognizer();
@@ -55,7 +59,9 @@ public:
     std::shared_ptr<SpeechTranslationConfig> translationConfig() const;
 
 private:
-    WRSDKEJManager() = default;
+    WRSDKEJManager();
+
+    QThreadPool m_speakingThread; // at most one thread
 
     // Guards the objects below: the page's threads read them while the main thread replaces them.
     mutable QMutex m_mutex;
