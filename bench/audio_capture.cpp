@@ -76,8 +76,8 @@ struct ClickPlayer {
         if (!connection.connect().ok())
             return false;
         PulseConnection::Locker lock(connection);
-        const pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 1};
-        stream = pa_stream_new(connection.context(), "Velqo bench", &spec, nullptr);
+        const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, kRate, 1};
+        stream = pa_stream_new(connection.context(), "Velqo bench", &sampleFormat, nullptr);
         pa_stream_set_write_callback(stream, &ClickPlayer::onWrite, this);
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);

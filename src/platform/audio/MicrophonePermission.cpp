@@ -37,8 +37,8 @@ Probe probeRecordStream(int timeoutMs) {
         if (!PA_CONTEXT_IS_GOOD(cs)) {
             result = Probe::refused;
         } else if (cs == PA_CONTEXT_READY && !stream) {
-            const pa_sample_spec spec{PA_SAMPLE_S16LE, 16000, 1};
-            stream = pa_stream_new(context, "microphone check", &spec, nullptr);
+            const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, 16000, 1};
+            stream = pa_stream_new(context, "microphone check", &sampleFormat, nullptr);
             if (!stream || pa_stream_connect_record(stream, nullptr, nullptr, PA_STREAM_NOFLAGS) < 0)
                 result = Probe::refused;
         } else if (stream) {

@@ -12,11 +12,11 @@ PcmPlayer::~PcmPlayer() {
 
 AudioStatus PcmPlayer::play(const QByteArray &pcm, int sampleRate, int channels, const QString &sink) {
     release();
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(std::max(1, sampleRate)),
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, uint32_t(std::max(1, sampleRate)),
                               uint8_t(std::clamp(channels, 1, 8))};
     pcm_ = pcm;
-    pcm_.truncate(pcm_.size() - pcm_.size() % qsizetype(pa_frame_size(&spec)));
-    bytesPerSecond_ = int(pa_bytes_per_second(&spec));
+    pcm_.truncate(pcm_.size() - pcm_.size() % qsizetype(pa_frame_size(&sampleFormat)));
+    bytesPerSecond_ = int(pa_bytes_per_second(&sampleFormat));
     written_ = 0;
     draining_ = false;
     endedAt_ = 0;
@@ -29,7 +29,7 @@ AudioStatus PcmPlayer::play(const QByteArray &pcm, int sampleRate, int channels,
     }
     {
         PulseConnection::Locker lock(*connection_);
-        stream_ = pa_stream_new(connection_->context(), "Velqo playback", &spec, nullptr);
+        stream_ = pa_stream_new(connection_->context(), "Velqo playback", &sampleFormat, nullptr);
         if (!stream_)
             st = connection_->lastErrorLocked();
     }
@@ -39,7 +39,7 @@ AudioStatus PcmPlayer::play(const QByteArray &pcm, int sampleRate, int channels,
         pa_stream_set_write_callback(stream_, &PcmPlayer::onWrite, this);
         pa_buffer_attr attr;
         attr.maxlength = uint32_t(-1);
-        attr.tlength = uint32_t(pa_usec_to_bytes(100 * PA_USEC_PER_MSEC, &spec));
+        attr.tlength = uint32_t(pa_usec_to_bytes(100 * PA_USEC_PER_MSEC, &sampleFormat));
         attr.prebuf = attr.minreq = attr.fragsize = uint32_t(-1);
         const QByteArray device = sink.toUtf8();
         const auto flags = PA_STREAM_ADJUST_LATENCY;

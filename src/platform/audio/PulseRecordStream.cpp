@@ -42,8 +42,8 @@ PulseRecordStream::Opened PulseRecordStream::open(const QString &device, const F
 PulseRecordStream::Step PulseRecordStream::connectStream(const QString &sourceName, const Format &format,
                                                          int timeoutMs, AudioStatus &status) {
     PulseConnection::Locker lock(*connection_);
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(format.channels)};
-    stream_ = pa_stream_new(connection_->context(), "Velqo recording", &spec, nullptr);
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(format.channels)};
+    stream_ = pa_stream_new(connection_->context(), "Velqo recording", &sampleFormat, nullptr);
     if (!stream_) {
         status = connection_->lastErrorLocked();
         return Step::Create;
