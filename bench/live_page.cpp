@@ -30,6 +30,7 @@
 #include "core/UserBaseModel.h"
 #include "live/VQTranslatePagerVC.h"
 #include "speech/WRSDKManager.h"
+#include "support/StandInLanguages.h"
 #include "support/FakeBackend.h"
 
 namespace {
@@ -88,16 +89,6 @@ private:
     bool m_recording = false;
 };
 
-QJsonArray benchLanguages() {
-    return {QJsonObject{{"firstLetters", "Y"},
-                        {"name", "英语（美国）"},
-                        {"originalKey", "en-US"},
-                        {"translationKey", "en"}},
-            QJsonObject{{"firstLetters", "J"},
-                        {"name", "简体中文"},
-                        {"originalKey", "zh-CN"},
-                        {"translationKey", "zh-Hans"}}};
-}
 
 } // namespace
 
@@ -131,7 +122,7 @@ int main(int argc, char **argv) {
     FNetworkTool::setBaseHost(backend.baseUrl());
     backend.setHandler("/api/language/getlist", [](const FakeBackend::Request &) {
         return FakeBackend::Reply{
-            200, QJsonDocument(FakeBackend::envelope(true, "ok", benchLanguages())).toJson()};
+            200, QJsonDocument(FakeBackend::envelope(true, "ok", standInEnglishAndChinese())).toJson()};
     });
     backend.hang("/api/SecretKey/GetTokenV2");
 
@@ -147,8 +138,8 @@ int main(int argc, char **argv) {
     // A running session of type 1 (no polish requests) with its saved-session entry.
     page->translationType = 1;
     page->isPlaying = true;
-    page->leftModel = page->sessionSource = LanguageListModel::fromReply(benchLanguages()[0]);
-    page->rightModel = page->sessionTarget = LanguageListModel::fromReply(benchLanguages()[1]);
+    page->leftModel = page->sessionSource = LanguageListModel::fromReply(standInEnglishAndChinese()[0]);
+    page->rightModel = page->sessionTarget = LanguageListModel::fromReply(standInEnglishAndChinese()[1]);
     page->startAzureTranslation();
     page->fileName = "bench";
     page->createSavedSession();

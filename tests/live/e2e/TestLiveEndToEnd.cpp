@@ -26,6 +26,7 @@
 #include "speech/KzrTool.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "speech/WRSDKManager.h"
+#include "support/StandInLanguages.h"
 #include "support/AsrStandIn.h"
 #include "support/FakeBackend.h"
 #include "support/FakeOnDeviceEngines.h"
@@ -42,16 +43,6 @@ namespace {
 const QString kMic = "velqo_live_mic";
 const QString kLoopbackSink = "velqo_output"; // what scripts/install-loopback loads
 
-QJsonArray languages() {
-    return {QJsonObject{{"firstLetters", "Y"},
-                        {"name", "英语（美国）"},
-                        {"originalKey", "en-US"},
-                        {"translationKey", "en"}},
-            QJsonObject{{"firstLetters", "J"},
-                        {"name", "简体中文"},
-                        {"originalKey", "zh-CN"},
-                        {"translationKey", "zh-Hans"}}};
-}
 
 // The loudest sample of the PCM the recognizer sent (16-bit little-endian mono).
 int loudestSample(const QList<FakeSpeechService::Message> &messages) {
@@ -127,7 +118,7 @@ private Q_SLOTS:
         FNetworkTool::setBaseHost(backend->baseUrl());
         backend->setHandler("/api/language/getlist", [](const FakeBackend::Request &) {
             return FakeBackend::Reply{200,
-                                      QJsonDocument(FakeBackend::envelope(true, "ok", languages())).toJson()};
+                                      QJsonDocument(FakeBackend::envelope(true, "ok", standInEnglishAndChinese())).toJson()};
         });
         backend->replySuccess("/api/SecretKey/GetTokenV2",
                               QJsonObject{{"key", ServiceKeyCipher::encrypt("speech-token")},
