@@ -1,0 +1,6 @@
+#include "core/PageHooks.h"
+
+PageHooks &PageHooks::shared() {
+    static PageHooks hooks;
+    return hooks;
+}
