@@ -8,6 +8,7 @@
 #include "core/Defaults.h"
 #include "core/FNetworkTool.h"
 #include "settings/TranslateNodeRules.h"
+#include "uikit/ImageView.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -17,8 +18,19 @@ QComboBox *makePopUp(QWidget *parent) {
     auto *popUp = new QComboBox(parent);
     popUp->setFont(ViewStyle::font(15));
     popUp->setStyleSheet(QStringLiteral("QComboBox { color: black; border: 1px solid #DDDDDD; border-radius: 5px; "
-                                        "padding-left: 8px; background: white; }"));
+                                        "padding-left: 8px; background: white; }"
+                                        "QComboBox::drop-down { border: none; width: 24px; }"
+                                        "QComboBox::down-arrow { image: none; }"));
     return popUp;
+}
+
+// The arrow drawn over the right end of a pop-up.
+void addArrow(QComboBox *popUp) {
+    auto *arrow = new ImageView(QStringLiteral("down"), popUp->parentWidget());
+    ViewLayer::of(arrow)->setBackgroundColor(Qt::white);
+    arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect r = popUp->geometry();
+    arrow->setGeometry(r.right() + 1 - 20 - 4, r.center().y() - 7, 20, 15);
 }
 
 } // namespace
@@ -39,6 +51,8 @@ TranslateSettingVC::TranslateSettingVC(QWidget *parent)
     m_deviceBtn->setGeometry(40, 74, 220, 40);
     m_tip3Lab->setGeometry(40, 134, 300, 24);
     m_device1Btn->setGeometry(40, 168, 220, 40);
+    addArrow(m_deviceBtn);
+    addArrow(m_device1Btn);
     connect(m_deviceBtn, &QComboBox::activated, this, [this] { toSelct(); });
     connect(m_device1Btn, &QComboBox::activated, this, [this] { toSelct1(); });
     loadNodes();

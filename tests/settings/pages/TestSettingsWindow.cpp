@@ -91,7 +91,7 @@ private Q_SLOTS:
 
     void sidebarSwitchesBetweenKeptPages() {
         SettingMainVC vc;
-        vc.resize(900, 460);
+        vc.resize(900, 500);
         vc.show();
         QVERIFY(QTest::qWaitForWindowExposed(&vc));
         QVERIFY(qobject_cast<VoiceSettingVC *>(vc.currentPage()));
@@ -102,7 +102,7 @@ private Q_SLOTS:
         SubtitleSettingVC *subtitles = qobject_cast<SubtitleSettingVC *>(vc.currentPage());
         QVERIFY(subtitles);
         QVERIFY(subtitles->isVisible() && !vc.voiceVC()->isVisible());
-        QCOMPARE(subtitles->geometry(), QRect(200, 40, 700, 420));
+        QCOMPARE(subtitles->geometry(), QRect(200, 40, 700, 460));
         QCOMPARE(drawnFill(&vc, vc.leftView()->subtitleBtn()), QColor(15, 227, 189));
         QCOMPARE(drawnFill(&vc, vc.leftView()->viceoBtn()), QColor(Qt::white));
 
@@ -129,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(!before.isEmpty());
         {
             SettingMainVC vc;
-            vc.resize(900, 460);
+            vc.resize(900, 500);
             vc.show();
             for (int page : {1, 2, 3, 0}) {
                 vc.selectIndex = page;
