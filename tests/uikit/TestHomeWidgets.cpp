@@ -10,7 +10,7 @@
 #include "home/HomeTip1View.h"
 #include "home/HomeTip2View.h"
 #include "home/HomeTipNoView.h"
-#include "home/HomeTipView.h"
+#include "uikit/HomeTipView.h"
 #include "home/TipVC.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
