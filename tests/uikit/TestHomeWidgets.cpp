@@ -5,7 +5,7 @@
 #include "UiTestUtil.h"
 #include "core/UserBaseModel.h"
 #include "home/ContactTipView.h"
-#include "home/HomeCustomView.h"
+#include "uikit/HomeCustomView.h"
 #include "home/HomeLeftView.h"
 #include "home/HomeTip1View.h"
 #include "home/HomeTip2View.h"
