@@ -15,9 +15,20 @@ MeetingSubtitleCell::MeetingSubtitleCell(const MeetingPartySettings &settings)
     : m_settings(settings)
     , m_font(ViewStyle::font(settings.fontSize)) {}
 
-void MeetingSubtitleCell::configure(const MeetingSubtitleItem &item) {
+void MeetingSubtitleCell::configure(const MeetingSubtitleItem &item, int tableWidth) {
     m_source = item.sourceText;
     m_target = item.resultText;
+    const int w = textWidth(tableWidth);
+    for (QStaticText *layout : {&m_sourceLayout, &m_targetLayout}) {
+        layout->setTextFormat(Qt::PlainText);
+        layout->setTextWidth(w);
+        layout->setPerformanceHint(QStaticText::AggressiveCaching);
+    }
+    m_sourceLayout.setText(m_source);
+    m_targetLayout.setText(m_target);
+    m_sourceLayout.prepare(QTransform(), m_font);
+    m_targetLayout.prepare(QTransform(), m_font);
+    m_sourceHeight = textHeight(m_source, m_font, w);
     m_sourceColor = MeetingColors::fromHex(m_settings.originalTextColor);
     m_targetColor = MeetingColors::fromHex(m_settings.translationTextColor);
     m_sourceVisible = m_settings.displayMode != MeetingSubtitleDisplayMode::translationOnly;
@@ -45,19 +56,16 @@ int MeetingSubtitleCell::rowHeight(const MeetingSubtitleItem &item, const Meetin
     return std::max(kMinRowHeight, e + 12);
 }
 
-void MeetingSubtitleCell::paint(QPainter &painter, const QRect &rect, const QColor &fallback) const {
-    const int w = textWidth(rect.width());
+void MeetingSubtitleCell::paint(QPainter &painter, const QPoint &topLeft, const QColor &fallback) const {
     painter.setFont(m_font);
-    int y = rect.top();
+    QPoint at = topLeft;
     if (m_sourceVisible) {
-        const int h = textHeight(m_source, m_font, w);
         painter.setPen(m_sourceColor.value_or(fallback));
-        painter.drawText(QRect(rect.left(), y, w, h), kTextFlags, m_source);
-        y += h + kGapBelowSource;
+        painter.drawStaticText(at, m_sourceLayout);
+        at.ry() += m_sourceHeight + kGapBelowSource;
     }
     if (m_targetVisible) {
-        const int h = textHeight(m_target, m_font, w);
         painter.setPen(m_targetColor.value_or(fallback));
-        painter.drawText(QRect(rect.left(), y, w, h), kTextFlags, m_target);
+        painter.drawStaticText(at, m_targetLayout);
     }
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QStaticText>
 #include <QString>
 
 #include <optional>
@@ -23,7 +24,8 @@ public:
 
     explicit MeetingSubtitleCell(const MeetingPartySettings &settings);
 
-    void configure(const MeetingSubtitleItem &item);
+    // Fills the row with the item; texts are laid out for a table of tableWidth once, here.
+    void configure(const MeetingSubtitleItem &item, int tableWidth);
 
     bool isSourceVisible() const { return m_sourceVisible; }
     bool isTargetVisible() const { return m_targetVisible; }
@@ -40,14 +42,17 @@ public:
     static int textHeight(const QString &text, const QFont &font, int width);
     static int rowHeight(const MeetingSubtitleItem &item, const MeetingPartySettings &settings, int tableWidth);
 
-    // Draws the row with its top-left corner at rect's; fallback colours unset texts.
-    void paint(QPainter &painter, const QRect &rect, const QColor &fallback) const;
+    // Draws the row with its top-left corner at topLeft; fallback colours unset texts.
+    void paint(QPainter &painter, const QPoint &topLeft, const QColor &fallback) const;
 
 private:
     MeetingPartySettings m_settings;
     QFont m_font;
     QString m_source;
     QString m_target;
+    QStaticText m_sourceLayout;
+    QStaticText m_targetLayout;
+    int m_sourceHeight = 0;
     bool m_sourceVisible = true;
     bool m_targetVisible = true;
     std::optional<QColor> m_sourceColor;

@@ -72,9 +72,14 @@ void MeetingSubtitleListView::update(const QList<MeetingSubtitleItem> &items, co
     const bool styleChanged = !(settings == m_settings);
     m_items = items;
     m_settings = settings;
-    remeasure(previous, styleChanged);
+    const qsizetype firstChanged = remeasure(previous, styleChanged);
     updateScrollRange();
-    viewport()->update();
+    // Only what changed is drawn again: while a meeting runs that is the growing last line.
+    // A change of the reading position redraws the whole list by itself.
+    if (firstChanged < m_items.size() && m_items.size() >= previous.size())
+        viewport()->update(QRect(0, m_tops.at(firstChanged) - scrollOffset(), viewport()->width(), viewport()->height()));
+    else if (m_items.size() < previous.size() || firstChanged < m_items.size())
+        viewport()->update();
     if (follow) {
         scrollToBottom();
     } else {
@@ -92,21 +97,30 @@ void MeetingSubtitleListView::scrollToBottom() {
     updateButton();
 }
 
-void MeetingSubtitleListView::remeasure(const QList<MeetingSubtitleItem> &previous, bool styleChanged) {
+qsizetype MeetingSubtitleListView::remeasure(const QList<MeetingSubtitleItem> &previous, bool styleChanged) {
     const int width = viewport()->width();
     const bool all = styleChanged || width != m_measuredWidth;
     m_measuredWidth = width;
+    if (all)
+        m_cells.clear();
     const qsizetype n = m_items.size();
+    for (auto it = m_cells.begin(); it != m_cells.end();)
+        it = it.key() >= n ? m_cells.erase(it) : std::next(it);
     m_heights.resize(n);
     m_tops.resize(n);
     int top = 0;
+    qsizetype firstChanged = all ? 0 : n;
     for (qsizetype i = 0; i < n; ++i) {
         // Only new or changed lines are measured again: in a running meeting that is the last.
-        if (all || i >= previous.size() || !(previous.at(i) == m_items.at(i)))
+        if (all || i >= previous.size() || !(previous.at(i) == m_items.at(i))) {
             m_heights[i] = MeetingSubtitleCell::rowHeight(m_items.at(i), m_settings, width);
+            m_cells.remove(i);
+            firstChanged = std::min(firstChanged, i);
+        }
         m_tops[i] = top;
         top += m_heights[i] + kRowSpacing;
     }
+    return firstChanged;
 }
 
 void MeetingSubtitleListView::updateScrollRange() {
@@ -146,9 +160,20 @@ void MeetingSubtitleListView::paintEvent(QPaintEvent *event) {
     auto first = std::upper_bound(m_tops.cbegin(), m_tops.cend(), exposed.top());
     qsizetype row = std::max<qsizetype>(0, (first - m_tops.cbegin()) - 1);
     const QColor fallback = palette().color(QPalette::Text);
-    MeetingSubtitleCell cell(m_settings);
+    const qsizetype firstRow = row;
     for (; row < m_items.size() && m_tops.at(row) <= exposed.bottom(); ++row) {
-        cell.configure(m_items.at(row));
-        cell.paint(painter, QRect(0, m_tops.at(row) - offset, viewport()->width(), m_heights.at(row)), fallback);
+        auto cell = m_cells.find(row);
+        if (cell == m_cells.end()) {
+            cell = m_cells.insert(row, MeetingSubtitleCell(m_settings));
+            cell->configure(m_items.at(row), viewport()->width());
+        }
+        cell->paint(painter, QPoint(0, m_tops.at(row) - offset), fallback);
+    }
+    // Rows out of view give their layouts up.
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (it.key() < firstRow - 20 || it.key() > row + 20)
+            it = m_cells.erase(it);
+        else
+            ++it;
     }
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <QList>
 #include <QVector>
 
 #include "core/MeetingSettingsModel.h"
+#include "meeting/MeetingSubtitleCell.h"
 #include "meeting/MeetingSubtitleItem.h"
 
 class ImageView;
@@ -45,7 +47,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    void remeasure(const QList<MeetingSubtitleItem> &previous, bool styleChanged);
+    // Measures new and changed rows again; returns the first row that changed (the row count
+    // when none did), 0 when every row was measured anew.
+    qsizetype remeasure(const QList<MeetingSubtitleItem> &previous, bool styleChanged);
     void updateScrollRange();
     void updateButton();
 
@@ -53,6 +57,8 @@ private:
     MeetingPartySettings m_settings;
     QVector<int> m_heights;
     QVector<int> m_tops; // top of each row in the document
+    // The laid-out rows last drawn, kept while they stay in view.
+    QHash<qsizetype, MeetingSubtitleCell> m_cells;
     int m_measuredWidth = -1;
     ImageView *m_scrollToBottomBtn;
 };
