@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -92,7 +93,13 @@ private Q_SLOTS:
         QCOMPARE(list.scrollOffset(), list.documentHeight() - list.viewport()->height());
         QVERIFY(list.scrollToBottomBtn()->isHidden());
 
-        // Reading older lines: the position stays while lines arrive and the button shows.
+        // Reading older lines with the wheel: the position stays while lines arrive and the
+        // button shows.
+        const int bottom = list.scrollOffset();
+        QWheelEvent wheel(QPointF(150, 100), list.mapToGlobal(QPointF(150, 100)), QPoint(), QPoint(0, 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(list.viewport(), &wheel);
+        QVERIFY(list.scrollOffset() < bottom);
         list.setScrollOffset(40);
         QVERIFY(list.scrollToBottomBtn()->isVisible());
         list.update(lines(31, "a"), settings, false);
