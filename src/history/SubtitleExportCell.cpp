@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "live/TranslateCellBase.h"
-#include "settings/SettingSelectBtnView.h"
+#include "uikit/SettingSelectBtnView.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"
 

@@ -18,7 +18,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
-#include "settings/CurrentChannelView.h"
+#include "uikit/CurrentChannelView.h"
 #include "speech/VQRecorderManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"

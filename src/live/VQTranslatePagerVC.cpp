@@ -26,7 +26,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
-#include "settings/CurrentChannelView.h"
+#include "uikit/CurrentChannelView.h"
 #include "speech/AppleLiveTranslationService.h"
 #include "speech/KzrTool.h"
 #include "speech/VQAudioDeviceManager.h"

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "core/AppTheme.h"
-#include "settings/SettingSelectColorView.h"
+#include "uikit/SettingSelectColorView.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"

@@ -6,7 +6,7 @@
 #include "core/VQGlobalOptionManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "settings/AudioSourceSummary.h"
-#include "settings/SettingSelectBtnView.h"
+#include "uikit/SettingSelectBtnView.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -65,8 +66,10 @@ public:
     std::shared_ptr<TranslationRecognizer> translation() const { return m_translation; }
     AzTokenManager &azTokenManager() const { return *m_azTokenManager; }
 
-    // The meeting page parks its running session here; the engine never uses it.
-    std::shared_ptr<WRSDKMeetingSession> meetingSession;
+    // The meeting page parks its running session here; the engine never uses it. The meeting's
+    // two capture threads read it for every chunk while the main thread replaces or clears it,
+    // so it is swapped atomically: a reader holds the session it loaded until its push ends.
+    std::atomic<std::shared_ptr<WRSDKMeetingSession>> meetingSession;
 
 private:
     WRSDKManager();

@@ -20,7 +20,7 @@
 #include "home/CustomSuccessTipView.h"
 #include "home/CustomTipView.h"
 #include "home/HomeTipNoView.h"
-#include "settings/SettingSelectBtnView.h"
+#include "uikit/SettingSelectBtnView.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/TipAlertView.h"

@@ -16,7 +16,7 @@
 #include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"
 #include "platform/notify/NotificationCenter.h"
-#include "settings/CurrentChannelView.h"
+#include "uikit/CurrentChannelView.h"
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"

@@ -7,43 +7,12 @@
 #include "history/RecordingTool.h"
 #include "live/SpeechFeaturePage.h"
 #include "live/SubtitleTool.h"
-#include "platform/audio/PulseRecordStream.h"
 #include "support/ServiceKeyCipher.h"
+#include "support/SoundServerInput.h"
 #include "support/TestHelpers.h"
 #include "uikit/CustomButton.h"
 #include "uikit/LoadingView.h"
 
-namespace {
-
-// The default input as a recording input, through a record stream of the audio layer.
-class SoundServerInput : public RecordingInput {
-public:
-    QString start(int sampleRate, int channels, FramesHandler onFrames) override {
-        m_stream = std::make_unique<PulseRecordStream>(
-            [onFrames, channels](const char *data, size_t length) {
-                onFrames(reinterpret_cast<const qint16 *>(data), qint64(length / (2 * size_t(channels))));
-            },
-            [](const AudioStatus &) {});
-        PulseRecordStream::Format format;
-        format.sampleRate = sampleRate;
-        format.channels = channels;
-        format.fragmentBytes = uint32_t(sampleRate * channels * 2 / 50);
-        const PulseRecordStream::Opened opened = m_stream->open(QString(), format, 5000);
-        if (!opened.ok())
-            return opened.status.description;
-        m_stream->resume();
-        return QString();
-    }
-    void stop() override {
-        if (m_stream)
-            m_stream->close();
-    }
-
-private:
-    std::unique_ptr<PulseRecordStream> m_stream;
-};
-
-} // namespace
 
 void SpeechPagesStandIns::setUpOnce() {
     ServiceKeyCipher::useTestKey();
@@ -108,8 +77,7 @@ QList<QJsonObject> LiveShareServer::frames() const {
 }
 
 void recordFromSoundServer() {
-    RecordingTool::shared().setAudioDevices([] { return std::make_unique<SoundServerInput>(); },
-                                            [] { return std::unique_ptr<RecordingOutput>(); });
+    SoundServerInput::useForRecordings();
 }
 
 MicrophoneTone::MicrophoneTone() {

@@ -4,7 +4,7 @@
 #include "core/VQGlobalOptionManager.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "settings/AudioSourceSummary.h"
-#include "settings/SettingSelectBtnView.h"
+#include "uikit/SettingSelectBtnView.h"
 #include "settings/VoiceSettingVC.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "support/PulseFixture.h"

@@ -1,4 +1,4 @@
-#include "settings/SettingSelectColorView.h"
+#include "uikit/SettingSelectColorView.h"
 
 SettingSelectColorView::SettingSelectColorView(QWidget *parent)
     : ClickSwallowingView(parent)

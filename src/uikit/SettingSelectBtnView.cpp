@@ -1,4 +1,4 @@
-#include "settings/SettingSelectBtnView.h"
+#include "uikit/SettingSelectBtnView.h"
 #include "core/AppTheme.h"
 
 #include "uikit/ViewLayer.h"

@@ -1,4 +1,4 @@
-#include "settings/CurrentChannelView.h"
+#include "uikit/CurrentChannelView.h"
 #include "core/AppTheme.h"
 
 #include "platform/defaults/UserDefaults.h"

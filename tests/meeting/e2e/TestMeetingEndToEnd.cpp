@@ -1,0 +1,358 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+
+#include "app/MeetingWiring.h"
+#include "core/Defaults.h"
+#include "core/FNetworkTool.h"
+#include "core/MCGCDTimer.h"
+#include "core/MeetingSettingsModel.h"
+#include "core/UserBaseModel.h"
+#include "core/VQGlobalOptionManager.h"
+#include "history/GRDBDataManager.h"
+#include "history/RecordingTool.h"
+#include "home/HomeFeatureWindow.h"
+#include "home/HomeVC.h"
+#include "meeting/DanmakuShareTool.h"
+#include "meeting/MeetingClock.h"
+#include "meeting/MeetingOptionView.h"
+#include "meeting/MeetingSubtitleListView.h"
+#include "meeting/MeetingVC.h"
+#include "meeting/MeetingViewModel.h"
+#include "platform/audio/PcmPlayer.h"
+#include "speech/MeetingAudioCaptureManager.h"
+#include "speech/VQAudioDeviceManager.h"
+#include "speech/WRSDKManager.h"
+#include "support/AsrStandIn.h"
+#include "support/FakeBackend.h"
+#include "support/FakeSpeechService.h"
+#include "support/PulseFixture.h"
+#include "support/ServiceKeyCipher.h"
+#include "support/SoundServerInput.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "uikit/CustomButton.h"
+#include "uikit/ProgressHUD.h"
+
+using TestHelpers::waitUntil;
+
+namespace {
+const QString kMic = "velqo_meeting_mic";
+const QString kMicAir = "velqo_meeting_mic_air";
+const QString kMineColour = "#E9C686";
+const QString kOtherColour = "#6CBAF6";
+
+LanguageListModel lang(const QString &name, const QString &original, const QString &translation) {
+    return {name.left(1), name, original, translation};
+}
+const LanguageListModel kEnglishUS = lang("英语（美国）", "en-US", "en");
+const LanguageListModel kJapanese = lang("日语", "ja-JP", "ja");
+const LanguageListModel kChinese = lang("简体中文", "zh-CN", "zh-Hans");
+
+// The loudest sample of the PCM a recognizer connection received (16-bit little-endian mono).
+int loudestSample(const QList<FakeSpeechService::Message> &messages) {
+    int loudest = 0;
+    for (const auto &m : messages) {
+        if (!m.isAudio() || m.body.startsWith("RIFF"))
+            continue;
+        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
+            loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
+    }
+    return loudest;
+}
+
+int audioMessages(const QList<FakeSpeechService::Message> &messages) {
+    return int(std::count_if(messages.cbegin(), messages.cend(), [](const auto &m) { return m.isAudio(); }));
+}
+
+int pixelsNear(const QImage &image, const QRect &rect, const QColor &colour) {
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                     std::abs(c.blue() - colour.blue()) <=
+                 40;
+        }
+    }
+    return n;
+}
+
+QStringList sourceTexts(const QList<MeetingSubtitleItem> &items) {
+    QStringList out;
+    for (const MeetingSubtitleItem &i : items)
+        out << i.sourceText + "/" + i.resultText;
+    return out;
+}
+} // namespace
+
+// A meeting from both sound paths to the two lists, the share server, the history and the
+// recording: the real meeting window opened from the home tile, the private sound server with
+// the loopback and a microphone, the stand-in backend, a stand-in speech service answering each
+// side's recognizer differently, a WebSocket share server and the real history database.
+class TestMeetingEndToEnd : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<PulseFixture> pulse;
+    std::unique_ptr<FakeBackend> backend;
+    std::unique_ptr<FakeSpeechService> speech;
+    std::unique_ptr<AsrStandIn> shareServer;
+    QPointer<HomeVC> home;
+    QString originalSink;
+    QString originalSource;
+
+    static bool installLoopback() {
+        QProcess p;
+        p.start("bash", {QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/scripts/install-loopback"});
+        return p.waitForFinished(10000) && p.exitCode() == 0;
+    }
+
+    MeetingVC *openMeeting() {
+        home->openFeature(8);
+        HomeFeatureWindow *window = home->meetingWindow();
+        if (!window)
+            return nullptr;
+        auto *page = qobject_cast<MeetingVC *>(window->contentViewController());
+        if (page)
+            ProgressHUD::shared().containerView = page;
+        return page;
+    }
+
+    // The connection of the recognizer that hears the given source language.
+    int connectionFrom(const QString &language) const {
+        const QList<FakeSpeechService::Handshake> handshakes = speech->handshakes();
+        for (int i = 0; i < handshakes.size(); ++i) {
+            if (handshakes[i].query.queryItemValue("from") == language)
+                return i;
+        }
+        return -1;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        if (!PulseFixture::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        ServiceKeyCipher::useTestKey();
+        SoundServerInput::useForRecordings();
+        MeetingWiring::install();
+    }
+
+    void init() {
+        TestHelpers::resetUserDefaults();
+        UserBaseModel profile;
+        profile.userId = "1234";
+        UserBaseModel::store(profile);
+
+        pulse = std::make_unique<PulseFixture>();
+        QVERIFY(installLoopback());
+        // The user's microphone hears a steady 440 Hz tone; the computer's output stays silent.
+        QVERIFY(pulse->loadNullSink(kMicAir, "Meeting Mic Air") != UINT32_MAX);
+        QVERIFY(pulse->loadModule("module-sine", {"sink=" + kMicAir, "frequency=440"}) != UINT32_MAX);
+        QVERIFY(pulse->loadInput(kMic, "Meeting Test Mic", "microphone", kMicAir + ".monitor") != UINT32_MAX);
+        PulseFixture::pactl({"set-default-source", kMic});
+        originalSink = PulseFixture::defaultSink();
+        originalSource = PulseFixture::defaultSource();
+
+        backend = std::make_unique<FakeBackend>();
+        FNetworkTool::setBaseHost(backend->baseUrl());
+        QJsonArray languages;
+        for (const LanguageListModel &l : {kEnglishUS, kJapanese, kChinese})
+            languages.append(l.toJson());
+        backend->replySuccess("/api/language/getlist", languages);
+        backend->replySuccess("/api/SecretKey/GetTokenV2", QJsonObject{{"key", ServiceKeyCipher::encrypt("speech-token")},
+                                                                      {"area", "eastasia"},
+                                                                      {"expires", 480}});
+        speech = std::make_unique<FakeSpeechService>();
+        speech->useForSpeech();
+        shareServer = std::make_unique<AsrStandIn>();
+        qputenv("VELQO_MEETING_SHARE_WS", shareServer->hostSetting().toUtf8());
+        qputenv("VELQO_SHARE_ROOM_SITE", "http://127.0.0.1:9");
+
+        // Mine: English into Chinese; other: Japanese into English.
+        MeetingViewModel::storeLanguage(MeetingViewModel::kMineSourceKey, kEnglishUS);
+        MeetingViewModel::storeLanguage(MeetingViewModel::kMineTargetKey, kChinese);
+        MeetingViewModel::storeLanguage(MeetingViewModel::kOtherSourceKey, kJapanese);
+        MeetingViewModel::storeLanguage(MeetingViewModel::kOtherTargetKey, kEnglishUS);
+        MeetingSettingsModel settings;
+        settings.mine.originalTextColor = kMineColour;
+        settings.other.originalTextColor = kOtherColour;
+        settings.other.speakerName = "Ken";
+        Defaults::set(MeetingSettingsModel::key(), settings);
+
+        home = new HomeVC;
+        home->show();
+        TestHelpers::drainMainQueue(20);
+    }
+
+    void cleanup() {
+        MCGCDTimer::shared().cancelTimer("GCDTimer_timeCut");
+        if (home && home->meetingWindow())
+            home->meetingWindow()->close();
+        delete home.data();
+        TestHelpers::drainMainQueue(100);
+        pulse.reset();
+        shareServer.reset();
+        speech.reset();
+        backend.reset();
+    }
+
+    void bothSidesToListsShareHistoryAndRecording() {
+        QPointer<MeetingVC> page = openMeeting();
+        QVERIFY(page);
+        QCOMPARE(home->meetingWindow()->size(), QSize(1000, 600));
+        QVERIFY(waitUntil([&] { return page->optionView()->otherTargetBtn()->count() > 0 &&
+                                       page->optionView()->sourceBtn()->count() > 0; }));
+        QCOMPARE(page->optionView()->otherSourceBtn()->currentText(), QString("日语"));
+
+        // Start: the route takes the computer's output to the loopback, one recognizer per side.
+        page->handleOptionAction(MeetingOptionView::kStart);
+        QVERIFY(page->isPlaying());
+        QCOMPARE(page->optionView()->startBtn()->titleLab()->text(), QString("结束"));
+        QVERIFY(!page->optionView()->sourceBtn()->isEnabled());
+        QCOMPARE(page->optionView()->timeLab()->text(), QString("00:00:00s"));
+        QCOMPARE(PulseFixture::defaultSink(), VQAudioDeviceManager::kMultiOutputUID);
+        QVERIFY(waitUntil([&] { return speech->connectionCount() == 2 && page->hasStartedCapture(); }, 10000));
+        const int mine = connectionFrom("en-US");
+        const int other = connectionFrom("ja-JP");
+        QVERIFY(mine >= 0 && other >= 0 && mine != other);
+        QCOMPARE(speech->handshakes()[mine].query.queryItemValue("to"), QString("zh-Hans"));
+        QCOMPARE(speech->handshakes()[other].query.queryItemValue("to"), QString("en"));
+        const QString fileName = page->fileName();
+        QVERIFY(fileName.contains('.'));
+
+        // The microphone's tone reaches only my recognizer ...
+        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(mine)) > 3000; }, 10000));
+        QVERIFY(waitUntil([&] { return audioMessages(speech->messagesOn(other)) > 20; }, 10000));
+        QVERIFY(loudestSample(speech->messagesOn(other)) < 1000);
+        // ... and a tone on the computer's output reaches the other side's through the loopback.
+        PcmPlayer player;
+        QVERIFY(player.play(PulseFixture::tone(880, 1500), 16000, 1).ok());
+        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(other)) > 3000; }, 10000));
+
+        // The share server announces its channel; the share action then opens the window.
+        QVERIFY(waitUntil([&] { return !shareServer->peers.isEmpty() && shareServer->peers[0]->socket; }));
+        shareServer->peers[0]->socket->sendTextMessage(
+            QJsonDocument(QJsonObject{{"sendType", "channelCreated"}, {"channelNo", "77"}}).toJson(QJsonDocument::Compact));
+        QVERIFY(waitUntil([&] { return DanmakuShareTool::shared().shareURL.has_value(); }));
+        page->shareSubtitles();
+        QVERIFY(page->subtitleShareWindow() && page->subtitleShareWindow()->isVisible());
+
+        // Partial then final lines on each side, each answered by its own recognizer.
+        speech->sendTranslationHypothesis(mine, "hel", {{"zh-Hans", "你"}});
+        speech->sendTranslationHypothesis(other, "こん", {{"en", "he"}});
+        QVERIFY(waitUntil([&] { return page->viewModel()->mineItems.size() == 1 && page->viewModel()->otherItems.size() == 1; }));
+        QCOMPARE(sourceTexts(page->mineListView()->items()), QStringList{"hel/你"});
+        QCOMPARE(sourceTexts(page->otherListView()->items()), QStringList{"Ken:こん/he"});
+        speech->sendTranslationPhrase(mine, "hello", {{"zh-Hans", "你好"}});
+        speech->sendTranslationPhrase(other, "こんにちは", {{"en", "hello there"}});
+        QVERIFY(waitUntil([&] { return !page->viewModel()->hasMinePreview && !page->viewModel()->hasOtherPreview; }));
+        QCOMPARE(sourceTexts(page->mineListView()->items()), QStringList{"hello/你好"});
+        QCOMPARE(sourceTexts(page->otherListView()->items()), QStringList{"Ken:こんにちは/hello there"});
+
+        // A grab of the window shows each list's text, in that party's colour.
+        QWidget *window = home->meetingWindow();
+        const QImage image = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (qEnvironmentVariableIsSet("VELQO_SAVE_GRABS"))
+            image.save(qEnvironmentVariable("VELQO_SAVE_GRABS") + "/MeetingWindow.png");
+        const QRect mineRect(page->mineListView()->mapTo(window, QPoint()), page->mineListView()->size());
+        const QRect otherRect(page->otherListView()->mapTo(window, QPoint()), page->otherListView()->size());
+        QVERIFY(pixelsNear(image, mineRect, QColor(kMineColour)) > 20);
+        QCOMPARE(pixelsNear(image, mineRect, QColor(kOtherColour)), 0);
+        QVERIFY(pixelsNear(image, otherRect, QColor(kOtherColour)) > 20);
+        QCOMPARE(pixelsNear(image, otherRect, QColor(kMineColour)), 0);
+
+        // Only final lines are shared, without the speaker prefix.
+        QVERIFY(waitUntil([&] { return shareServer->peers[0]->texts.size() >= 2; }));
+        const QString shared = shareServer->peers[0]->texts.join('\n');
+        QVERIFY(shared.contains("hello") && shared.contains("你好"));
+        QVERIFY(shared.contains("こんにちは") && shared.contains("hello there") && shared.contains("Ken"));
+        QVERIFY(!shared.contains("Ken:"));
+        QVERIFY(!shared.contains("\"こん\""));
+
+        // The clock runs once the session is ready.
+        QVERIFY(waitUntil([&] { return page->useTimeCount() >= 1; }, 3000));
+        QCOMPARE(page->optionView()->timeLab()->text(), MeetingClock::text(page->useTimeCount()));
+
+        // Closing the window stops the meeting.
+        window->close();
+        QVERIFY(!WRSDKManager::shared().meetingSession.load());
+        QVERIFY(!VQGlobalOptionManager::shared().isTranslate());
+        QCOMPARE(PulseFixture::defaultSink(), originalSink);
+        QCOMPARE(PulseFixture::defaultSource(), originalSource);
+        QVERIFY(!PulseFixture::sink(VQAudioDeviceManager::kMultiOutputUID));
+        QVERIFY(!DanmakuShareTool::shared().shareURL);
+        QVERIFY(waitUntil([&] { return shareServer->peers[0]->closed; }));
+        QCOMPARE(shareServer->peers[0]->closeCode, 1000);
+        QVERIFY(QFile::exists(RecordingTool::shared().recordingPath(fileName)));
+
+        const QList<HistoryRecord> histories = GRDBDataManager::shared().fetchAllHistories();
+        QVERIFY(!histories.isEmpty());
+        QCOMPARE(histories[0].fileName, fileName); // the newest
+        QCOMPARE(histories[0].sourceLanguage, std::optional<QString>("英语（美国）"));
+        const QList<TranslationDetailRecord> lines = GRDBDataManager::shared().fetchDetailsByStream(*histories[0].id);
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0].sourceText + "/" + lines[0].resultText, QString("hello/你好"));
+        QCOMPARE(lines[0].streamID, qint64(0));
+        QCOMPARE(lines[1].sourceText + "/" + lines[1].resultText, QString("Ken:こんにちは/hello there"));
+        QCOMPARE(lines[1].streamID, qint64(1));
+        QVERIFY(waitUntil([&] { return page.isNull(); }));
+    }
+
+    // A meeting without a line leaves no recording; the live page's clock is not the meeting's.
+    void stopWithoutLinesRemovesTheRecordingOnly() {
+        auto liveTicks = std::make_shared<int>(0);
+        MCGCDTimer::shared().scheduleTimer("GCDTimer_timeCut", 0.05, true, [liveTicks] { ++*liveTicks; });
+        const qsizetype records = GRDBDataManager::shared().fetchAllHistories().size();
+        MeetingVC *page = openMeeting();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->optionView()->sourceBtn()->count() > 0; }));
+        page->handleOptionAction(MeetingOptionView::kStart);
+        QVERIFY(waitUntil([&] { return page->hasStartedCapture(); }, 10000));
+        const QString fileName = page->fileName();
+        const QString path = RecordingTool::shared().recordingPath(fileName);
+        QVERIFY(waitUntil([&] { return QFile(path).size() > 4096; }, 5000));
+
+        // Swaps are refused while the meeting runs.
+        page->handleOptionAction(MeetingOptionView::kSwapMine);
+        QCOMPARE(MeetingViewModel::storedLanguage(MeetingViewModel::kMineSourceKey)->name, kEnglishUS.name);
+
+        page->handleOptionAction(MeetingOptionView::kStart);
+        QVERIFY(!page->isPlaying() && page->fileName().isEmpty());
+        QCOMPARE(page->optionView()->startBtn()->titleLab()->text(), QString("开始"));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(GRDBDataManager::shared().fetchAllHistories().size(), records + 1); // the record stays
+        QCOMPARE(PulseFixture::defaultSink(), originalSink);
+        page->stopMeeting(true); // nothing left to stop
+        QVERIFY(MCGCDTimer::shared().timerContainer().contains("GCDTimer_timeCut"));
+        const int ticks = *liveTicks;
+        QVERIFY(waitUntil([&] { return *liveTicks > ticks; }));
+    }
+
+    // A session that cannot start ends the meeting and puts the audio route back.
+    void failedStartRestoresTheRoute() {
+        backend->replyUnusual("/api/SecretKey/GetTokenV2", "服务繁忙");
+        MeetingVC *page = openMeeting();
+        QVERIFY(page);
+        QVERIFY(waitUntil([&] { return page->optionView()->sourceBtn()->count() > 0; }));
+        page->handleOptionAction(MeetingOptionView::kStart);
+        QVERIFY(page->hasPreparedAudioRoute());
+        QVERIFY(waitUntil([&] { return !page->isPlaying(); }, 10000));
+        QVERIFY(!page->hasPreparedAudioRoute() && !page->hasStartedCapture());
+        QVERIFY(!ProgressHUD::shared().statusLabel()->text().isEmpty());
+        QCOMPARE(PulseFixture::defaultSink(), originalSink);
+        QCOMPARE(PulseFixture::defaultSource(), originalSource);
+        QVERIFY(!PulseFixture::sink(VQAudioDeviceManager::kMultiOutputUID));
+        QCOMPARE(speech->connectionCount(), 0);
+        QVERIFY(!WRSDKManager::shared().meetingSession.load());
+    }
+};
+
+VELQO_TEST(TestMeetingEndToEnd)
+#include "TestMeetingEndToEnd.moc"
