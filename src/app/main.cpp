@@ -3,8 +3,10 @@
 
 #include "app/AppDelegate.h"
 #include "live/SpeechFeatureWindows.h"
+#include "platform/ocr/OcrThreads.h"
 
 int main(int argc, char **argv) {
+    OcrThreads::limitMathThreads(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velqo"));
     QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
