@@ -9,6 +9,7 @@
 #include <QSystemTrayIcon>
 
 #include "app/FirstScreenRule.h"
+#include "app/ScreenWiring.h"
 #include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "home/HomeVC.h"
@@ -45,6 +46,7 @@ AppDelegate *AppDelegate::shared() {
 }
 
 void AppDelegate::launch() {
+    ScreenWiring::registerWithApp();
     applyLightAppearance();
     createWindow(QSize(1000, 500));
     configureWindow();

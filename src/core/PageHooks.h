@@ -8,5 +8,10 @@ class QWidget;
 // speech, history and each feature folder build without the folders above or beside them;
 // the app fills these slots at start with the real pages. An empty slot does nothing.
 struct PageHooks {
+    // Registers the user's screen-translation hot key anew from the stored choice.
+    std::function<void()> installScreenTranslateHotKey;
+    // A view showing the current network line, refreshed when the line changes.
+    std::function<QWidget *()> makeCurrentChannelView;
+
     static PageHooks &shared();
 };
