@@ -179,7 +179,8 @@ void ScreenTool::drawLine(QImage &canvas, const QRect &box, const QString &text)
     if (canvas.isNull() || box.isEmpty())
         return;
     QPainter p(&canvas);
-    p.fillRect(box, Qt::white);
+    // A little wider than the recogniser's box, which leaves the glyphs' soft edges outside.
+    p.fillRect(box.adjusted(-2, -2, 2, 2), Qt::white);
     QFont font;
     font.setPixelSize(std::max(1, int(9 * canvas.devicePixelRatio() + 0.5)));
     // A line taller than the font shows its translation larger, up to the box's height.

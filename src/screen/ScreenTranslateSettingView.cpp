@@ -28,6 +28,8 @@ QComboBox *popUp(QWidget *parent) {
     QFont f = b->font();
     f.setPixelSize(15);
     b->setFont(f);
+    b->setStyleSheet(QStringLiteral("QComboBox { color: black; background: white; border: 1px solid rgba(0,0,0,40);"
+                                    " border-radius: 5px; padding-left: 10px; }"));
     return b;
 }
 
@@ -65,7 +67,7 @@ ScreenTranslateSettingView::ScreenTranslateSettingView(QWidget *parent)
                 QStringLiteral("background: white; border: 1px solid rgba(0,0,0,26); border-radius: 15px;"),
                 QColor(102, 102, 102));
     m_errorView->setAlignment(Qt::AlignCenter);
-    m_errorView->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,150); border-radius: 10px;"));
+    m_errorView->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,200); border-radius: 10px;"));
     QFont f = m_errorView->font();
     f.setPixelSize(16);
     m_errorView->setFont(f);
@@ -105,7 +107,11 @@ void ScreenTranslateSettingView::layoutSubviews() {
     m_rightBtn->setGeometry(m_tip2Lab->geometry().right() + 1 + 20, rowCentre - 17, 90, 35);
     m_savetBtn->setGeometry(450 - 20 - 120, 200 - 20 - 30, 120, 30);
     m_morenwBtn->setGeometry(m_savetBtn->x() - 20 - 100, m_savetBtn->y(), 100, 30);
-    m_errorView->setGeometry(rect());
+    m_errorView->setGeometry(confirmationFrame());
+}
+
+QRect ScreenTranslateSettingView::confirmationFrame() const {
+    return {(width() - 160) / 2, (height() - 56) / 2, 160, 56};
 }
 
 void ScreenTranslateSettingView::paintEvent(QPaintEvent *) {
@@ -143,7 +149,7 @@ bool ScreenTranslateSettingView::applyStoredHotKey() {
 }
 
 void ScreenTranslateSettingView::showConfirmation() {
-    m_errorView->setGeometry(rect());
+    m_errorView->setGeometry(confirmationFrame());
     m_errorView->show();
     m_errorView->raise();
     QPointer<ScreenTranslateSettingView> self(this);

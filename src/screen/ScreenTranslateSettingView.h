@@ -37,6 +37,8 @@ private:
     // to register it.
     bool applyStoredHotKey();
     void showConfirmation();
+    // "设置成功" shows in a dark box in the middle of the dialog.
+    QRect confirmationFrame() const;
 
     QWidget *m_bgView;
     ImageView *m_closeImg;

@@ -36,7 +36,13 @@ struct Shown {
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
     }
-    QImage grab() { return window.grab().toImage(); }
+    QImage grab() {
+        const QImage shot = window.grab().toImage();
+        // For looking at the page by eye: VELQO_TEST_SHOTS=folder keeps the grabs.
+        if (const QString dir = qEnvironmentVariable("VELQO_TEST_SHOTS"); !dir.isEmpty())
+            shot.save(dir + QStringLiteral("/page-%1.png").arg(QTest::currentTestFunction()));
+        return shot;
+    }
 };
 
 int inkIn(const QImage &image, const QRect &area, bool light) {
@@ -154,6 +160,7 @@ private Q_SLOTS:
         QCOMPARE(installs, 1);
         QCOMPARE(UserDefaults::standard().string("screen_key_one"), "option");
         QVERIFY(page->tipLab()->text().endsWith("option+K"));
+        s.grab();
         QVERIFY(dialog->errorView()->isVisible());
         QCOMPARE(dialog->errorView()->text(), "设置成功");
         QTest::mouseClick(dialog->morenwBtn(), Qt::LeftButton);
