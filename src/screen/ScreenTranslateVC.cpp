@@ -197,33 +197,32 @@ void ScreenTranslateVC::refreshHotKeyTip() {
     layoutSubviews();
 }
 
-void ScreenTranslateVC::reloadSourcePopUp() {
-    m_sourceBtn->clear();
-    for (const LanguageListModel &l : std::as_const(leftLanguages))
-        m_sourceBtn->addItem(l.name);
-    const auto stored = Defaults::get(LanguageListModel::key(sourceKey()));
-    const QString fallback = mode() == kServerMode ? QStringLiteral("自动检测") : QStringLiteral("英文");
+int ScreenTranslateVC::fillPopUp(QComboBox *popUp, const QList<LanguageListModel> &languages, const QString &key,
+                                 const QString &fallback) {
+    popUp->clear();
+    for (const LanguageListModel &l : languages)
+        popUp->addItem(l.name);
+    const auto stored = Defaults::get(LanguageListModel::key(key));
     // A stored name the list no longer offers falls back to the mode's default.
-    const auto index = ScreenLanguageLists::indexOfName(leftLanguages, stored ? stored->name : fallback)
-                           .value_or(ScreenLanguageLists::indexOfName(leftLanguages, fallback).value_or(0));
-    m_sourceBtn->setCurrentIndex(index);
-    if (!leftLanguages.isEmpty()) {
-        leftModel = leftLanguages.at(m_sourceBtn->currentIndex());
+    const int index = ScreenLanguageLists::indexOfName(languages, stored ? stored->name : fallback)
+                          .value_or(ScreenLanguageLists::indexOfName(languages, fallback).value_or(0));
+    popUp->setCurrentIndex(index);
+    return popUp->currentIndex();
+}
+
+void ScreenTranslateVC::reloadSourcePopUp() {
+    const QString fallback = mode() == kServerMode ? QStringLiteral("自动检测") : QStringLiteral("英文");
+    const int index = fillPopUp(m_sourceBtn, leftLanguages, sourceKey(), fallback);
+    if (index >= 0 && index < leftLanguages.size()) {
+        leftModel = leftLanguages.at(index);
         storeSourceLanguage();
     }
 }
 
 void ScreenTranslateVC::reloadTargetPopUp() {
-    m_targetBtn->clear();
-    for (const LanguageListModel &l : std::as_const(rightLanguages))
-        m_targetBtn->addItem(l.name);
-    const auto stored = Defaults::get(LanguageListModel::key(targetKey()));
-    const QString fallback = QStringLiteral("中文");
-    const auto index = ScreenLanguageLists::indexOfName(rightLanguages, stored ? stored->name : fallback)
-                           .value_or(ScreenLanguageLists::indexOfName(rightLanguages, fallback).value_or(0));
-    m_targetBtn->setCurrentIndex(index);
-    if (!rightLanguages.isEmpty()) {
-        rightModel = rightLanguages.at(m_targetBtn->currentIndex());
+    const int index = fillPopUp(m_targetBtn, rightLanguages, targetKey(), QStringLiteral("中文"));
+    if (index >= 0 && index < rightLanguages.size()) {
+        rightModel = rightLanguages.at(index);
         storeTargetLanguage();
     }
 }

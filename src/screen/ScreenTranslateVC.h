@@ -62,6 +62,10 @@ private:
     int mode() const;
     QString sourceKey() const;
     QString targetKey() const;
+    // Fills a pop-up with the languages and selects the one stored under key (or fallback);
+    // returns the selected index.
+    static int fillPopUp(QComboBox *popUp, const QList<LanguageListModel> &languages, const QString &key,
+                         const QString &fallback);
     void reloadSourcePopUp();
     void reloadTargetPopUp();
     void storeSourceLanguage();
