@@ -10,6 +10,7 @@
 
 #include "app/FirstScreenRule.h"
 #include "app/MeetingWiring.h"
+#include "app/ScreenWiring.h"
 #include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "home/HomeVC.h"
@@ -47,6 +48,7 @@ AppDelegate *AppDelegate::shared() {
 
 void AppDelegate::launch() {
     MeetingWiring::install();
+    ScreenWiring::registerWithApp();
     applyLightAppearance();
     createWindow(QSize(1000, 500));
     configureWindow();

@@ -5,8 +5,10 @@
 #include "app/AccountWiring.h"
 #include "app/SettingsWiring.h"
 #include "live/SpeechFeatureWindows.h"
+#include "platform/ocr/OcrThreads.h"
 
 int main(int argc, char **argv) {
+    OcrThreads::limitMathThreads(argv);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velqo"));
     QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));

@@ -10,6 +10,10 @@ class QWidget;
 struct PageHooks {
     // Shows the sign-in page in the main window (after the user's data was cleared).
     std::function<void()> showSignIn;
+    // Registers the user's screen-translation hot key anew from the stored choice.
+    std::function<void()> installScreenTranslateHotKey;
+    // A view showing the current network line, refreshed when the line changes.
+    std::function<QWidget *()> makeCurrentChannelView;
 
     static PageHooks &shared();
 };

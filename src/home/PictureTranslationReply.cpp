@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "core/JsonFields.h"
+#include "core/ScreenTranslationModel.h"
 
 QString PictureTranslationReply::path(const LanguageListModel &source, const LanguageListModel &target) {
     return QStringLiteral("/api/Translation/BaiduTanslation?from=") + source.originalKey +
@@ -22,11 +23,9 @@ std::optional<QString> PictureTranslationReply::errorText(const QJsonValue &resu
 std::optional<PictureHistoryModel>
 PictureTranslationReply::record(const QJsonValue &result, const QImage &sent, const LanguageListModel &source,
                                 const LanguageListModel &target, const QDateTime &now) {
-    const QJsonObject data = result.toObject().value(QStringLiteral("data")).toObject();
-    const QByteArray pasted =
-        QByteArray::fromBase64(Lenient::string(data, QStringLiteral("pasteImg")).toLatin1());
-    QImage translated;
-    if (pasted.isEmpty() || !translated.loadFromData(pasted))
+    const ScreenTranslationModel data = ScreenTranslationModel::fromJson(result.toObject().value(QStringLiteral("data")));
+    const QImage translated = data.pastedImage();
+    if (translated.isNull())
         return std::nullopt;
     const QString oldImage = tiffBase64(sent);
     const QString newImage = tiffBase64(translated);
@@ -39,8 +38,8 @@ PictureTranslationReply::record(const QJsonValue &result, const QImage &sent, co
     m.time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     m.oldImgage = oldImage;
     m.newImgage = newImage;
-    m.sourceText = Lenient::string(data, QStringLiteral("sumSrc"));
-    m.resultText = Lenient::string(data, QStringLiteral("sumDst"));
+    m.sourceText = data.sumSrc;
+    m.resultText = data.sumDst;
     m.form = source.name;
     m.to = target.name;
     return m;

@@ -1,12 +1,25 @@
 #include "screen/ScreenTanslateTool.h"
 
+#include <QScreen>
+
 #include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
+#include "platform/hotkey/GlobalHotKey.h"
+#include "platform/screen/ScreenCapture.h"
+#include "screen/SnipWindowController.h"
 
 ScreenTanslateTool &ScreenTanslateTool::shared() {
-    static ScreenTanslateTool tool;
-    return tool;
+    static ScreenTanslateTool *tool = new ScreenTanslateTool;
+    return *tool;
 }
+
+ScreenTanslateTool::ScreenTanslateTool()
+    : m_escHotKey(std::make_unique<GlobalHotKey>(*HotKeyCombo::fromName(QStringLiteral("Escape"), {}),
+                                                 [] { ScreenTanslateTool::shared().stop(); })) {
+    m_escHotKey->setPaused(true);
+}
+
+ScreenTanslateTool::~ScreenTanslateTool() = default;
 
 void ScreenTanslateTool::start() {
     if (!UserBaseModel::stored())
@@ -16,12 +29,29 @@ void ScreenTanslateTool::start() {
         return;
     }
     m_running = true;
+    ++m_session;
+    m_escHotKey->setPaused(false);
     logPrint(QStringLiteral("屏幕翻译开始"));
+    m_controllers.clear();
+    const QList<QScreen *> screens = ScreenCapture::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        auto *c = new SnipWindowController(this, SnipWindowController::Mode::quick, screens.at(i), i);
+        m_controllers.append(c);
+        m_captureState = CaptureState::selecting;
+        c->startCapture();
+    }
 }
 
 void ScreenTanslateTool::stop() {
     if (!m_running)
         return;
+    m_escHotKey->setPaused(true);
     m_running = false;
+    for (SnipWindowController *c : std::as_const(m_controllers)) {
+        c->close();
+        c->deleteLater();
+    }
+    m_captureState = CaptureState::idle;
+    m_controllers.clear();
     logPrint(QStringLiteral("屏幕翻译结束"));
 }

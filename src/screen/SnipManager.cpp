@@ -1,22 +1,55 @@
 #include "screen/SnipManager.h"
 
+#include <QScreen>
+
 #include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
+#include "platform/hotkey/GlobalHotKey.h"
+#include "platform/screen/ScreenCapture.h"
+#include "platform/screen/WindowList.h"
+#include "screen/SnipWindowController.h"
 
 SnipManager &SnipManager::shared() {
-    static SnipManager manager;
-    return manager;
+    static SnipManager *manager = new SnipManager;
+    return *manager;
 }
+
+SnipManager::SnipManager()
+    : m_escHotKey(std::make_unique<GlobalHotKey>(*HotKeyCombo::fromName(QStringLiteral("Escape"), {}),
+                                                 [] { SnipManager::shared().end(); })) {
+    m_escHotKey->setPaused(true);
+}
+
+SnipManager::~SnipManager() = default;
 
 void SnipManager::start() {
     if (!UserBaseModel::stored() || m_running)
         return;
     m_running = true;
+    ++m_session;
+    m_escHotKey->setPaused(false);
     logPrint(QStringLiteral("区域截图开始"));
-    // No picking overlay is open, so the picking ends at once.
-    stop();
+    m_windowFrames = WindowList::frontToBack();
+    m_controllers.clear();
+    const QList<QScreen *> screens = ScreenCapture::screens();
+    for (int i = 0; i < screens.size(); ++i) {
+        auto *c = new SnipWindowController(this, SnipWindowController::Mode::picker, screens.at(i), i);
+        m_controllers.append(c);
+        m_captureState = CaptureState::hilight;
+        c->startCapture();
+    }
 }
 
-void SnipManager::stop() {
+void SnipManager::end() {
+    if (!m_running)
+        return;
+    m_escHotKey->setPaused(true);
     m_running = false;
+    for (SnipWindowController *c : std::as_const(m_controllers)) {
+        c->close();
+        c->deleteLater();
+    }
+    m_captureState = CaptureState::idle;
+    m_controllers.clear();
+    m_windowFrames.clear();
 }

@@ -1,0 +1,17 @@
+#include "app/ScreenWiring.h"
+
+#include "app/AppDelegate.h"
+#include "core/PageHooks.h"
+#include "home/HomeFeaturePages.h"
+#include "screen/ScreenTranslateVC.h"
+#include "settings/CurrentChannelView.h"
+
+void ScreenWiring::registerWithApp() {
+    HomeFeaturePages::shared().screenTranslation = [](HomeVC *) -> QWidget * { return new ScreenTranslateVC; };
+    PageHooks &hooks = PageHooks::shared();
+    hooks.installScreenTranslateHotKey = [] {
+        if (AppDelegate *delegate = AppDelegate::shared())
+            delegate->installScreenTranslateHotKey();
+    };
+    hooks.makeCurrentChannelView = []() -> QWidget * { return new CurrentChannelView; };
+}

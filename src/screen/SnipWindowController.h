@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRect>
+#include <QScreen>
+
+#include <optional>
+
+class QPushButton;
+class SnipDrawView;
+class SnipOwner;
+class SnipWindow;
+class ToolContainer;
+
+// One screen's overlay of a capture tool. In picker mode the screen is frozen and darkened,
+// the window under the mouse lights up, a drag makes a selection and the tool bar under it
+// translates, saves or cancels. In quick mode the saved region is selected at once and
+// translated a quarter second later; any click or "取消" closes the tool.
+class SnipWindowController : public QObject {
+    Q_OBJECT
+public:
+    enum class Mode { picker, quick };
+
+    SnipWindowController(SnipOwner *owner, Mode mode, QScreen *screen, int screenIndex);
+    ~SnipWindowController() override;
+
+    // Freezes the screen, builds the overlay and shows it.
+    void startCapture();
+    void close();
+
+    // Mouse and keys of the overlay window (points of the screen, y-down).
+    void mouseMoved(const QPointF &at);
+    void mouseDown(const QPointF &at, int clickCount);
+    void mouseUp();
+    void mouseDragged(const QPointF &at);
+    void escape();
+
+    // Tool-bar codes: 0 closes, 1 saves, 2 (and any other) translates.
+    void toolClicked(int code);
+    // Saves the selection as the quick translation's region, or translates it.
+    void finish(bool save);
+    void translateSelection();
+    void showTranslationResult(const QImage &picture);
+    void handleTranslationError(const QString &message);
+
+    // The current selection in the screen's points; empty when none.
+    QRect selection() const;
+    bool hasSelection() const;
+    SnipWindow *window() const { return m_window; }
+    SnipDrawView *drawView() const { return m_drawView; }
+    ToolContainer *toolContainer() const { return m_toolContainer; }
+    QPushButton *cancelButton() const { return m_cancelButton; }
+    QScreen *screen() const { return m_screen; }
+
+    // The selection as a picture: the frozen screen's pixels under it, at full resolution.
+    QImage renderSelection() const;
+
+private:
+    void highlightWindowUnderMouse(const QPointF &at);
+    void updateHighlight(const QRect &rect);
+    void placeToolBar();
+    void showHandles();
+    void autoTranslateSavedRegion();
+    QWidget *tipHost() const;
+
+    SnipOwner *m_owner;
+    Mode m_mode;
+    QPointer<QScreen> m_screen;
+    int m_screenIndex;
+    QImage m_originImage;
+    SnipWindow *m_window = nullptr;
+    SnipDrawView *m_drawView = nullptr;
+    ToolContainer *m_toolContainer = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QPointF m_startPoint;
+    std::optional<QRect> m_lastRect;
+    quint64 m_run = 0;
+};

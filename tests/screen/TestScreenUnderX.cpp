@@ -1,0 +1,261 @@
+// End to end on the private X server of the test run: a window shows known English lines,
+// Super+J (pressed through XTEST) opens the region picker, a drag over the lines and "翻译"
+// translate them on the device, and the stand-in service's translations appear over the lines
+// on a grab of the screen. Then the region is saved and the user's hot key translates it again.
+#include <QDateTime>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+
+#include "core/FNetworkTool.h"
+#include "core/UserBaseModel.h"
+#include "platform/hotkey/GlobalHotKey.h"
+#include "platform/screen/ScreenCapture.h"
+#include "screen/SavedRegion.h"
+#include "screen/ScreenPictures.h"
+#include "screen/ScreenTanslateTool.h"
+#include "screen/ScreenTool.h"
+#include "screen/SnipDrawView.h"
+#include "screen/SnipManager.h"
+#include "screen/SnipWindow.h"
+#include "screen/SnipWindowController.h"
+#include "screen/ToolContainer.h"
+#include "support/FakeBackend.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "home/HomeTipNoView.h"
+#include "uikit/TipAlertView.h"
+
+namespace {
+constexpr quint32 kSuperL = 0xffeb;
+constexpr quint32 kKeyJ = 0x6a;
+constexpr quint32 kKeyT = 0x74;
+constexpr quint32 kEscape = 0xff1b;
+
+// A client of its own on the X server that presses keys and moves the mouse as a user does.
+class XUser {
+public:
+    explicit XUser(const QByteArray &display) {
+        m_c = xcb_connect(display.constData(), nullptr);
+        if (xcb_connection_has_error(m_c))
+            return;
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+        m_symbols = xcb_key_symbols_alloc(m_c);
+    }
+    ~XUser() {
+        if (m_symbols)
+            xcb_key_symbols_free(m_symbols);
+        xcb_disconnect(m_c);
+    }
+    bool ok() const { return !xcb_connection_has_error(m_c) && m_symbols; }
+
+    void press(const QList<quint32> &keysyms) {
+        for (quint32 k : keysyms)
+            xcb_test_fake_input(m_c, XCB_KEY_PRESS, keycode(k), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        for (auto it = keysyms.crbegin(); it != keysyms.crend(); ++it)
+            xcb_test_fake_input(m_c, XCB_KEY_RELEASE, keycode(*it), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
+    }
+    void moveTo(const QPoint &p) {
+        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(p.x()), qint16(p.y()), 0);
+        sync();
+    }
+    void button(bool down) {
+        xcb_test_fake_input(m_c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        sync();
+    }
+    // A drag from one point to another in small steps, letting the application see each.
+    void drag(const QPoint &from, const QPoint &to) {
+        moveTo(from);
+        QTest::qWait(50);
+        button(true);
+        QTest::qWait(50);
+        for (int i = 1; i <= 10; ++i) {
+            moveTo(from + (to - from) * i / 10);
+            QTest::qWait(20);
+        }
+        button(false);
+    }
+    void click(const QPoint &p) {
+        moveTo(p);
+        QTest::qWait(30);
+        button(true);
+        button(false);
+    }
+
+private:
+    xcb_keycode_t keycode(quint32 keysym) {
+        xcb_keycode_t code = 0;
+        if (xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, keysym)) {
+            code = codes[0];
+            std::free(codes);
+        }
+        return code;
+    }
+    void sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
+
+    xcb_connection_t *m_c = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_key_symbols_t *m_symbols = nullptr;
+};
+
+int redIn(const QImage &image, const QRect &area) {
+    int red = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 120 && c.blue() < 120)
+                ++red;
+        }
+    return red;
+}
+
+QPoint globalCentre(QWidget *w) {
+    return w->mapToGlobal(w->rect().center());
+}
+} // namespace
+
+class TestScreenUnderX : public QObject {
+    Q_OBJECT
+
+    // Checks that a grab of the screen shows a translation over every drawn line, and none
+    // where no line was.
+    static void verifyTranslatedOnScreen(const QList<QRect> &linesOnScreen, const QRect &blank) {
+        const QImage screen = ScreenCapture::grab(ScreenCapture::screens().at(0));
+        QVERIFY(!screen.isNull());
+        // For looking at the result by eye: VELQO_TEST_SHOTS=folder keeps the grabs.
+        if (const QString dir = qEnvironmentVariable("VELQO_TEST_SHOTS"); !dir.isEmpty())
+            screen.save(dir + QStringLiteral("/screen-%1.png").arg(QDateTime::currentMSecsSinceEpoch()));
+        for (const QRect &line : linesOnScreen)
+            QVERIFY2(redIn(screen, line) > 30, "a translation lies over each line");
+        QCOMPARE(redIn(screen, blank), 0);
+    }
+
+private Q_SLOTS:
+    void pickerAndHotKeyUnderX() {
+        const QByteArray display = qgetenv("VELQO_TEST_DISPLAY");
+        if (display.isEmpty())
+            QSKIP("no X server for this run (scripts/test starts one)");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromUtf8(display));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"TestScreenUnderX", "runInThisProcess"});
+        QVERIFY(child.waitForFinished(240000));
+        const QString out = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains("PASS   : TestScreenUnderX::runInThisProcess()"), qPrintable(out));
+    }
+
+    void runInThisProcess() {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("runs in the child started under X");
+        XUser user(qgetenv("DISPLAY"));
+        QVERIFY(user.ok());
+        TestHelpers::resetUserDefaults();
+        UserBaseModel profile;
+        profile.userId = QStringLiteral("42");
+        UserBaseModel::store(profile);
+
+        FakeBackend backend;
+        FNetworkTool::setBaseHost(backend.baseUrl());
+        qputenv("VELQO_TRANSLATE_BASE", backend.baseUrl().toUtf8());
+        int translated = 0;
+        backend.setHandler("/translation_en_zh", [&translated](const FakeBackend::Request &) {
+            ++translated;
+            return FakeBackend::Reply{200, R"({"translated_text":"译文"})"};
+        });
+        ScreenTool &tool = ScreenTool::shared();
+        tool.modeType = 0;
+        tool.setLeftModel({"Y", "英文", "en-US", "en"});
+        tool.setRightModel({"Z", "中文", "zh", "zh"});
+
+        // The window with the lines the user wants to read.
+        const ScreenPicture p = ScreenPicture::draw(
+            QSize(520, 200), {"Open the settings page", "Choose the target language", "Press the hot key"}, 20, 56,
+            QPoint(20, 20));
+        QLabel window;
+        window.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
+        window.setPixmap(QPixmap::fromImage(p.image));
+        window.setGeometry(200, 150, 520, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::qWait(200);
+        QList<QRect> onScreen;
+        for (const QRect &r : p.lineRects)
+            onScreen.append(r.translated(window.pos()));
+
+        GlobalHotKey snip(*HotKeyCombo::fromName("J", HotKeyModifier::command), [] { SnipManager::shared().start(); });
+        GlobalHotKey quick(*HotKeyCombo::fromName("T", HotKeyModifier::command),
+                           [] { ScreenTanslateTool::shared().start(); });
+        QVERIFY2(snip.isRegistered(), qPrintable(snip.failureReason()));
+
+        // Super+J opens the picker over the screen.
+        user.press({kSuperL, kKeyJ});
+        QVERIFY(TestHelpers::waitUntil([] { return SnipManager::shared().isRunning(); }));
+        SnipWindowController *c = SnipManager::shared().controllers().at(0);
+        QVERIFY(TestHelpers::waitUntil([c] { return c->window()->isVisible(); }));
+        QVERIFY(!SnipManager::shared().escHotKey()->isPaused());
+        QTest::qWait(200);
+
+        // A drag over the lines, then "翻译".
+        user.drag(QPoint(205, 160), QPoint(690, 330));
+        QVERIFY(TestHelpers::waitUntil([c] { return c->toolContainer() && c->toolContainer()->isVisible(); }));
+        QCOMPARE(c->selection(), QRect(205, 160, 486, 171));
+        user.click(globalCentre(c->toolContainer()->buttons().at(0)));
+        QVERIFY(TestHelpers::waitUntil([c] { return c->drawView()->translatImgV()->isVisible(); }, 60000));
+        QCOMPARE(translated, 3);
+        QTest::qWait(200);
+        verifyTranslatedOnScreen(onScreen, QRect(205, 320, 480, 8));
+
+        // Esc closes the picker and gives Esc back.
+        user.press({kEscape});
+        QVERIFY(TestHelpers::waitUntil([] { return !SnipManager::shared().isRunning(); }));
+        QVERIFY(SnipManager::shared().escHotKey()->isPaused());
+        QTest::qWait(200);
+
+        // Again: select the lines and save the region for the hot key.
+        user.press({kSuperL, kKeyJ});
+        QVERIFY(TestHelpers::waitUntil([] { return SnipManager::shared().isRunning(); }));
+        c = SnipManager::shared().controllers().at(0);
+        QVERIFY(TestHelpers::waitUntil([c] { return c->window()->isVisible(); }));
+        QTest::qWait(200);
+        user.drag(QPoint(205, 160), QPoint(690, 330));
+        QVERIFY(TestHelpers::waitUntil([c] { return c->toolContainer() && c->toolContainer()->isVisible(); }));
+        user.click(globalCentre(c->toolContainer()->buttons().at(1)));
+        QVERIFY(TestHelpers::waitUntil([] { return !SnipManager::shared().isRunning(); }));
+        QVERIFY(SavedRegion::isSaved());
+        // The user reads "保存区域成功" and closes it.
+        QVERIFY(TestHelpers::waitUntil([] { return TipAlertView::shared().tipView()->isVisible(); }));
+        TipAlertView::shared().sureTip();
+        QTest::qWait(300);
+
+        // The user's hot key translates the saved region without a mouse.
+        translated = 0;
+        user.press({kSuperL, kKeyT});
+        QVERIFY(TestHelpers::waitUntil([] { return ScreenTanslateTool::shared().isRunning(); }));
+        SnipWindowController *q = ScreenTanslateTool::shared().controllers().at(0);
+        QVERIFY(TestHelpers::waitUntil([q] { return q->drawView()->translatImgV()->isVisible(); }, 60000));
+        QCOMPARE(q->selection(), QRect(205, 160, 486, 171));
+        QCOMPARE(translated, 3);
+        QTest::qWait(200);
+        verifyTranslatedOnScreen(onScreen, QRect(205, 320, 480, 8));
+        // The same key closes it.
+        user.press({kSuperL, kKeyT});
+        QVERIFY(TestHelpers::waitUntil([] { return !ScreenTanslateTool::shared().isRunning(); }));
+    }
+};
+
+VELQO_TEST(TestScreenUnderX)
+#include "TestScreenUnderX.moc"
