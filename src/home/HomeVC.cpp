@@ -28,7 +28,7 @@
 #include "home/HomeStartupReplies.h"
 #include "home/HomeTip1View.h"
 #include "home/HomeTip2View.h"
-#include "home/PictureTranslationReply.h"
+#include "core/PictureTranslationReply.h"
 #include "home/VersionAlertRule.h"
 #include "home/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"

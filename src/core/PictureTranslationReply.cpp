@@ -1,4 +1,4 @@
-#include "home/PictureTranslationReply.h"
+#include "core/PictureTranslationReply.h"
 
 #include <QBuffer>
 #include <QImageWriter>
@@ -23,10 +23,12 @@ std::optional<PictureHistoryModel>
 PictureTranslationReply::record(const QJsonValue &result, const QImage &sent, const LanguageListModel &source,
                                 const LanguageListModel &target, const QDateTime &now) {
     const QJsonObject data = result.toObject().value(QStringLiteral("data")).toObject();
-    const QByteArray pasted =
-        QByteArray::fromBase64(Lenient::string(data, QStringLiteral("pasteImg")).toLatin1());
+    // Strict: a text with line breaks or other foreign characters is no picture.
+    const auto pasted =
+        QByteArray::fromBase64Encoding(Lenient::string(data, QStringLiteral("pasteImg")).toLatin1(),
+                                       QByteArray::AbortOnBase64DecodingErrors);
     QImage translated;
-    if (pasted.isEmpty() || !translated.loadFromData(pasted))
+    if (!pasted || pasted.decoded.isEmpty() || !translated.loadFromData(pasted.decoded))
         return std::nullopt;
     const QString oldImage = tiffBase64(sent);
     const QString newImage = tiffBase64(translated);
