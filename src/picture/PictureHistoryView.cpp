@@ -51,6 +51,7 @@ void PictureHistoryView::reloadData() {
         if (!cell) {
             cell = new PictureTanslateHistroyCell(m_rows);
             layout->insertWidget(layout->count() - 1, cell);
+            cell->show();
         }
         const PictureHistoryModel record = dataArr.at(row);
         cell->setModel(record);

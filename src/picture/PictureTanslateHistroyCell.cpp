@@ -48,7 +48,7 @@ void PictureTanslateHistroyCell::setModel(const PictureHistoryModel &model) {
         m_iconView->setImage(thumb);
         m_pictureSize = picture.size().scaled(QSize(80, 60).boundedTo(picture.size()), Qt::KeepAspectRatio);
     }
-    updateGeometry();
+    setFixedHeight(sizeHint().height());
     layoutSubviews();
 }
 
