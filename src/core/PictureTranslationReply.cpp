@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
 
 QString PictureTranslationReply::path(const LanguageListModel &source, const LanguageListModel &target) {
@@ -37,7 +38,7 @@ PictureTranslationReply::record(const QJsonValue &result, const QImage &sent, co
 
     PictureHistoryModel m;
     m.timeStr = double(now.toMSecsSinceEpoch()) / 1000.0;
-    m.title = QString::number(m.timeStr, 'g', QLocale::FloatingPointShortest);
+    m.title = shortestDecimal(m.timeStr);
     m.time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     m.oldImgage = oldImage;
     m.newImgage = newImage;

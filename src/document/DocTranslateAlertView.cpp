@@ -26,9 +26,10 @@ constexpr int kLoadDelayMs = 250;
 constexpr int kTipMs = 1500;
 constexpr int kCopyTipMs = 1000;
 
+// Notes keep their lines as written; only the long format note wraps.
 QLabel *note(QWidget *parent, const QString &text, int size, const QColor &color,
-             Qt::Alignment alignment = Qt::AlignCenter) {
-    return ViewStyle::makeLabel(parent, text, size, color, alignment);
+             Qt::Alignment alignment = Qt::AlignCenter, bool wraps = false) {
+    return ViewStyle::makeLabel(parent, text, size, color, alignment, wraps);
 }
 
 } // namespace
@@ -46,7 +47,7 @@ DocTranslateAlertView::DocTranslateAlertView(QWidget *parent)
           note(bgView(),
                QStringLiteral("word、ppt、excel、pdf、xliff单个文件最大为10M，txt最大为1M，html最大为5M，"
                               "且内容不超过500.000个字符"),
-               10, Qt::red))
+               10, Qt::red, Qt::AlignCenter, true))
     , m_tip2Lab(note(bgView(),
                      QStringLiteral(".译文保留原格式，支持图表等多种排版\n.文档中的图片，不支持翻译\n"
                                     ".翻译前请确认好语种，否则可能翻译失败"),
@@ -193,7 +194,5 @@ void DocTranslateAlertView::layoutPanel() {
     centred(m_tip0Lab, below(m_tipImg), QSize(250, m_tip0Lab->heightForWidth(250)));
     m_tip2Lab->setGeometry(QRect(QPoint(60, below(m_tip0Lab)), m_tip2Lab->sizeHint()));
     centred(m_tip3Lab, below(m_tip2Lab), m_tip3Lab->sizeHint());
-    centred(m_tip4Lab, below(m_tip3Lab),
-            QSize(std::min(w - 20, m_tip4Lab->sizeHint().width()),
-                  m_tip4Lab->heightForWidth(std::min(w - 20, m_tip4Lab->sizeHint().width()))));
+    centred(m_tip4Lab, below(m_tip3Lab), m_tip4Lab->sizeHint());
 }

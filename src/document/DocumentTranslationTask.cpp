@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "core/Defaults.h"
+#include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
 #include "core/LogPrint.h"
 #include "document/DocumentStatusWord.h"
@@ -22,8 +23,7 @@ QString DocumentTranslationTask::uploadPath(const QString &targetCode) {
 }
 
 QString DocumentTranslationTask::uploadName(double secondsSince1970, const QString &path) {
-    return QString::number(secondsSince1970, 'g', QLocale::FloatingPointShortest) +
-           QFileInfo(path).fileName();
+    return shortestDecimal(secondsSince1970) + QFileInfo(path).fileName();
 }
 
 void DocumentTranslationTask::tip(const QString &text) {

@@ -1,9 +1,11 @@
+#include <QBuffer>
 #include <QJsonArray>
 #include <QTest>
 
 #include "core/Defaults.h"
 #include "core/PictureHistoryList.h"
 #include "core/PictureLanguages.h"
+#include "core/PictureTranslationReply.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/TestHelpers.h"
@@ -81,6 +83,32 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(bool, swaps);
         QCOMPARE(PictureLanguages::canSwap(LanguageListModel{"", source, "", ""}), swaps);
+    }
+
+    // The title is the time stamp as plain decimal text, also for whole seconds.
+    void recordTitle_data() {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("fraction") << qint64(1700000000250) << "1700000000.25";
+        QTest::newRow("whole second") << qint64(1700000000000) << "1700000000";
+        QTest::newRow("milliseconds") << qint64(1700000000001) << "1700000000.001";
+    }
+    void recordTitle() {
+        QFETCH(qint64, ms);
+        QFETCH(QString, title);
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const QJsonObject reply{{"error_code", 0},
+                                {"data", QJsonObject{{"pasteImg", QString::fromLatin1(png.toBase64())}}}};
+        const auto record =
+            PictureTranslationReply::record(reply, picture, {}, {}, QDateTime::fromMSecsSinceEpoch(ms));
+        QVERIFY(record);
+        QCOMPARE(record->title, title);
+        QCOMPARE(record->title.toDouble(), record->timeStr);
     }
 
     // Records are kept in the order made, oldest first, whole.

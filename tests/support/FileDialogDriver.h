@@ -15,7 +15,8 @@ inline QFileDialog *waitForPanel(int timeoutMs = 5000) {
         [&] {
             for (QWidget *w : QApplication::topLevelWidgets()) {
                 auto *dialog = qobject_cast<QFileDialog *>(w);
-                if (dialog && dialog->isVisible() && dialog->objectName() == QLatin1String("velqoFilePanel")) {
+                if (dialog && dialog->isVisible() &&
+                    dialog->objectName() == QLatin1String("velqoFilePanel")) {
                     found = dialog;
                     return true;
                 }
@@ -32,7 +33,8 @@ inline bool choose(const QString &path) {
     if (!dialog)
         return false;
     dialog->selectFile(path);
-    dialog->accept();
+    // QFileDialog::accept checks the chosen path as the panel's own button does.
+    static_cast<QDialog *>(dialog)->accept();
     return true;
 }
 
