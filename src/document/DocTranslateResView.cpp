@@ -1,6 +1,7 @@
 #include "document/DocTranslateResView.h"
 
 #include "document/DocumentStatusWord.h"
+#include "uikit/TextButton.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -10,33 +11,23 @@ QLabel *line(QWidget *parent, const QString &text) {
     return ViewStyle::makeLabel(parent, text, 12, Qt::black, Qt::AlignLeft | Qt::AlignVCenter, false);
 }
 
-CustomButton *linkButton(QWidget *parent, const QString &title) {
-    auto *button = new CustomButton(parent);
-    ViewLayer *layer = ViewLayer::of(button);
-    layer->setCornerRadius(10);
-    layer->setBackgroundColor(ViewStyle::themeGreen());
-    button->titleLab()->setText(title);
-    button->titleLab()->setFont(ViewStyle::font(9));
-    ViewStyle::setTextColor(button->titleLab(), Qt::white);
-    button->iconImg()->hide();
-    return button;
+// "使用教程" is outlined, "上传文件" filled, both in the theme green.
+CustomButton *roundButton(QWidget *parent, const QString &title, bool filled) {
+    TextButton look;
+    look.title = filled ? QColor(Qt::white) : ViewStyle::themeGreen();
+    if (filled)
+        look.fill = ViewStyle::themeGreen();
+    else
+        look.border = ViewStyle::themeGreen();
+    return look.make(parent, title);
 }
 
-CustomButton *roundButton(QWidget *parent, const QString &title, bool filled) {
-    auto *button = new CustomButton(parent);
-    ViewLayer *layer = ViewLayer::of(button);
-    layer->setCornerRadius(15);
-    if (filled) {
-        layer->setBackgroundColor(ViewStyle::themeGreen());
-    } else {
-        layer->setBorderWidth(1);
-        layer->setBorderColor(ViewStyle::themeGreen());
-    }
-    button->titleLab()->setText(title);
-    button->titleLab()->setFont(ViewStyle::font(12));
-    ViewStyle::setTextColor(button->titleLab(), filled ? QColor(Qt::white) : ViewStyle::themeGreen());
-    button->iconImg()->hide();
-    return button;
+CustomButton *linkButton(QWidget *parent, const QString &title) {
+    TextButton look;
+    look.fill = ViewStyle::themeGreen();
+    look.radius = 10;
+    look.fontSize = 9;
+    return look.make(parent, title);
 }
 
 } // namespace

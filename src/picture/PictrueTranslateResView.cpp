@@ -2,25 +2,21 @@
 
 #include "core/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/TextButton.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
 CustomButton *PictrueTranslateResView::makeButton(QWidget *parent, const QString &title, bool filled,
                                                   int fontSize) {
-    auto *button = new CustomButton(parent);
-    ViewLayer *layer = ViewLayer::of(button);
-    layer->setCornerRadius(15);
-    if (filled) {
-        layer->setBackgroundColor(ViewStyle::themeGreen());
-    } else {
-        layer->setBorderWidth(1);
-        layer->setBorderColor(ViewStyle::themeGreen());
-    }
-    button->titleLab()->setText(title);
-    button->titleLab()->setFont(ViewStyle::font(fontSize));
-    ViewStyle::setTextColor(button->titleLab(), filled ? QColor(Qt::white) : ViewStyle::themeGreen());
-    button->iconImg()->hide();
-    return button;
+    const QColor green = ViewStyle::themeGreen();
+    TextButton look;
+    look.title = filled ? QColor(Qt::white) : green;
+    if (filled)
+        look.fill = green;
+    else
+        look.border = green;
+    look.fontSize = fontSize;
+    return look.make(parent, title);
 }
 
 PictrueTranslateResView::PictrueTranslateResView(QWidget *parent)

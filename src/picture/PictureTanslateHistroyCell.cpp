@@ -3,6 +3,7 @@
 #include "core/AppTheme.h"
 #include "core/GlobalFunctions.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/TextButton.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -11,13 +12,11 @@ namespace {
 const QColor kRed(236, 39, 39);
 
 CustomButton *makeLabelButton(QWidget *parent, const QString &title, const QColor &titleColor) {
-    auto *button = new CustomButton(parent);
-    ViewLayer::of(button)->setCornerRadius(10);
-    button->titleLab()->setText(title);
-    button->titleLab()->setFont(ViewStyle::font(14));
-    ViewStyle::setTextColor(button->titleLab(), titleColor);
-    button->iconImg()->hide();
-    return button;
+    TextButton look;
+    look.title = titleColor;
+    look.radius = 10;
+    look.fontSize = 14;
+    return look.make(parent, title);
 }
 
 } // namespace
