@@ -80,15 +80,10 @@ DocTranslateAlertView::DocTranslateAlertView(QWidget *parent)
     m_task->showUploading = [self](bool shown) {
         if (!self)
             return;
-        LoadingView *loading = self->tipView();
-        if (shown) {
-            loading->tipLab()->setText(QStringLiteral("上传中"));
-            loading->attach(self);
-            loading->progressLab()->startAnimation();
-        } else {
-            loading->progressLab()->stopAnimation();
-            loading->detach();
-        }
+        if (shown)
+            self->tipView()->present(self, QStringLiteral("上传中"));
+        else
+            self->tipView()->dismiss();
     };
     mainQueue().after(kLoadDelayMs, this, [self] {
         if (self)

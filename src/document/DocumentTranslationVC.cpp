@@ -13,6 +13,7 @@
 #include "uikit/ClickRecognizer.h"
 #include "uikit/FilePanel.h"
 #include "uikit/LoadingView.h"
+#include "uikit/PopUpButton.h"
 #include "uikit/TextButton.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/TipTool.h"
@@ -23,15 +24,6 @@ namespace {
 
 constexpr int kTipMs = 1500;
 constexpr int kCopyTipMs = 1000;
-
-QComboBox *popUp(QWidget *parent) {
-    auto *button = new QComboBox(parent);
-    button->setFont(ViewStyle::font(15));
-    button->setStyleSheet(
-        QStringLiteral("QComboBox { border: 1px solid #dddddd; border-radius: 5px; background: white;"
-                       " color: black; padding-left: 10px; }"));
-    return button;
-}
 
 CustomButton *blackButton(QWidget *parent, const QString &title) {
     TextButton look;
@@ -49,9 +41,9 @@ QLabel *recordLine(QWidget *parent, const QString &text) {
 
 DocumentTranslationVC::DocumentTranslationVC(QWidget *parent)
     : BaseViewController(parent)
-    , m_sourceBtn(popUp(this))
+    , m_sourceBtn(PopUpButton::make(this, 15))
     , m_changeImg(new ImageView(QStringLiteral("translate_change"), this))
-    , m_targetBtn(popUp(this))
+    , m_targetBtn(PopUpButton::make(this, 15))
     , m_selectLab(blackButton(this, QStringLiteral("选择文件")))
     , m_tipLab(ViewStyle::makeLabel(
           this,
@@ -87,14 +79,10 @@ DocumentTranslationVC::DocumentTranslationVC(QWidget *parent)
             return;
         if (!self->m_tipView)
             self->m_tipView = new LoadingView(self);
-        if (shown) {
-            self->m_tipView->tipLab()->setText(QStringLiteral("上传中"));
-            self->m_tipView->attach(self);
-            self->m_tipView->progressLab()->startAnimation();
-        } else {
-            self->m_tipView->progressLab()->stopAnimation();
-            self->m_tipView->detach();
-        }
+        if (shown)
+            self->m_tipView->present(self, QStringLiteral("上传中"));
+        else
+            self->m_tipView->dismiss();
     };
     m_languages->loadLanguageList(1);
     m_languages->loadLanguageList(2);

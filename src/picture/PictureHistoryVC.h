@@ -8,7 +8,7 @@
 
 class PictureDetailVC;
 class PictureTanslateHistroyCell;
-class QScrollArea;
+class PictureHistoryRows;
 
 // The picture history in a window: one row per stored record, oldest first, each opened in
 // this window's own detail window or deleted at once. The rows are read again every time the
@@ -33,8 +33,7 @@ protected:
 private:
     void reloadData();
 
-    QScrollArea *m_scrollView;
-    QWidget *m_rows;
+    PictureHistoryRows *m_scrollView;
     QPointer<QWidget> m_detailWindow;
     PictureDetailVC *m_vc;
 };

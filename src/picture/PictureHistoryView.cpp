@@ -1,10 +1,8 @@
 #include "picture/PictureHistoryView.h"
 
-#include <QVBoxLayout>
-
 #include "core/AppTheme.h"
 #include "core/PictureHistoryList.h"
-#include "picture/PictureTanslateHistroyCell.h"
+#include "picture/PictureHistoryRows.h"
 #include "picture/PictureTranslateDetailView.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TipAlertView.h"
@@ -15,20 +13,9 @@ PictureHistoryView::PictureHistoryView(QWidget *parent)
     , m_bgImg(new ImageView(QStringLiteral("tip_bg"), bgView()))
     , m_closeImg(new ImageView(QStringLiteral("close"), bgView()))
     , m_tip1Lab(ViewStyle::makeLabel(bgView(), QStringLiteral("图片翻译历史记录"), 15, color333333()))
-    , m_scrollView(new QScrollArea(bgView()))
-    , m_rows(new QWidget) {
+    , m_scrollView(new PictureHistoryRows(bgView())) {
     ClickRecognizer::attach(sharedView(), this, [this] { didTap1(); });
     ClickRecognizer::attach(m_closeImg, this, [this] { didTap1(); });
-    m_scrollView->setFrameShape(QFrame::NoFrame);
-    m_scrollView->setWidgetResizable(true);
-    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scrollView->setStyleSheet(
-        QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
-    auto *layout = new QVBoxLayout(m_rows);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addStretch(1);
-    m_scrollView->setWidget(m_rows);
 }
 
 void PictureHistoryView::showRecords(const QList<PictureHistoryModel> &records) {
@@ -37,30 +24,15 @@ void PictureHistoryView::showRecords(const QList<PictureHistoryModel> &records) 
 }
 
 QList<PictureTanslateHistroyCell *> PictureHistoryView::cells() const {
-    return m_rows->findChildren<PictureTanslateHistroyCell *>(Qt::FindDirectChildrenOnly);
+    return m_scrollView->cells();
 }
 
 void PictureHistoryView::reloadData() {
-    auto *layout = static_cast<QVBoxLayout *>(m_rows->layout());
-    QList<PictureTanslateHistroyCell *> existing = cells();
-    // Rows are reused in order; each is configured again with its new index.
-    while (existing.size() > dataArr.size())
-        delete existing.takeLast();
-    for (int row = 0; row < dataArr.size(); ++row) {
-        PictureTanslateHistroyCell *cell = row < existing.size() ? existing.at(row) : nullptr;
-        if (!cell) {
-            cell = new PictureTanslateHistroyCell(m_rows);
-            layout->insertWidget(layout->count() - 1, cell);
-            cell->show();
-        }
-        const PictureHistoryModel record = dataArr.at(row);
-        cell->setModel(record);
-        QPointer<PictureHistoryView> self(this);
-        cell->didSelectItem = [self, row, record](int code) {
-            if (self)
-                self->handleCellAction(code, row, record);
-        };
-    }
+    QPointer<PictureHistoryView> self(this);
+    m_scrollView->reload(dataArr, [self](int code, int row, const PictureHistoryModel &record) {
+        if (self)
+            self->handleCellAction(code, row, record);
+    });
 }
 
 PictureTranslateDetailView *PictureHistoryView::pictureDetailView() {

@@ -3,12 +3,12 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
-#include <QScrollArea>
 
 #include "core/PictureHistoryModel.h"
 #include "uikit/ImageView.h"
 #include "uikit/OverlayView.h"
 
+class PictureHistoryRows;
 class PictureTanslateHistroyCell;
 class PictureTranslateDetailView;
 
@@ -37,7 +37,6 @@ private:
     ImageView *m_bgImg;
     ImageView *m_closeImg;
     QLabel *m_tip1Lab;
-    QScrollArea *m_scrollView;
-    QWidget *m_rows;
+    PictureHistoryRows *m_scrollView;
     QPointer<PictureTranslateDetailView> m_pictureDetailView;
 };

@@ -15,6 +15,7 @@
 #include "uikit/EdgePin.h"
 #include "uikit/FilePanel.h"
 #include "uikit/LoadingView.h"
+#include "uikit/PopUpButton.h"
 #include "uikit/TextButton.h"
 #include "uikit/TipTool.h"
 #include "uikit/ViewLayer.h"
@@ -23,15 +24,6 @@
 namespace {
 
 constexpr int kErrorMs = 1500;
-
-QComboBox *popUp(QWidget *parent) {
-    auto *button = new QComboBox(parent);
-    button->setFont(ViewStyle::font(15));
-    button->setStyleSheet(
-        QStringLiteral("QComboBox { border: 1px solid #dddddd; border-radius: 5px; background: white;"
-                       " color: black; padding-left: 10px; }"));
-    return button;
-}
 
 CustomButton *blackButton(QWidget *parent, const QString &title) {
     TextButton look;
@@ -57,9 +49,9 @@ int storedIndex(QComboBox *popUp, const QList<LanguageListModel> &list, const QS
 
 PictureTranslationVC::PictureTranslationVC(QWidget *parent)
     : BaseViewController(parent)
-    , m_sourceBtn(popUp(this))
+    , m_sourceBtn(PopUpButton::make(this, 15))
     , m_changeImg(new ImageView(QStringLiteral("translate_change"), this))
-    , m_targetBtn(popUp(this))
+    , m_targetBtn(PopUpButton::make(this, 15))
     , m_selectLab(blackButton(this, QStringLiteral("选择图片")))
     , m_historyLab(blackButton(this, QStringLiteral("历史记录")))
     , m_sureLab(blackButton(this, QStringLiteral("确认上传")))
@@ -165,9 +157,7 @@ void PictureTranslationVC::translatePicture(const QImage &picture) {
         return;
     if (!m_tipView)
         m_tipView = new LoadingView(this);
-    m_tipView->tipLab()->setText(QStringLiteral("识别中..."));
-    m_tipView->attach(this);
-    m_tipView->progressLab()->startAnimation();
+    m_tipView->present(this, QStringLiteral("识别中..."));
     QPointer<PictureTranslationVC> self(this);
     const LanguageListModel source = *leftModel;
     const LanguageListModel target = *rightModel;
@@ -181,10 +171,7 @@ void PictureTranslationVC::translatePicture(const QImage &picture) {
 void PictureTranslationVC::handlePictureTranslation(const FResult &result, const QImage &sent,
                                                     const LanguageListModel &source,
                                                     const LanguageListModel &target) {
-    const auto finish = [this] {
-        m_tipView->progressLab()->stopAnimation();
-        m_tipView->detach();
-    };
+    const auto finish = [this] { m_tipView->dismiss(); };
     if (!result.isSuccess()) {
         finish();
         return;

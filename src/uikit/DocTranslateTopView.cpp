@@ -1,5 +1,6 @@
 #include "uikit/DocTranslateTopView.h"
 
+#include "uikit/PopUpButton.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -14,12 +15,8 @@ QWidget *whiteRounded(QWidget *parent) {
 }
 
 QComboBox *makePopUp(QWidget *parent) {
-    auto *popUp = new QComboBox(parent);
-    popUp->setFont(ViewStyle::font(14));
-    popUp->setStyleSheet(QStringLiteral("QComboBox { border: none; border-radius: 5px; background: white;"
-                                        " color: black; padding-left: 10px; }"
-                                        "QComboBox::drop-down { width: 0px; border: none; }"));
-    return popUp;
+    // The bar draws its own arrows.
+    return PopUpButton::make(parent, 14, false);
 }
 
 } // namespace
