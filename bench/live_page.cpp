@@ -20,8 +20,9 @@
 #include "core/UserBaseModel.h"
 #include "live/VQTranslatePagerVC.h"
 #include "speech/WRSDKManager.h"
-#include "support/StandInLanguages.h"
 #include "support/FakeBackend.h"
+#include "support/StandInLanguages.h"
+#include "support/TimedApplication.h"
 
 using namespace BenchMeasures;
 

@@ -8,9 +8,11 @@
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 
+#include "app/DocumentWiring.h"
 #include "app/FirstScreenRule.h"
 #include "app/MeetingWiring.h"
 #include "app/ScreenWiring.h"
+#include "app/PictureWiring.h"
 #include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "home/HomeVC.h"
@@ -49,6 +51,8 @@ AppDelegate *AppDelegate::shared() {
 void AppDelegate::launch() {
     MeetingWiring::install();
     ScreenWiring::registerWithApp();
+    PictureWiring::install();
+    DocumentWiring::install();
     applyLightAppearance();
     createWindow(QSize(1000, 500));
     configureWindow();

@@ -10,6 +10,7 @@ QJsonObject DocumentTranslationModel::toJson() const {
             {"index", index},
             {"form", form},
             {"to", to},
+            {"price", price},
             {"status", status},
             {"orginPath", orginPath},
             {"translatePath", translatePath}};
@@ -25,6 +26,9 @@ std::optional<DocumentTranslationModel> DocumentTranslationModel::fromJson(const
     m.index = int(r.integer(QStringLiteral("index")));
     m.form = r.string(QStringLiteral("form"));
     m.to = r.string(QStringLiteral("to"));
+    // Records written before the price was kept have none.
+    if (value.toObject().contains(QStringLiteral("price")))
+        m.price = r.string(QStringLiteral("price"));
     m.status = r.string(QStringLiteral("status"));
     m.orginPath = r.string(QStringLiteral("orginPath"));
     m.translatePath = r.string(QStringLiteral("translatePath"));

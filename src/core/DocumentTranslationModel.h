@@ -17,8 +17,9 @@ struct DocumentTranslationModel {
     int index = 0;
     QString form;          // source language name
     QString to;            // target language name
+    QString price;         // the status reply's "price", carried along
     QString status;        // "0" at upload, then the document service's status
-    QString orginPath;     // local path of the uploaded document
+    QString orginPath;     // the translation task's identifier
     QString translatePath; // the result link
 
     QJsonObject toJson() const;

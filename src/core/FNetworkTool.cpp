@@ -11,6 +11,7 @@
 
 #include "app/AppDelegate.h"
 #include "core/AppConfig.h"
+#include "core/BackgroundTask.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/GlobalFunctions.h"
@@ -317,22 +318,26 @@ void FNetworkTool::forceLogout() {
 
 void FNetworkTool::uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
                                FCompletion completion) {
-    const auto jpeg = imageJPEGData(image, jpegQuality(tiffSize(image)));
-    if (!jpeg) {
-        logPrint(QStringLiteral("upload %1: the picture cannot be encoded as JPEG, nothing sent").arg(path));
-        mainQueue().async(this, [completion] {
-            FResult r;
-            r.message = QStringLiteral("图片无法编码");
-            if (completion)
-                completion(r);
+    // A large picture takes a noticeable time to compress: that happens on a worker thread,
+    // the upload itself starts back on the main thread.
+    BackgroundTask::run<std::optional<QByteArray>>(
+        this, [image] { return imageJPEGData(image, jpegQuality(tiffSize(image))); },
+        [this, path, parameters, completion](const std::optional<QByteArray> &jpeg) {
+            if (!jpeg) {
+                logPrint(QStringLiteral("upload %1: the picture cannot be encoded as JPEG, nothing sent")
+                             .arg(path));
+                FResult r;
+                r.message = QStringLiteral("图片无法编码");
+                if (completion)
+                    completion(r);
+                return;
+            }
+            auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+            for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
+                multiPart->append(textPart(it.key(), variantText(it.value())));
+            multiPart->append(filePart(*jpeg, QStringLiteral("file.jpeg"), QStringLiteral("image/jpeg")));
+            startUpload(path, multiPart, parameters, UploadKind::image, completion);
         });
-        return;
-    }
-    auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-    for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
-        multiPart->append(textPart(it.key(), variantText(it.value())));
-    multiPart->append(filePart(*jpeg, QStringLiteral("file.jpeg"), QStringLiteral("image/jpeg")));
-    startUpload(path, multiPart, parameters, UploadKind::image, std::move(completion));
 }
 
 void FNetworkTool::uploadFile(const QString &path, const QByteArray &data, const QString &fileName,

@@ -6,6 +6,7 @@
 #include <QImageWriter>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QScreen>
 #include <QUuid>
 
@@ -51,6 +52,10 @@ QVariantMap jsonStringToDictionary(const QString &text) {
 QString dictionaryToJSONString(const QVariantMap &dictionary) {
     return QString::fromUtf8(
         QJsonDocument(QJsonObject::fromVariantMap(dictionary)).toJson(QJsonDocument::Compact));
+}
+
+QString shortestDecimal(double value) {
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QImage base64ToImage(const QString &text) {

@@ -37,9 +37,10 @@ ScreenTranslationModel ScreenTranslationModel::fromJson(const QJsonValue &data) 
 }
 
 QImage ScreenTranslationModel::pastedImage() const {
-    const QByteArray bytes = QByteArray::fromBase64(pasteImg.toLatin1());
+    // Strict: a text with line breaks or other foreign characters is no picture.
+    const auto bytes = QByteArray::fromBase64Encoding(pasteImg.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     QImage image;
-    if (bytes.isEmpty() || !image.loadFromData(bytes))
+    if (!bytes || bytes.decoded.isEmpty() || !image.loadFromData(bytes.decoded))
         return {};
     return image;
 }

@@ -4,32 +4,13 @@
 
 #include "core/Defaults.h"
 #include "core/LogPrint.h"
+#include "core/UnreadableValues.h"
 #include "platform/defaults/UserDefaults.h"
 
 namespace {
 
 QString listKey() {
     return VQHistoryListModel::key().key();
-}
-
-// Copies the stored values that do not decode to the side key, skipping those already there.
-void keepUnreadable(const QJsonArray &values) {
-    if (values.isEmpty())
-        return;
-    QJsonArray kept = SavedSessionList::unreadable();
-    int added = 0;
-    for (const QJsonValue &v : values) {
-        if (!kept.contains(v)) {
-            kept.append(v);
-            ++added;
-        }
-    }
-    if (added == 0)
-        return;
-    UserDefaults::standard().setValue(SavedSessionList::unreadableKey(), kept);
-    logPrint(QStringLiteral("历史记录：%1 条无法读取的记录已另存于 %2")
-                 .arg(added)
-                 .arg(SavedSessionList::unreadableKey()));
 }
 
 } // namespace
@@ -56,17 +37,8 @@ SavedSessionList::Contents SavedSessionList::load() {
 }
 
 void SavedSessionList::write(const QList<VQHistoryListModel> &list) {
-    const QJsonValue stored = UserDefaults::standard().value(listKey());
-    if (stored.isArray()) {
-        QJsonArray bad;
-        for (const QJsonValue &v : stored.toArray()) {
-            if (!VQHistoryListModel::fromJson(v))
-                bad.append(v);
-        }
-        keepUnreadable(bad);
-    } else if (!stored.isUndefined() && !stored.isNull()) {
-        keepUnreadable(QJsonArray{stored});
-    }
+    UnreadableValues::keepFrom(listKey(),
+                               [](const QJsonValue &v) { return bool(VQHistoryListModel::fromJson(v)); });
     Defaults::set(VQHistoryListModel::key(), list);
 }
 
@@ -98,7 +70,7 @@ bool SavedSessionList::remove(const QString &fileName, double timeStr) {
 }
 
 QString SavedSessionList::unreadableKey() {
-    return listKey() + QStringLiteral(".unreadable");
+    return UnreadableValues::sideKey(listKey());
 }
 
 QJsonArray SavedSessionList::unreadable() {

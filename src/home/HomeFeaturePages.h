@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QWidget>
 
 #include <functional>
+
+#include "core/PictureHistoryModel.h"
 
 class HomeVC;
 struct AIInterviewModel;
@@ -28,7 +32,17 @@ struct HomeFeaturePages {
 
     // Overlays laid over the whole home screen.
     Make documentOverlay;
+    // The picture card; the home screen carries out its buttons through PictureCardPanel,
+    // which the card implements.
     Make pictureOverlay;
+    // The picture card's result, history and enlarged-picture overlays, each made once and
+    // then given what it shows.
+    Make pictureDetailOverlay;
+    std::function<void(QWidget *overlay, const PictureHistoryModel &record)> showPictureRecord;
+    Make pictureHistoryOverlay;
+    std::function<void(QWidget *overlay, const QList<PictureHistoryModel> &records)> showPictureRecords;
+    Make pictureViewerOverlay;
+    std::function<void(QWidget *overlay, const QImage &picture)> showPicture;
     Make interviewSetupOverlay;
 
     // Sidebar pages 1, 3 and 5.

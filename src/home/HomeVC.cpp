@@ -1,16 +1,19 @@
 #include "home/HomeVC.h"
 
 #include <QDateTime>
+#include <QImageReader>
 #include <QUrl>
 
 #include "account/ContactCustomerAlertView.h"
 #include "ai/AIInterviewModel.h"
 #include "app/AppDelegate.h"
+#include "core/BackgroundTask.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/LogPrint.h"
 #include "core/MeetingSettingsModel.h"
-#include "core/PictureHistoryModel.h"
+#include "core/PictureHistoryList.h"
+#include "core/PictureTranslationReply.h"
 #include "core/SecretListModel.h"
 #include "core/SystemSysSwitchModel.h"
 #include "core/UserBaseModel.h"
@@ -28,7 +31,6 @@
 #include "home/HomeStartupReplies.h"
 #include "home/HomeTip1View.h"
 #include "home/HomeTip2View.h"
-#include "home/PictureTranslationReply.h"
 #include "home/VersionAlertRule.h"
 #include "home/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"
@@ -38,7 +40,9 @@
 #include "uikit/BaseViewController.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/EdgePin.h"
+#include "uikit/FilePanel.h"
 #include "uikit/LoadingView.h"
+#include "uikit/PictureCardPanel.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/WebImageLoader.h"
 
@@ -85,9 +89,9 @@ HomeVC::~HomeVC() {
     // windows stay open on their own.
     delete m_screenWindow;
     // Overlays that took themselves away are held by nothing else.
-    const QList<QWidget *> overlays = {m_tip1View,     m_tip2View,    m_loadingView,
-                                       m_errorView,    m_contactView, m_versionView,
-                                       m_documentView, m_pictureView, m_interviewSetView};
+    const QList<QWidget *> overlays = {
+        m_tip1View,     m_tip2View,    m_loadingView,      m_errorView,         m_contactView, m_versionView,
+        m_documentView, m_pictureView, m_interviewSetView, m_pictureDetailView, m_historyView, m_lookImgView};
     for (QWidget *overlay : overlays)
         if (overlay && !overlay->parent())
             delete overlay;
@@ -184,7 +188,29 @@ QWidget *HomeVC::documentView() {
     return lazyPage(m_documentView, HomeFeaturePages::shared().documentOverlay);
 }
 QWidget *HomeVC::pictureView() {
-    return lazyPage(m_pictureView, HomeFeaturePages::shared().pictureOverlay);
+    const bool fresh = !m_pictureView;
+    QWidget *card = lazyPage(m_pictureView, HomeFeaturePages::shared().pictureOverlay);
+    if (fresh) {
+        if (PictureCardPanel *panel = pictureCard()) {
+            ClickRecognizer::attach(panel->historyControl(), this, [this] { showPictureHistory(); });
+            ClickRecognizer::attach(panel->uploadControl(), this, [this] { pickPicture(); });
+            ClickRecognizer::attach(panel->startControl(), this, [this] { startPictureTranslation(); });
+            ClickRecognizer::attach(panel->pictureControl(), this, [this] { lookPicture(); });
+        }
+    }
+    return card;
+}
+PictureCardPanel *HomeVC::pictureCard() {
+    return dynamic_cast<PictureCardPanel *>(m_pictureView.data());
+}
+QWidget *HomeVC::pictureDetailView() {
+    return lazyPage(m_pictureDetailView, HomeFeaturePages::shared().pictureDetailOverlay);
+}
+QWidget *HomeVC::historyView() {
+    return lazyPage(m_historyView, HomeFeaturePages::shared().pictureHistoryOverlay);
+}
+QWidget *HomeVC::lookImgView() {
+    return lazyPage(m_lookImgView, HomeFeaturePages::shared().pictureViewerOverlay);
 }
 QWidget *HomeVC::interviewSetView() {
     return lazyPage(m_interviewSetView, HomeFeaturePages::shared().interviewSetupOverlay);
@@ -615,6 +641,72 @@ QString HomeVC::pictureTranslationPath(const LanguageListModel &source, const La
     return PictureTranslationReply::path(source, target);
 }
 
+void HomeVC::pickPicture() {
+    QPointer<HomeVC> self(this);
+    FilePanel::open(this, QStringLiteral("图片 (*.jpeg *.png *.jpg)"), [self](const QStringList &paths) {
+        if (self)
+            self->handlePickedPicture(paths);
+    });
+}
+
+void HomeVC::handlePickedPicture(const QStringList &paths) {
+    if (paths.isEmpty())
+        return; // cancelled: the earlier picture stays
+    const QString path = paths.first();
+    // A large picture takes a while to decode; the screen stays responsive meanwhile.
+    BackgroundTask::run<QImage>(
+        this,
+        [path] {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            return reader.read();
+        },
+        [this](const QImage &picture) {
+            if (picture.isNull()) {
+                showErrorBriefly(QStringLiteral("图片无法读取"));
+                return;
+            }
+            if (PictureCardPanel *card = pictureCard())
+                card->setChosenPicture(picture);
+        });
+}
+
+void HomeVC::startPictureTranslation() {
+    PictureCardPanel *card = pictureCard();
+    if (!card)
+        return;
+    const QImage picture = card->chosenPicture();
+    if (picture.isNull()) {
+        TipAlertView::shared().showTip(card->cardView(), QStringLiteral("请上传图片"),
+                                       QStringLiteral("确定"));
+        return;
+    }
+    const auto source = card->sourceLanguage();
+    const auto target = card->targetLanguage();
+    if (!source || !target)
+        return;
+    translatePicture(picture, *source, *target);
+}
+
+void HomeVC::showPictureHistory() {
+    QWidget *list = historyView();
+    if (!list)
+        return;
+    showOverlay(list);
+    if (const auto &show = HomeFeaturePages::shared().showPictureRecords)
+        show(list, PictureHistoryList::read());
+}
+
+void HomeVC::lookPicture() {
+    QWidget *viewer = lookImgView();
+    PictureCardPanel *card = pictureCard();
+    if (!viewer || !card)
+        return;
+    showOverlay(viewer);
+    if (const auto &show = HomeFeaturePages::shared().showPicture)
+        show(viewer, card->chosenPicture());
+}
+
 void HomeVC::translatePicture(const QImage &picture, const LanguageListModel &source,
                               const LanguageListModel &target) {
     LoadingView *loading = loadingView();
@@ -631,26 +723,44 @@ void HomeVC::translatePicture(const QImage &picture, const LanguageListModel &so
 
 void HomeVC::handlePictureTranslation(const FResult &result, const QImage &sent,
                                       const LanguageListModel &source, const LanguageListModel &target) {
-    loadingView()->progressLab()->stopAnimation();
-    EdgePin::removeFromSuperview(loadingView());
+    const auto finishLoading = [this] {
+        loadingView()->progressLab()->stopAnimation();
+        EdgePin::removeFromSuperview(loadingView());
+    };
     if (!result.isSuccess()) {
+        finishLoading();
         showErrorBriefly(QStringLiteral("翻译失败"));
         return;
     }
     if (const auto error = PictureTranslationReply::errorText(result.result())) {
+        finishLoading();
         showErrorBriefly(*error);
         return;
     }
-    const auto record =
-        PictureTranslationReply::record(result.result(), sent, source, target, QDateTime::currentDateTime());
-    if (!record) {
-        // No usable translated picture: nothing is stored.
-        showErrorBriefly(QStringLiteral("翻译失败"));
-        return;
-    }
-    QList<PictureHistoryModel> history = Defaults::value(PictureHistoryModel::key());
-    history.append(*record);
-    Defaults::set(PictureHistoryModel::key(), history);
+    // Both pictures are encoded for the record on a worker thread; the loading overlay stays
+    // until the record is stored.
+    const QJsonValue reply = result.result();
+    const QDateTime now = QDateTime::currentDateTime();
+    BackgroundTask::run<std::optional<PictureHistoryModel>>(
+        this,
+        [reply, sent, source, target, now] {
+            return PictureTranslationReply::record(reply, sent, source, target, now);
+        },
+        [this, finishLoading](const std::optional<PictureHistoryModel> &record) {
+            finishLoading();
+            if (!record) {
+                // No usable translated picture: nothing is stored.
+                showErrorBriefly(QStringLiteral("翻译失败"));
+                return;
+            }
+            PictureHistoryList::append(*record);
+            QWidget *detail = pictureDetailView();
+            if (!detail)
+                return;
+            showOverlay(detail);
+            if (const auto &show = HomeFeaturePages::shared().showPictureRecord)
+                show(detail, *record);
+        });
 }
 
 void HomeVC::showErrorBriefly(const QString &text) {

@@ -21,6 +21,7 @@ class HomeMainView;
 class HomeTip1View;
 class HomeTip2View;
 class LoadingView;
+class PictureCardPanel;
 class VersionForceAlertView;
 
 // The home screen of a signed-in user, the main window's content: the header on top, the
@@ -52,6 +53,11 @@ public:
     // Pages and overlays of other features; nullptr while that feature has no page.
     QWidget *documentView();
     QWidget *pictureView();
+    // The picture card's interface while the card is a PictureCardPanel.
+    PictureCardPanel *pictureCard();
+    QWidget *pictureDetailView();
+    QWidget *historyView();
+    QWidget *lookImgView();
     QWidget *interviewSetView();
     QWidget *meVC();
     QWidget *settingVC();
@@ -108,7 +114,12 @@ public:
     void checkVersion();
     void handleVersionReply(const FResult &result);
 
-    // Picture translation from the home page.
+    // Picture translation from the home page: the card's buttons.
+    void pickPicture();
+    void handlePickedPicture(const QStringList &paths);
+    void startPictureTranslation();
+    void showPictureHistory();
+    void lookPicture();
     static QString pictureTranslationPath(const LanguageListModel &source, const LanguageListModel &target);
     void translatePicture(const QImage &picture, const LanguageListModel &source,
                           const LanguageListModel &target);
@@ -151,6 +162,9 @@ private:
     QPointer<VersionForceAlertView> m_versionView;
     QPointer<QWidget> m_documentView;
     QPointer<QWidget> m_pictureView;
+    QPointer<QWidget> m_pictureDetailView;
+    QPointer<QWidget> m_historyView;
+    QPointer<QWidget> m_lookImgView;
     QPointer<QWidget> m_interviewSetView;
     QPointer<QWidget> m_meVC;
     QPointer<QWidget> m_settingVC;

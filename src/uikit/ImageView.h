@@ -28,4 +28,6 @@ protected:
 private:
     QString m_name;
     QImage m_image;
+    QImage m_scaled; // m_image scaled down for m_scaledFor device pixels
+    QSize m_scaledFor;
 };

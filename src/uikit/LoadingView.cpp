@@ -20,3 +20,14 @@ void LoadingView::layoutPanel() {
     m_tipLab->setGeometry((width() - t.width()) / 2, top, t.width(), t.height());
     m_tipLab->raise();
 }
+
+void LoadingView::present(QWidget *host, const QString &text) {
+    m_tipLab->setText(text);
+    attach(host);
+    m_progressLab->startAnimation();
+}
+
+void LoadingView::dismiss() {
+    m_progressLab->stopAnimation();
+    detach();
+}

@@ -15,6 +15,9 @@ public:
 
     ProgressIndicator *progressLab() const { return m_progressLab; }
     QLabel *tipLab() const { return m_tipLab; }
+    // Lays the overlay over host with text and starts the spinner; dismiss() undoes both.
+    void present(QWidget *host, const QString &text);
+    void dismiss();
 
 protected:
     void layoutPanel() override;

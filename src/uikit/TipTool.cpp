@@ -16,11 +16,15 @@ CustomTipView *TipTool::tipView() {
 }
 
 void TipTool::show(QWidget *view, const QString &text) {
+    show(view, text, 1000);
+}
+
+void TipTool::show(QWidget *view, const QString &text, int ms) {
     if (!view)
         return;
     CustomTipView *tip = tipView();
     tip->tipLab()->setText(text);
     EdgePin::addAndPin(tip, view);
     tip->layoutNow();
-    mainQueue().after(1000, [] { EdgePin::removeFromSuperview(TipTool::shared().m_tipView); });
+    mainQueue().after(ms, [] { EdgePin::removeFromSuperview(TipTool::shared().m_tipView); });
 }

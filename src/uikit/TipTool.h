@@ -14,6 +14,8 @@ public:
 
     CustomTipView *tipView();
     void show(QWidget *view, const QString &text);
+    // The same tip, taken away after ms milliseconds.
+    void show(QWidget *view, const QString &text, int ms);
 
 private:
     TipTool() = default;

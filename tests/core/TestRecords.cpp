@@ -65,7 +65,7 @@ private Q_SLOTS:
 
         DocumentTranslationModel doc{
             1718000000.5, "a.docx", "2024-06-10 14:13:20", "a.docx",         0,
-            "中文",       "英文",   "Succeeded",           "/home/u/a.docx", "https://files.example/a.docx"};
+            "中文",       "英文",   "12",                  "Succeeded",           "/home/u/a.docx", "https://files.example/a.docx"};
         QCOMPARE(roundTrip(doc), std::optional(doc));
 
         SystemSysSwitchModel sw{2, 1, 0, 5};

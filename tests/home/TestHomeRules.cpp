@@ -8,7 +8,7 @@
 #include "home/ChatCaptchaMessage.h"
 #include "home/HomeNavigation.h"
 #include "home/HomeStartupReplies.h"
-#include "home/PictureTranslationReply.h"
+#include "core/PictureTranslationReply.h"
 #include "home/QuickTapCounter.h"
 #include "home/VersionAlertRule.h"
 #include "support/TestRegistry.h"

@@ -21,7 +21,8 @@ public:
     static std::optional<QString> errorText(const QJsonValue &result);
 
     // The history record of a translated picture; nullopt when the reply carries no usable
-    // translated picture (then nothing is stored).
+    // translated picture (then nothing is stored). Touches no shared state, so it may run on a
+    // worker thread: encoding two large pictures takes a while.
     static std::optional<PictureHistoryModel> record(const QJsonValue &result, const QImage &sent,
                                                      const LanguageListModel &source,
                                                      const LanguageListModel &target, const QDateTime &now);

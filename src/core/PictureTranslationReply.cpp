@@ -1,10 +1,11 @@
-#include "home/PictureTranslationReply.h"
+#include "core/PictureTranslationReply.h"
 
 #include <QBuffer>
 #include <QImageWriter>
 #include <QJsonObject>
 #include <QLocale>
 
+#include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
 #include "core/ScreenTranslationModel.h"
 
@@ -34,7 +35,7 @@ PictureTranslationReply::record(const QJsonValue &result, const QImage &sent, co
 
     PictureHistoryModel m;
     m.timeStr = double(now.toMSecsSinceEpoch()) / 1000.0;
-    m.title = QString::number(m.timeStr, 'g', QLocale::FloatingPointShortest);
+    m.title = shortestDecimal(m.timeStr);
     m.time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     m.oldImgage = oldImage;
     m.newImgage = newImage;

@@ -1,0 +1,331 @@
+#include <QBuffer>
+#include <QDir>
+#include <QImageReader>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/PictureWiring.h"
+#include "core/FNetworkTool.h"
+#include "core/GlobalFunctions.h"
+#include "core/PictureHistoryList.h"
+#include "core/UserBaseModel.h"
+#include "home/CustomTipView.h"
+#include "home/HomeFeaturePages.h"
+#include "home/HomeTipNoView.h"
+#include "home/HomeVC.h"
+#include "picture/LookPictrueAlertView.h"
+#include "picture/PictrueTranslateResView.h"
+#include "picture/PictureHistoryView.h"
+#include "picture/PictureTanslateHistroyCell.h"
+#include "picture/PictureTranslateDetailView.h"
+#include "picture/PictureTranslateView.h"
+#include "platform/defaults/UserDefaults.h"
+#include "support/FakeBackend.h"
+#include "support/FileDialogDriver.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "uikit/ClickRecognizer.h"
+#include "uikit/LoadingView.h"
+#include "uikit/TipAlertView.h"
+
+using TestHelpers::waitUntil;
+
+namespace {
+
+const QString kPath = QStringLiteral("/api/Translation/BaiduTanslation");
+
+QImage solid(QSize size, QColor color) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    return image;
+}
+
+QByteArray encoded(const QImage &image, const char *format) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+void click(QWidget *view) {
+    const auto recognizers = ClickRecognizer::attachedTo(view);
+    QVERIFY(!recognizers.isEmpty());
+    for (ClickRecognizer *r : recognizers)
+        r->fire();
+}
+
+// The colour at a widget's centre as the user sees it on a grab of the whole screen.
+QColor seenAt(QWidget *top, QWidget *part) {
+    static int shots = 0;
+    const QImage shot = top->grab().toImage();
+    // Look at what the test saw: VELQO_GRAB_DIR=/tmp/grabs test_picture
+    if (qEnvironmentVariableIsSet("VELQO_GRAB_DIR"))
+        shot.save(QDir(qEnvironmentVariable("VELQO_GRAB_DIR"))
+                      .filePath(QStringLiteral("%1-%2.png").arg(QTest::currentTestFunction()).arg(++shots)));
+    const QPoint centre = part->mapTo(top, part->rect().center());
+    return shot.pixelColor(centre * shot.devicePixelRatio());
+}
+
+bool nearly(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+           std::abs(a.blue() - b.blue()) < 12;
+}
+
+} // namespace
+
+// The home screen's picture tile against a stand-in backend: a picture chosen in the file
+// panel, translated, shown, kept in the history and listed again by a new home screen.
+class TestPictureRoad : public QObject {
+    Q_OBJECT
+
+    FakeBackend *m_backend = nullptr;
+    QTemporaryDir m_dir;
+    HomeFeaturePages m_savedPages;
+
+    HomeVC *showHome() {
+        auto *home = new HomeVC;
+        home->resize(1000, 600);
+        home->show();
+        TestHelpers::drainMainQueue(20);
+        return home;
+    }
+
+    static PictureTranslateView *openCard(HomeVC *home) {
+        home->openFeature(3);
+        return qobject_cast<PictureTranslateView *>(home->pictureView());
+    }
+
+    QString writePicture(const QString &name, const QImage &image, const char *format) {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(encoded(image, format));
+        return path;
+    }
+
+    // The stand-in translates every picture into a blue one.
+    void replyTranslated() {
+        const QImage blue = solid(QSize(120, 80), QColor(0, 0, 255));
+        m_backend->replySuccess(
+            kPath, QJsonObject{{"error_code", 0},
+                               {"data", QJsonObject{{"pasteImg",
+                                                     QString::fromLatin1(encoded(blue, "PNG").toBase64())},
+                                                    {"sumSrc", "hello"},
+                                                    {"sumDst", "你好"}}}});
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        m_backend = new FakeBackend(this);
+        m_savedPages = HomeFeaturePages::shared();
+        PictureWiring::install();
+    }
+
+    void init() {
+        TestHelpers::resetUserDefaults();
+        UserDefaults::standard().setValue(QStringLiteral("login_token"), QStringLiteral("tok"));
+        UserBaseModel profile;
+        profile.userId = QStringLiteral("42");
+        UserBaseModel::store(profile);
+        FNetworkTool::setBaseHost(m_backend->baseUrl());
+        m_backend->clearReplies();
+        m_backend->clearRequests();
+    }
+
+    void cleanup() { TestHelpers::drainMainQueue(100); }
+
+    void cleanupTestCase() { HomeFeaturePages::shared() = m_savedPages; }
+
+    void endToEnd() {
+        replyTranslated();
+        std::unique_ptr<HomeVC> home(showHome());
+        PictureTranslateView *card = openCard(home.get());
+        QVERIFY(card);
+        QVERIFY(card->isVisible());
+        QCOMPARE(card->topView()->sourceBtn()->currentText(), QString("自动检测"));
+        QCOMPARE(card->topView()->targetBtn()->currentText(), QString("中文"));
+
+        const QString png = writePicture("chosen.png", solid(QSize(64, 48), Qt::red), "PNG");
+        click(card->resView()->uploadBtn());
+        QVERIFY(FileDialogDriver::choose(png));
+        QVERIFY(waitUntil([&] { return !card->chosenPicture().isNull(); }));
+        QCOMPARE(card->chosenPicture().size(), QSize(64, 48));
+
+        click(card->resView()->startBtn());
+        QVERIFY(waitUntil([&] { return m_backend->requestsTo(kPath).size() == 1; }));
+        const auto request = m_backend->requestsTo(kPath).first();
+        QCOMPARE(request.method, QString("POST"));
+        QCOMPARE(request.query.toString(), QString("from=auto&to=zh&paste=1&type=5"));
+        const auto parts = request.parts();
+        QCOMPARE(parts.size(), 1);
+        QCOMPARE(parts.first().name, QString("file"));
+        QCOMPARE(parts.first().fileName, QString("file.jpeg"));
+        QCOMPARE(parts.first().contentType, QString("image/jpeg"));
+        QCOMPARE(QImage::fromData(parts.first().data, "JPEG").size(), QSize(64, 48));
+
+        // The result: its texts on the detail overlay, the translated picture in its viewer.
+        auto *detail = home->findChild<PictureTranslateDetailView *>();
+        QVERIFY(waitUntil([&] {
+            return detail = home->findChild<PictureTranslateDetailView *>(), detail && detail->isVisible();
+        }));
+        QCOMPARE(detail->res1Lab()->text(), QString("hello"));
+        QCOMPARE(detail->res2Lab()->text(), QString("你好"));
+        QVERIFY(detail->res2Lab()->isVisible());
+        seenAt(home.get(), detail->res2Lab());
+        click(detail->lookNewBtn());
+        auto *viewer = detail->findChild<LookPictrueAlertView *>();
+        QVERIFY(viewer && viewer->isVisible());
+        QVERIFY(nearly(seenAt(home.get(), viewer->iconImg()), QColor(0, 0, 255)));
+
+        const auto stored = PictureHistoryList::read();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().form, QString("自动检测"));
+        QCOMPARE(stored.first().to, QString("中文"));
+        QCOMPARE(base64ToImage(stored.first().oldImgage).pixelColor(1, 1), QColor(Qt::red));
+        QVERIFY(stored.first().newImgage.contains("\r\n"));
+
+        // After a restart the history lists it, with its translated picture in the row.
+        home.reset();
+        std::unique_ptr<HomeVC> again(showHome());
+        PictureTranslateView *card2 = openCard(again.get());
+        click(card2->resView()->useBtn());
+        auto *list = again->findChild<PictureHistoryView *>();
+        QVERIFY(list && list->isVisible());
+        QCOMPARE(list->cells().size(), 1);
+        PictureTanslateHistroyCell *row = list->cells().first();
+        QCOMPARE(row->titleLab()->text(), stored.first().title);
+        QVERIFY(waitUntil([&] { return row->iconView()->width() > 0; }));
+        QVERIFY(nearly(seenAt(again.get(), row->iconView()), QColor(0, 0, 255)));
+    }
+
+    // Every picture format the panel accepts, and TIFF, reaches the card as the same picture.
+    void chosenPictureFormats_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("png") << "a.png" << QByteArray("PNG");
+        QTest::newRow("jpeg") << "a.jpeg" << QByteArray("JPEG");
+        QTest::newRow("jpg") << "a.jpg" << QByteArray("JPEG");
+        QTest::newRow("tiff") << "a.tiff" << QByteArray("TIFF");
+    }
+    void chosenPictureFormats() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, format);
+        std::unique_ptr<HomeVC> home(showHome());
+        PictureTranslateView *card = openCard(home.get());
+        const QString path = writePicture(name, solid(QSize(40, 30), QColor(0, 200, 0)), format.constData());
+        home->handlePickedPicture({path});
+        QVERIFY(waitUntil([&] { return !card->chosenPicture().isNull(); }));
+        QVERIFY(nearly(card->chosenPicture().pixelColor(20, 15), QColor(0, 200, 0)));
+        QVERIFY(nearly(seenAt(home.get(), card->resView()->resImg()), QColor(0, 200, 0)));
+    }
+
+    void unreadablePictureKeepsTheEarlierOne() {
+        std::unique_ptr<HomeVC> home(showHome());
+        PictureTranslateView *card = openCard(home.get());
+        card->setChosenPicture(solid(QSize(10, 10), Qt::red));
+        const QString path = m_dir.filePath("broken.png");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("not a picture");
+        f.close();
+        home->handlePickedPicture({path});
+        QVERIFY(waitUntil([&] { return home->errorView()->isVisible(); }));
+        QCOMPARE(home->errorView()->tipLab()->text(), QString("图片无法读取"));
+        QCOMPARE(card->chosenPicture().pixelColor(1, 1), QColor(Qt::red));
+        // Cancelling the panel keeps it too.
+        click(card->resView()->uploadBtn());
+        QVERIFY(FileDialogDriver::cancel());
+        TestHelpers::drainMainQueue(50);
+        QCOMPARE(card->chosenPicture().pixelColor(1, 1), QColor(Qt::red));
+    }
+
+    // Failures tell the user and store nothing.
+    void failures_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("backend error") << "error_code"
+                                       << "识别失败";
+        QTest::newRow("not accepted") << "unusual"
+                                      << "翻译失败";
+        QTest::newRow("no picture in the reply") << "bad picture"
+                                                 << "翻译失败";
+    }
+    void failures() {
+        QFETCH(QString, kind);
+        if (kind == "error_code")
+            m_backend->replySuccess(kPath, QJsonObject{{"error_code", 2}, {"error_msg", "识别失败"}});
+        else if (kind == "unusual")
+            m_backend->replyUnusual(kPath, "no");
+        else
+            m_backend->replySuccess(
+                kPath, QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", "AAAA\r\n"}}}});
+        std::unique_ptr<HomeVC> home(showHome());
+        PictureTranslateView *card = openCard(home.get());
+        card->setChosenPicture(solid(QSize(10, 10), Qt::red));
+        click(card->resView()->startBtn());
+        QFETCH(QString, shown);
+        QVERIFY(waitUntil([&] { return home->errorView()->isVisible(); }));
+        QCOMPARE(home->errorView()->tipLab()->text(), shown);
+        QVERIFY(!home->loadingView()->isVisible());
+        QCOMPARE(PictureHistoryList::read().size(), 0);
+    }
+
+    void startWithoutPictureAsksForOne() {
+        std::unique_ptr<HomeVC> home(showHome());
+        PictureTranslateView *card = openCard(home.get());
+        click(card->resView()->startBtn());
+        HomeTipNoView *tip = TipAlertView::shared().tipView();
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->tipLab()->text(), QString("请上传图片"));
+        TipAlertView::shared().sureTip();
+        TestHelpers::drainMainQueue(50);
+        QCOMPARE(m_backend->requestsTo(kPath).size(), 0);
+    }
+
+    // A save that cannot be written is reported; a good one writes a PNG.
+    void savingTheTranslatedPicture() {
+        PictureHistoryModel record;
+        record.title = QStringLiteral("1700000000.25");
+        record.newImgage = QString::fromLatin1(encoded(solid(QSize(8, 8), Qt::blue), "TIFF").toBase64());
+        PictureTranslateDetailView detail;
+        detail.resize(900, 600);
+        detail.show();
+        detail.showRecord(record);
+
+        click(detail.savetBtn());
+        QFileDialog *panel = FileDialogDriver::waitForPanel();
+        QVERIFY(panel);
+        QCOMPARE(QFileInfo(panel->selectedFiles().value(0)).fileName(), QString("1700000000.25.png"));
+        const QString good = m_dir.filePath("out.png");
+        QVERIFY(FileDialogDriver::choose(good));
+        QVERIFY(waitUntil([&] { return QFile::exists(good); }));
+        QCOMPARE(QImageReader(good).format(), QByteArray("png"));
+
+        click(detail.savetBtn());
+        QVERIFY(FileDialogDriver::choose(m_dir.filePath("missing-folder/out.png")));
+        HomeTipNoView *tip = TipAlertView::shared().tipView();
+        QVERIFY(waitUntil([&] { return tip->isVisible(); }));
+        QVERIFY(tip->tipLab()->text().startsWith("保存失败"));
+        TipAlertView::shared().sureTip();
+    }
+
+    void swappingLanguages() {
+        PictureTranslateView card;
+        card.changeClick(); // "自动检测" never swaps
+        QCOMPARE(card.leftModel->name, QString("自动检测"));
+        card.topView()->sourceBtn()->setCurrentIndex(1);
+        card.toSelct(1);
+        card.topView()->targetBtn()->setCurrentIndex(2);
+        card.toSelct1(2);
+        card.changeClick();
+        QCOMPARE(card.leftModel->name, QString("日语"));
+        QCOMPARE(card.rightModel->name, QString("英文"));
+        QCOMPARE(card.topView()->sourceBtn()->currentText(), QString("日语"));
+        QCOMPARE(card.topView()->targetBtn()->currentText(), QString("英文"));
+    }
+};
+
+VELQO_TEST(TestPictureRoad)
+#include "TestPictureRoad.moc"

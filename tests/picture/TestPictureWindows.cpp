@@ -1,0 +1,117 @@
+#include <QBuffer>
+#include <QJsonArray>
+#include <QTest>
+
+#include "core/Defaults.h"
+#include "core/FNetworkTool.h"
+#include "core/PictureHistoryList.h"
+#include "core/UserBaseModel.h"
+#include "picture/PictureDetailVC.h"
+#include "picture/PictureHistoryVC.h"
+#include "picture/PictureTanslateHistroyCell.h"
+#include "picture/PictureTranslationVC.h"
+#include "platform/defaults/UserDefaults.h"
+#include "support/FakeBackend.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "uikit/ClickRecognizer.h"
+
+using TestHelpers::waitUntil;
+
+namespace {
+const QString kPath = QStringLiteral("/api/Translation/BaiduTanslation");
+
+void click(QWidget *view) {
+    for (ClickRecognizer *r : ClickRecognizer::attachedTo(view))
+        r->fire();
+}
+
+QString pngBase64(QColor colour) {
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
+}
+} // namespace
+
+// The window-based picture page with its detail and history windows.
+class TestPictureWindows : public QObject {
+    Q_OBJECT
+
+    FakeBackend *m_backend = nullptr;
+
+private Q_SLOTS:
+    void initTestCase() { m_backend = new FakeBackend(this); }
+
+    void init() {
+        TestHelpers::resetUserDefaults();
+        UserDefaults::standard().setValue(QStringLiteral("login_token"), QStringLiteral("tok"));
+        UserBaseModel profile;
+        profile.userId = QStringLiteral("3");
+        UserBaseModel::store(profile);
+        FNetworkTool::setBaseHost(m_backend->baseUrl());
+        m_backend->clearReplies();
+        m_backend->clearRequests();
+    }
+
+    void translateShowListAndDelete() {
+        m_backend->replySuccess(kPath, QJsonObject{{"data", QJsonObject{{"pasteImg", pngBase64(Qt::blue)},
+                                                                        {"sumSrc", "src"},
+                                                                        {"sumDst", "dst"}}}});
+        Defaults::set(LanguageListModel::key("leftTpModel"), LanguageListModel{"Y", "英文", "en", "en"});
+        PictureTranslationVC page;
+        page.show();
+        QCOMPARE(page.sourceBtn()->currentText(), QString("英文"));
+        QCOMPARE(page.targetBtn()->currentText(), QString("中文"));
+
+        click(page.selectImg()); // no history yet: nothing opens
+        QVERIFY(!page.detailWindow()->isVisible());
+
+        QImage chosen(40, 40, QImage::Format_RGB32);
+        chosen.fill(Qt::red);
+        page.selectImg()->setImage(chosen);
+        click(page.sureLab());
+        QVERIFY(waitUntil([&] { return page.detailWindow()->isVisible(); }));
+        QCOMPARE(m_backend->requestsTo(kPath).first().query.toString(),
+                 QString("from=en&to=zh&paste=1&type=5"));
+        QCOMPARE(page.vc()->langueLab()->text(), QString("英文 => 中文"));
+        QCOMPARE(page.vc()->fanyijieguoLab()->text(), QString("dst"));
+        QCOMPARE(page.vc()->imageImg()->image().pixelColor(1, 1), QColor(Qt::blue));
+        click(page.vc()->oldLab());
+        QCOMPARE(page.vc()->imageImg()->image().pixelColor(1, 1), QColor(Qt::red));
+        QCOMPARE(PictureHistoryList::read().size(), 1);
+
+        click(page.historyLab());
+        QVERIFY(page.historyWindow()->isVisible());
+        QCOMPARE(page.historyVC()->cells().size(), 1);
+        click(page.historyVC()->cells().first()->lookLab());
+        QVERIFY(page.historyVC()->detailWindow()->isVisible());
+        QCOMPARE(page.historyVC()->vc()->shebieJieguoLab()->text(), QString("src"));
+        click(page.historyVC()->cells().first()->delLab());
+        QCOMPARE(page.historyVC()->cells().size(), 0);
+        QCOMPARE(PictureHistoryList::read().size(), 0);
+        QVERIFY(UserDefaults::standard().value("imageHistorys3").toArray().isEmpty());
+        page.detailWindow()->close();
+        page.historyWindow()->close();
+        page.historyVC()->detailWindow()->close();
+    }
+
+    void backendErrorStoresNothing() {
+        m_backend->replySuccess(kPath, QJsonObject{{"error_code", 2}, {"error_msg", "bad"}});
+        PictureTranslationVC page;
+        QImage chosen(10, 10, QImage::Format_RGB32);
+        chosen.fill(Qt::red);
+        page.selectImg()->setImage(chosen);
+        click(page.sureLab());
+        QVERIFY(waitUntil([&] { return m_backend->requestsTo(kPath).size() == 1; }));
+        TestHelpers::drainMainQueue(100);
+        QVERIFY(!page.detailWindow()->isVisible());
+        QCOMPARE(PictureHistoryList::read().size(), 0);
+    }
+};
+
+VELQO_TEST(TestPictureWindows)
+#include "TestPictureWindows.moc"
