@@ -9,4 +9,7 @@ class QWidget;
 // the app fills these slots at start with the real pages. An empty slot does nothing.
 struct PageHooks {
     static PageHooks &shared();
+
+    // The page the main window shows now (nullptr when there is none).
+    std::function<QWidget *()> mainContentView;
 };
