@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "platform/web/WebScriptMessage.h"
+#include "platform/web/WebShell.h"
 
 class AIStreamViewModel;
 class GRDBDataManager;

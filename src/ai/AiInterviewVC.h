@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "ai/AIInterviewModel.h"
+#include "ai/AiInterviewCellMac.h"
 #include "ai/InterviewQA.h"
 #include "speech/WRSDKDelegate.h"
 

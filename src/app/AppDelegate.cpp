@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "app/AIWiring.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDate>
@@ -45,6 +47,7 @@ AppDelegate *AppDelegate::shared() {
 }
 
 void AppDelegate::launch() {
+    installAIPages();
     applyLightAppearance();
     createWindow(QSize(1000, 500));
     configureWindow();
