@@ -38,7 +38,12 @@ void AIStreamingClient::handleChunk(const QByteArray &chunk) {
     if (isCancelled())
         return;
     if (isHttpError()) {
-        m_errorBody += chunk;
+        // The service's error object may come with an error status; nothing else of such a
+        // body (a server's error page) is an answer.
+        for (const AIChatStreamParser::Event &e : m_errorParser.feed(chunk)) {
+            if (e.kind == AIChatStreamParser::Event::Kind::errorObject)
+                handleErrorObject(e.error);
+        }
         return;
     }
     deliver(m_parser.feed(chunk));
@@ -87,11 +92,10 @@ void AIStreamingClient::finish(const QString &error) {
     else
         logPrint(QStringLiteral("✅ 流式连接结束"));
     if (isHttpError()) {
-        // The service's error object may come with an error status; any other body is a
-        // server's error page, not an answer.
-        const auto object = StreamErrorResponse::decode(m_errorBody);
-        if (object && !object->isSucceed && !isCancelled())
-            handleErrorObject(*object);
+        for (const AIChatStreamParser::Event &e : m_errorParser.finish()) {
+            if (e.kind == AIChatStreamParser::Event::Kind::errorObject)
+                handleErrorObject(e.error);
+        }
     } else {
         deliver(m_parser.finish());
     }

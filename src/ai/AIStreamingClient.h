@@ -47,5 +47,5 @@ private:
     std::shared_ptr<AIStreamModel> m_model;
     std::weak_ptr<AIStreamingClient> m_self;
     AIChatStreamParser m_parser;
-    QByteArray m_errorBody;
+    AIChatStreamParser m_errorParser; // bodies of error replies
 };

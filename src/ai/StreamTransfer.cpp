@@ -89,8 +89,8 @@ void StreamTransfer::complete() {
     if (m_finished)
         return;
     m_finished = true;
-    const QByteArray rest = m_reply->readAll();
-    if (!rest.isEmpty())
+    const QByteArray rest = m_reply->isOpen() ? m_reply->readAll() : QByteArray();
+    if (!rest.isEmpty() && !m_cancelled.load())
         handleChunk(rest);
     const QString error = m_reply->error() == QNetworkReply::NoError ? QString() : m_reply->errorString();
     finish(error);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMetaType>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -63,3 +64,4 @@ private:
     QList<Pending> m_waiting;
     int m_served = 0;
 };
+Q_DECLARE_METATYPE(ChunkedStreamServer::Reply)
