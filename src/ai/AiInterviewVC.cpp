@@ -142,6 +142,9 @@ void AiInterviewVC::buildUI() {
         m_topView->setMaximumHeight(500);
         m_splitView->addWidget(m_topView);
         m_splitView->addWidget(m_bottomView);
+        // The question pane keeps its height when the window is resized.
+        m_splitView->setStretchFactor(0, 0);
+        m_splitView->setStretchFactor(1, 1);
     }
 }
 
@@ -162,10 +165,11 @@ void AiInterviewVC::layoutViews() {
     onLine(m_tipLab, m_topImg->x() - 2 - m_tipLab->width());
     const int top = m_timeLabel->geometry().bottom() + 1 + 11;
     if (m_splitView) {
-        const bool first = m_splitView->geometry().isEmpty();
         m_splitView->setGeometry(16, top, qMax(0, w - 32), qMax(0, h - top - 16));
-        if (first)
-            m_splitView->setSizes({200, qMax(0, h - top - 16 - 200)});
+        if (!m_splitPlaced && isVisible()) {
+            m_splitPlaced = true;
+            m_splitView->setSizes({200, qMax(0, h - top - 16 - 200 - m_splitView->handleWidth())});
+        }
         return;
     }
     const int quarter = h / 4;
@@ -187,6 +191,7 @@ void AiInterviewVC::resizeEvent(QResizeEvent *event) {
 
 void AiInterviewVC::showEvent(QShowEvent *event) {
     QWidget::showEvent(event);
+    layoutViews();
     if (m_audioRoutePreparationFailed) {
         showToast(QStringLiteral("音频设备配置失败，请检查音频设备后重新开始"));
         return;

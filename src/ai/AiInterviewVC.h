@@ -94,6 +94,7 @@ private:
     int m_fontSize = 14;
     std::optional<qint64> m_useTimeCount = 0;
     bool m_keyMonitorInstalled = false;
+    bool m_splitPlaced = false; // the divider starts 200 from the top once shown
     // Shared with the answer streams' threads: false once the page is gone.
     std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
     QHash<qint64, std::shared_ptr<StreamingClient>> m_runningClients;
