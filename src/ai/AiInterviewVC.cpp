@@ -86,7 +86,6 @@ AiInterviewVC::~AiInterviewVC() {
 // ---------------------------------------------------------------- views
 
 void AiInterviewVC::buildUI() {
-    setAttribute(Qt::WA_TranslucentBackground);
     m_timeLabel = makeInfoLabel(this, QStringLiteral("00:00:00"), 14, QStringLiteral("white"));
     m_audioModeLab = makeInfoLabel(this,
                                    VQGlobalOptionManager::shared().isMicRelay() ? QStringLiteral("音频：麦克风声音")

@@ -16,10 +16,11 @@ InterviewRowList::InterviewRowList(QWidget *parent)
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    // The rows are drawn over the window's own background.
+    m_content->setObjectName(QStringLiteral("interviewRows"));
+    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, #interviewRows { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
-    m_content->setAttribute(Qt::WA_TranslucentBackground);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(8);
     m_layout->addStretch();
