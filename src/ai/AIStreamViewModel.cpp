@@ -1,6 +1,8 @@
 #include "ai/AIStreamViewModel.h"
 
 #include <QClipboard>
+
+#include <algorithm>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -109,10 +111,15 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
 }
 
 void AIStreamViewModel::scheduleFlush() {
-    m_jsFlushTimer.start();
+    // 40 ms after the last piece, but a steady stream still shows at least every 100 ms.
+    if (!m_pendingSince.isValid())
+        m_pendingSince.start();
+    const qint64 left = kMaxFlushDelayMs - m_pendingSince.elapsed();
+    m_jsFlushTimer.start(int(std::clamp<qint64>(left, 0, kFlushDelayMs)));
 }
 
 void AIStreamViewModel::flushJSBuffer() {
+    m_pendingSince.invalidate();
     if (didStreamTextBack)
         didStreamTextBack(m_jsBuffer);
     m_jsBuffer.clear();

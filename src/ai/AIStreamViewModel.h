@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
@@ -15,12 +16,13 @@ class GRDBDataManager;
 
 // Between the AI chat page and the stream client: turns each question into a streamed turn,
 // keeps every turn as a row of "ai_chat_messages", hands the answer text to the page in small
-// batches (after 40 ms without a new piece), resumes the latest conversation and builds the
+// batches (40 ms after the last piece, and at least every 100 ms while pieces keep coming), resumes the latest conversation and builds the
 // page's record of earlier turns. Main thread, except where noted.
 class AIStreamViewModel : public QObject {
     Q_OBJECT
 public:
     static constexpr int kFlushDelayMs = 40;
+    static constexpr int kMaxFlushDelayMs = 100;
 
     explicit AIStreamViewModel(GRDBDataManager &store, QObject *parent = nullptr);
     explicit AIStreamViewModel(QObject *parent = nullptr);
@@ -56,4 +58,5 @@ private:
     QList<std::shared_ptr<AIStreamModel>> m_streamModels;
     QString m_jsBuffer;
     QTimer m_jsFlushTimer;
+    QElapsedTimer m_pendingSince; // since the oldest piece not yet handed to the page
 };

@@ -63,7 +63,7 @@ private Q_SLOTS:
         ChunkedStreamServer::Reply reply;
         reply.chunks = {"session_id:8\n", "data:你好，", "da", "ta:<b>不是标记</b>", QByteArray("data:\xE4\xB8"),
                         QByteArray("\x96\xE7\x95\x8C")};
-        reply.gapMs = 30;
+        reply.gapMs = 60;
         f.server->setReply(reply);
         auto page = openPage(f);
         QVERIFY(page);
