@@ -43,7 +43,8 @@ class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override {
-        if (m_depth++ > 0 || !m_recording) {
+        // Only the UI thread's events count; the stream and the server have threads of their own.
+        if (m_depth++ > 0 || !m_recording || QThread::currentThread() != thread()) {
             const bool handled = QApplication::notify(receiver, event);
             --m_depth;
             return handled;

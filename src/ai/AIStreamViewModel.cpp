@@ -11,6 +11,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "ai/AIStreamingClient.h"
+#include "ai/ChatRowWriter.h"
 #include "core/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "platform/dispatch/MainQueue.h"
@@ -20,7 +21,8 @@ AIStreamViewModel::AIStreamViewModel(QObject *parent)
 
 AIStreamViewModel::AIStreamViewModel(GRDBDataManager &store, QObject *parent)
     : QObject(parent)
-    , m_store(store) {
+    , m_store(store)
+    , m_rowWriter(std::make_unique<ChatRowWriter>(store)) {
     m_jsFlushTimer.setSingleShot(true);
     m_jsFlushTimer.setInterval(kFlushDelayMs);
     connect(&m_jsFlushTimer, &QTimer::timeout, this, &AIStreamViewModel::flushJSBuffer);
@@ -69,13 +71,7 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
         const auto t = weakTurn.lock();
         if (!self || !t)
             return;
-        if (DatabaseQueue *q = self->m_store.dbQueue()) {
-            const QString text = t->responseText();
-            const SqlStatus s = q->write(
-                [&](SqliteConnection &db) { return GRDBDataManager::updateChatResponse(db, text, t->id); });
-            if (!s.ok())
-                logPrint(s.error());
-        }
+        self->m_rowWriter->updateResponse(t->id, t->responseText());
         self->m_jsBuffer += piece;
         self->scheduleFlush();
     };
@@ -103,8 +99,7 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
         ended.userMessage = t->userMessage;
         ended.sessionId = conversation;
         ended.setResponseText(text);
-        if (DatabaseQueue *q = self->m_store.dbQueue())
-            q->write([&](SqliteConnection &db) { return GRDBDataManager::finishChatMessage(db, text, id); });
+        self->m_rowWriter->finish(id, text);
         if (self->didStreamModelEndBack)
             self->didStreamModelEndBack(ended);
     };
@@ -125,7 +120,14 @@ void AIStreamViewModel::flushJSBuffer() {
     m_jsBuffer.clear();
 }
 
+AIStreamViewModel::~AIStreamViewModel() = default;
+
+void AIStreamViewModel::waitForStoredAnswers() {
+    m_rowWriter->waitForIdle();
+}
+
 void AIStreamViewModel::copyAnswer(qint64 rowId) {
+    waitForStoredAnswers();
     DatabaseQueue *q = m_store.dbQueue();
     if (!q)
         return;
@@ -153,6 +155,7 @@ std::optional<QString> AIStreamViewModel::recordJson(const QList<AIChatMessageRe
 }
 
 std::optional<QString> AIStreamViewModel::getAllChatJSData() const {
+    m_rowWriter->waitForIdle();
     DatabaseQueue *q = m_store.dbQueue();
     if (!q)
         return std::nullopt;

@@ -12,6 +12,7 @@
 
 #include "ai/AIStreamModel.h"
 
+class ChatRowWriter;
 class GRDBDataManager;
 
 // Between the AI chat page and the stream client: turns each question into a streamed turn,
@@ -26,6 +27,7 @@ public:
 
     explicit AIStreamViewModel(GRDBDataManager &store, QObject *parent = nullptr);
     explicit AIStreamViewModel(QObject *parent = nullptr);
+    ~AIStreamViewModel() override;
 
     std::function<void(const QString &text)> didStreamTextBack;
     std::function<void(const AIStreamModel &turn)> didStreamModelEndBack;
@@ -40,6 +42,9 @@ public:
     // The stored turns as the page's record (JSON array), absent when there are none. Any thread.
     std::optional<QString> getAllChatJSData() const;
     GRDBDataManager &store() const { return m_store; }
+    // Returns once every answer handed over so far is in its row (the rows are written on a
+    // thread of their own).
+    void waitForStoredAnswers();
 
     // The record of a list of rows; absent when it would be empty.
     static std::optional<QString> recordJson(const QList<struct AIChatMessageRecord> &rows);
@@ -55,6 +60,7 @@ private:
     void bindCallbacks(const std::shared_ptr<AIStreamModel> &turn);
 
     GRDBDataManager &m_store;
+    std::unique_ptr<ChatRowWriter> m_rowWriter;
     QList<std::shared_ptr<AIStreamModel>> m_streamModels;
     QString m_jsBuffer;
     QTimer m_jsFlushTimer;

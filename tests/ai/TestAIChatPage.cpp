@@ -79,9 +79,9 @@ private Q_SLOTS:
         QCOMPARE(evaluate(page->webView(), "document.querySelectorAll('.answer b').length").toInt(), 0);
         // The text box turns the separator into a line break; the carriage return is dropped.
         QCOMPARE(domText(page.get(), ".question"), QStringLiteral("it's \"q\" \\ 1\n第二行\n"));
+        QVERIFY(waitUntil([&] { return f.rows().value(0).isFinished; }));
         const QList<AIChatMessageRecord> rows = f.rows();
         QCOMPARE(rows.size(), 1);
-        QVERIFY(rows[0].isFinished);
         QCOMPARE(rows[0].responseText, QStringLiteral("你好，<b>不是标记</b>世界"));
         QCOMPARE(rows[0].sessionId, qint64(8));
         QVERIFY(waitUntil([&] { return domText(page.get(), ".answer.done") != QString(); }));

@@ -173,6 +173,7 @@ private Q_SLOTS:
         };
         vm.send(QStringLiteral("问题"));
         QVERIFY(waitUntil([&] { return endedId != 0 && batches.join(QString()) == QStringLiteral("一二三"); }, 15000));
+        vm.waitForStoredAnswers();
         const QList<AIChatMessageRecord> rows = f.rows();
         QCOMPARE(rows.size(), 2);
         QCOMPARE(*rows[1].id, endedId);
@@ -209,6 +210,7 @@ private Q_SLOTS:
         turn->onUpdate(QStringLiteral("d"));
         QVERIFY(waitUntil([&] { return batches.size() == 2; }));
         QCOMPARE(batches, (QStringList{"abc", "d"}));
+        vm.waitForStoredAnswers();
         QCOMPARE(f.rows().value(0).responseText, QStringLiteral("abcd"));
         f.server->release();
     }
