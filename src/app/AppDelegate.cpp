@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include "app/AIWiring.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDate>
@@ -53,6 +55,7 @@ void AppDelegate::launch() {
     ScreenWiring::registerWithApp();
     PictureWiring::install();
     DocumentWiring::install();
+    installAIPages();
     applyLightAppearance();
     createWindow(QSize(1000, 500));
     configureWindow();

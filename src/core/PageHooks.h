@@ -16,4 +16,7 @@ struct PageHooks {
     std::function<QWidget *()> makeCurrentChannelView;
 
     static PageHooks &shared();
+
+    // The page the main window shows now (nullptr when there is none).
+    std::function<QWidget *()> mainContentView;
 };

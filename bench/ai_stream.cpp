@@ -1,0 +1,174 @@
+// Streams one AI chat answer of 10,000 chunks from a local streaming server into the chat page
+// (the real page in its web view, the real client, view model and history database), and
+// reports how long the last chunk takes to show in the page and how long the UI thread is busy
+// with one event (p99 and longest) while the answer streams, with the targets beside them.
+//
+//   bench_ai_stream [--chunks N]      (default 10,000)
+// Exits with 1 when a target is missed, when the answer shown differs from the one sent, or
+// when nothing was measured. The page logs every piece; run it with 2>/dev/null.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "ai/AIStreamViewModel.h"
+#include "ai/AIWebViewController.h"
+#include "core/FNetworkTool.h"
+#include "history/GRDBDataManager.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/web/WebShell.h"
+#include "support/ChunkedStreamServer.h"
+
+namespace {
+
+constexpr double kFrameTargetMs = 16;
+constexpr int kTimeoutMs = 300000;
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
+}
+
+// Times every event the UI thread delivers at the outermost level.
+class TimedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override {
+        // Only the UI thread's events count; the stream and the server have threads of their own.
+        if (m_depth++ > 0 || !m_recording || QThread::currentThread() != thread()) {
+            const bool handled = QApplication::notify(receiver, event);
+            --m_depth;
+            return handled;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        const bool handled = QApplication::notify(receiver, event);
+        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+        --m_depth;
+        return handled;
+    }
+    void setRecording(bool on) { m_recording = on; }
+    std::vector<double> frames;
+
+private:
+    int m_depth = 0;
+    bool m_recording = false;
+};
+
+bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    TimedApplication app(argc, argv);
+    int chunks = 10000;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--chunks")
+            chunks = std::max(1, args[i + 1].toInt());
+    }
+
+    // The server streams from a thread of its own, so the UI thread's events are the page's.
+    QThread serverThread;
+    serverThread.start();
+    std::unique_ptr<ChunkedStreamServer> server;
+    QString expected;
+    ChunkedStreamServer::Reply reply;
+    reply.gapMs = 0;
+    reply.chunks << "session_id:1\n";
+    for (int i = 0; i < chunks; ++i) {
+        const QString piece = QStringLiteral("第%1段 ").arg(i);
+        expected += piece;
+        reply.chunks << "data:" + piece.toUtf8();
+    }
+    QObject anchor;
+    anchor.moveToThread(&serverThread);
+    QMetaObject::invokeMethod(
+        &anchor, [&] { server = std::make_unique<ChunkedStreamServer>(); server->setReply(reply); },
+        Qt::BlockingQueuedConnection);
+
+    UserDefaults::standard().setValue(QStringLiteral("login_token"), QStringLiteral("bench"));
+    FNetworkTool::setBaseHost(server->baseUrl());
+    GRDBDataManager store(home.filePath(QStringLiteral("history.sqlite")));
+
+    AIWebViewController page(&store);
+    page.resize(320, 550);
+    QSignalSpy loaded(page.webView(), &WebShell::loadFinished);
+    page.show();
+    if (!loaded.wait(60000)) {
+        std::fprintf(stderr, "the chat page did not load\n");
+        return 1;
+    }
+
+    // Delivered text is counted as the page receives it; the last delivery is followed by one
+    // read of the page, which runs after it and so sees the answer as shown.
+    qsizetype delivered = 0;
+    bool shown = false;
+    QString shownText;
+    double shownAtMs = 0;
+    QElapsedTimer clock;
+    AIStreamViewModel *vm = page.viewModel();
+    const auto pageDelivery = vm->didStreamTextBack;
+    vm->didStreamTextBack = [&](const QString &text) {
+        pageDelivery(text);
+        delivered += text.size();
+        if (delivered < expected.size())
+            return;
+        page.webView()->evaluateJavaScript(QStringLiteral("document.querySelector('.answer .text').textContent"),
+                                           [&](const QVariant &v) {
+                                               shownAtMs = double(clock.nsecsElapsed()) / 1e6;
+                                               shownText = v.toString();
+                                               shown = true;
+                                           });
+    };
+
+    app.setRecording(true);
+    clock.start();
+    page.textView()->setPlainText(QStringLiteral("请讲一个很长的故事"));
+    page.sendMessage();
+    const bool finished = spinUntil([&] { return shown; }, kTimeoutMs);
+    app.setRecording(false);
+
+    QMetaObject::invokeMethod(&anchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+
+    const double p99 = percentile(app.frames, 0.99);
+    const double longest = app.frames.empty() ? 0 : *std::max_element(app.frames.begin(), app.frames.end());
+    const bool measured = finished && !app.frames.empty();
+    const bool correct = shownText == expected;
+    const bool frameOk = measured && p99 < kFrameTargetMs;
+    std::printf("AI chat stream: %d chunks, %lld characters\n", chunks, qlonglong(expected.size()));
+    std::printf("  time to the last chunk shown in the page: %.0f ms%s\n", shownAtMs,
+                finished ? "" : "   (never shown: nothing measured)");
+    std::printf("  answer shown equals the answer sent: %s\n", correct ? "yes" : "NO");
+    std::printf("  UI thread event: p99 %.2f ms, longest %.2f ms over %zu events   (target p99 < %.0f ms: %s)\n", p99,
+                longest, app.frames.size(), kFrameTargetMs, frameOk ? "met" : "MISSED");
+    return measured && correct && frameOk ? 0 : 1;
+}

@@ -1,0 +1,199 @@
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "AIChatFixture.h"
+#include "ai/AIStreamViewModel.h"
+#include "ai/AIWebViewController.h"
+#include "ai/ReportView.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/web/WebShell.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "support/UrlCatcher.h"
+
+using TestHelpers::waitUntil;
+
+namespace {
+
+// The chat page in a window of the dock's size, its web page loaded.
+std::unique_ptr<AIWebViewController> openPage(AIChatFixture &f) {
+    auto page = std::make_unique<AIWebViewController>(f.store.get());
+    QSignalSpy loaded(page->webView(), &WebShell::loadFinished);
+    page->resize(320, 550);
+    page->show();
+    if (!loaded.wait(30000))
+        return nullptr;
+    return page;
+}
+
+QString domText(AIWebViewController *page, const QString &selector) {
+    return evaluate(page->webView(),
+                    QStringLiteral("Array.from(document.querySelectorAll('%1')).map(e => e.textContent).join('|')")
+                        .arg(selector))
+        .toString();
+}
+
+void ask(AIWebViewController *page, const QString &question) {
+    page->textView()->setPlainText(question);
+    QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+}
+
+WebScriptMessage message(const QString &name, const QJsonValue &body, const QUrl &from = AIWebViewController::kPageUrl) {
+    WebScriptMessage m;
+    m.name = name;
+    m.body = body;
+    m.pageUrl = from;
+    return m;
+}
+
+} // namespace
+
+class TestAIChatPage : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void questionStreamsIntoThePage() {
+        AIChatFixture f;
+        ChunkedStreamServer::Reply reply;
+        reply.chunks = {"session_id:8\n", "data:你好，", "da", "ta:<b>不是标记</b>", QByteArray("data:\xE4\xB8"),
+                        QByteArray("\x96\xE7\x95\x8C")};
+        reply.gapMs = 60;
+        f.server->setReply(reply);
+        auto page = openPage(f);
+        QVERIFY(page);
+        const QString question = QStringLiteral("it's \"q\" \\ 1\r\n第二行\u2028");
+        ask(page.get(), question);
+        QVERIFY(page->textView()->toPlainText().isEmpty());
+        QVERIFY(page->placeholderLabel()->isVisible());
+        // The answer grows in the page before the stream has ended.
+        QVERIFY(waitUntil([&] { return !domText(page.get(), ".answer .text").isEmpty(); }, 15000));
+        QVERIFY(domText(page.get(), ".answer .text") != QStringLiteral("你好，<b>不是标记</b>世界"));
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text") == QStringLiteral("你好，<b>不是标记</b>世界"); },
+                          15000));
+        QCOMPARE(evaluate(page->webView(), "document.querySelectorAll('.answer b').length").toInt(), 0);
+        // The text box turns the separator into a line break; the carriage return is dropped.
+        QCOMPARE(domText(page.get(), ".question"), QStringLiteral("it's \"q\" \\ 1\n第二行\n"));
+        QVERIFY(waitUntil([&] { return f.rows().value(0).isFinished; }));
+        const QList<AIChatMessageRecord> rows = f.rows();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows[0].responseText, QStringLiteral("你好，<b>不是标记</b>世界"));
+        QCOMPARE(rows[0].sessionId, qint64(8));
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer.done") != QString(); }));
+        QCOMPARE(evaluate(page->webView(), "document.querySelector('.answer').dataset.id").toString(),
+                 QString::number(*rows[0].id));
+
+        // Copy from the page goes through window.Android to the clipboard.
+        QGuiApplication::clipboard()->clear();
+        evaluate(page->webView(), "document.querySelector('.answer .copy').click()");
+        QVERIFY(waitUntil([] { return QGuiApplication::clipboard()->text() == QStringLiteral("你好，<b>不是标记</b>世界"); }));
+    }
+
+    void signedOutQuestionGoesToSignIn() {
+        AIChatFixture f;
+        UserDefaults::standard().remove(QStringLiteral("login_token"));
+        AIWebViewController page(f.store.get());
+        int logouts = 0;
+        page.logoutBlock = [&] { ++logouts; };
+        page.textView()->setPlainText(QStringLiteral("q"));
+        page.sendMessage();
+        QCOMPARE(logouts, 1);
+        QCOMPARE(page.textView()->toPlainText(), QStringLiteral("q"));
+        QVERIFY(f.server->requests().isEmpty());
+        page.textView()->clear();
+        AIChatFixture::signIn();
+        page.sendMessage(); // an empty box sends nothing
+        QVERIFY(!page.hasSentMessage());
+    }
+
+    void returnAddsALine() {
+        AIChatFixture f;
+        AIWebViewController page(f.store.get());
+        page.resize(320, 550);
+        page.show();
+        page.textView()->setFocus();
+        QTest::keyClicks(page.textView(), "a");
+        QTest::keyClick(page.textView(), Qt::Key_Return);
+        QTest::keyClicks(page.textView(), "b");
+        QCOMPARE(page.textView()->toPlainText(), QStringLiteral("a\nb"));
+        QVERIFY(f.server->requests().isEmpty());
+    }
+
+    void storedTurnsLoadAsText() {
+        AIChatFixture f;
+        f.insertTurn(2, QStringLiteral("旧问题"), QStringLiteral("<img src=x onerror=\"document.title='pwned'\">回答"));
+        f.insertTurn(2, QStringLiteral("未答完"), QStringLiteral("半个"), false);
+        auto page = std::make_unique<AIWebViewController>(f.store.get());
+        QSignalSpy recordLoaded(page.get(), &AIWebViewController::recordLoaded);
+        page->resize(320, 550);
+        page->show();
+        QVERIFY(recordLoaded.wait(30000));
+        QCOMPARE(domText(page.get(), ".question"), QStringLiteral("旧问题|未答完"));
+        QCOMPARE(domText(page.get(), ".answer .text"),
+                 QStringLiteral("<img src=x onerror=\"document.title='pwned'\">回答|半个"));
+        QCOMPARE(evaluate(page->webView(), "document.querySelectorAll('img').length").toInt(), 0);
+
+        // Clearing empties the page and the table and starts a new conversation.
+        page->clearHistory();
+        QVERIFY(waitUntil([&] { return evaluate(page->webView(), "document.querySelectorAll('.turn').length").toInt() == 0; }));
+        QVERIFY(f.rows().isEmpty());
+        QCOMPARE(page->viewModel()->sessionId, qint64(0));
+    }
+
+    void clearBeforeThePageIsShown() {
+        AIChatFixture f;
+        f.insertTurn(1, "q", "a");
+        AIWebViewController page(f.store.get());
+        page.clearHistory();
+        QVERIFY(f.rows().isEmpty());
+        QCOMPARE(page.viewModel()->sessionId, qint64(0));
+    }
+
+    void pageMessages_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QJsonValue>("body");
+        QTest::addColumn<QUrl>("from");
+        QTest::addColumn<int>("reports");
+        QTest::addColumn<int>("opened");
+        const QUrl ours = AIWebViewController::kPageUrl;
+        QTest::newRow("report of row 12") << "reportMessage" << QJsonValue("12") << ours << 1 << 0;
+        QTest::newRow("report id as a number") << "reportMessage" << QJsonValue(12) << ours << 0 << 0;
+        QTest::newRow("report id not a number") << "reportMessage" << QJsonValue("12a") << ours << 0 << 0;
+        QTest::newRow("web address") << "openUrl" << QJsonValue("https://example.com/a?b=1") << ours << 0 << 1;
+        QTest::newRow("file address refused") << "openUrl" << QJsonValue("file:///etc/passwd") << ours << 0 << 0;
+        QTest::newRow("another page may not open") << "openUrl" << QJsonValue("https://example.com")
+                                                   << QUrl("https://evil.example/") << 0 << 0;
+        QTest::newRow("address as an object") << "openUrl" << QJsonValue(QJsonObject{{"u", "https://x.y"}}) << ours << 0 << 0;
+        QTest::newRow("unparsable address") << "openUrl" << QJsonValue("http://[bad") << ours << 0 << 0;
+    }
+    void pageMessages() {
+        QFETCH(QString, name);
+        QFETCH(QJsonValue, body);
+        QFETCH(QUrl, from);
+        QFETCH(int, reports);
+        QFETCH(int, opened);
+        AIChatFixture f;
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        QDesktopServices::setUrlHandler("file", &catcher, "open");
+        AIWebViewController page(f.store.get());
+        page.handleScriptMessage(message(name, body, from));
+        const QList<ReportView *> sheets = page.findChildren<ReportView *>();
+        QCOMPARE(int(sheets.size()), reports);
+        if (reports)
+            QCOMPARE(sheets[0]->reportDbId, qint64(12));
+        QCOMPARE(int(catcher.urls.size()), opened);
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("http");
+        QDesktopServices::unsetUrlHandler("file");
+    }
+};
+
+VELQO_TEST(TestAIChatPage)
+#include "TestAIChatPage.moc"

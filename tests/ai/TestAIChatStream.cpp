@@ -1,0 +1,242 @@
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "AIChatFixture.h"
+#include "ai/AIStreamViewModel.h"
+#include "ai/AIStreamingClient.h"
+#include "core/Defaults.h"
+#include "core/UserBaseModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+
+using TestHelpers::waitUntil;
+
+namespace {
+
+// What a turn's callbacks saw, in order.
+struct TurnLog {
+    QStringList pieces;
+    QList<qint64> sessions;
+    QStringList errors;
+    int completions = 0;
+    QString completedText;
+    bool updateAfterComplete = false;
+};
+
+std::shared_ptr<AIStreamModel> loggedTurn(TurnLog &log, qint64 sessionId = 0) {
+    auto turn = std::make_shared<AIStreamModel>();
+    turn->id = 5;
+    turn->userMessage = QStringLiteral("你好吗？");
+    turn->sessionId = sessionId;
+    turn->onUpdate = [&log](const QString &p) {
+        log.pieces << p;
+        log.updateAfterComplete = log.updateAfterComplete || log.completions > 0;
+    };
+    turn->onSessionid = [&log](qint64 n) { log.sessions << n; };
+    turn->onError = [&log](const QString &t) { log.errors << t; };
+    turn->didComplete = [&log](qint64, const QString &text, qint64) {
+        ++log.completions;
+        log.completedText = text;
+    };
+    return turn;
+}
+
+bool runTurn(const std::shared_ptr<AIStreamModel> &turn, TurnLog &log) {
+    AIStreamingClient::create(turn)->start();
+    return waitUntil([&] { return log.completions > 0; }, 15000);
+}
+
+ChunkedStreamServer::Reply reply(const QList<QByteArray> &chunks, int status = 200) {
+    ChunkedStreamServer::Reply r;
+    r.chunks = chunks;
+    r.status = status;
+    return r;
+}
+
+} // namespace
+
+class TestAIChatStream : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void streamsPiecesAndControlLines_data() {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("signed in") << true;
+        QTest::newRow("signed out: no Authorization") << false;
+    }
+    void streamsPiecesAndControlLines() {
+        QFETCH(bool, signedIn);
+        AIChatFixture f;
+        if (!signedIn)
+            UserDefaults::standard().remove(QStringLiteral("login_token"));
+        // Cut inside "session_id:", inside "data:" and inside a three-byte character.
+        f.server->setReply(reply({"sess", "ion_id:4", "2\r\nerror: slow\nda", "ta:你", QByteArray("\xE5\xA5"),
+                                  QByteArray("\xBD data:") + "world"}));
+        TurnLog log;
+        auto turn = loggedTurn(log);
+        QVERIFY(runTurn(turn, log));
+        QCOMPARE(log.sessions, QList<qint64>{42});
+        QCOMPARE(log.pieces.join(QString()), QStringLiteral("你好 world"));
+        QCOMPARE(log.completions, 1);
+        QCOMPARE(log.completedText, QStringLiteral("你好 world"));
+        QCOMPARE(log.errors, QStringList{QStringLiteral(" slow")});
+        QVERIFY(!log.updateAfterComplete);
+
+        const auto request = f.server->requests().value(0);
+        QCOMPARE(request.method, QByteArray("POST"));
+        QCOMPARE(request.path, QByteArray("/api/Ai/StreamChat"));
+        QCOMPARE(request.headers.value("platform"), QByteArray("4"));
+        QCOMPARE(request.headers.value("accept"), QByteArray("application/json"));
+        QVERIFY(!request.headers.value("version").isEmpty());
+        QCOMPARE(request.headers.value("authorization"), signedIn ? QByteArray("Bearer tok-1") : QByteArray());
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+        QCOMPARE(body.value("userMessage").toString(), QStringLiteral("你好吗？"));
+        QCOMPARE(body.value("session_id").toInteger(), 0);
+        QCOMPARE(body.size(), 2);
+    }
+
+    void errorObject_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("signsOut");
+        QTest::newRow("other device signs out") << AIStreamingClient::kOtherDeviceMessage << 200 << true;
+        QTest::newRow("another message only alerts") << QStringLiteral("额度不足") << 200 << false;
+        QTest::newRow("error object with an error status") << QStringLiteral("未授权") << 403 << false;
+    }
+    void errorObject() {
+        QFETCH(QString, message);
+        QFETCH(int, status);
+        QFETCH(bool, signsOut);
+        AIChatFixture f;
+        Defaults::set(UserBaseModel::key(), UserBaseModel{});
+        const QByteArray object = QJsonDocument(QJsonObject{{"isSucceed", false}, {"message", message}, {"result", QJsonValue()}})
+                                      .toJson(QJsonDocument::Compact);
+        f.server->setReply(reply({object.left(10), object.mid(10), "data:never shown"}, status));
+        TurnLog log;
+        QVERIFY(runTurn(loggedTurn(log), log));
+        QVERIFY(waitUntil([&] { return !f.alerts.isEmpty(); }));
+        QCOMPARE(f.alerts.size(), 1);
+        QCOMPARE(f.alerts[0].message, message);
+        QCOMPARE(f.alerts[0].informativeText, QStringLiteral("/api/Ai/StreamChat"));
+        QVERIFY(!f.alerts[0].hasIcon);
+        QVERIFY(log.pieces.isEmpty());
+        QCOMPARE(log.completedText, QString());
+        const bool tokenStored = !UserDefaults::standard().value(QStringLiteral("login_token")).isUndefined();
+        QCOMPARE(tokenStored, !signsOut);
+        QCOMPARE(Defaults::get(UserBaseModel::key()).has_value(), !signsOut);
+    }
+
+    // A server's error page or a broken stream ends the answer with what had arrived.
+    void failedTransfers_data() {
+        QTest::addColumn<ChunkedStreamServer::Reply>("serverReply");
+        QTest::addColumn<QString>("answer");
+        QTest::newRow("HTML error page") << reply({"<html><body>data: 502 Bad Gateway</body></html>"}, 502) << QString();
+        auto broken = reply({"data:first data:sec"});
+        broken.breakOff = true;
+        QTest::newRow("stream broken off") << broken << QStringLiteral("first sec");
+    }
+    void failedTransfers() {
+        QFETCH(ChunkedStreamServer::Reply, serverReply);
+        QFETCH(QString, answer);
+        AIChatFixture f;
+        f.server->setReply(serverReply);
+        TurnLog log;
+        QVERIFY(runTurn(loggedTurn(log), log));
+        QCOMPARE(log.pieces.join(QString()), answer);
+        QCOMPARE(log.completedText, answer);
+        TestHelpers::drainMainQueue(100);
+        QCOMPARE(log.completions, 1);
+        QVERIFY(f.alerts.isEmpty());
+    }
+
+    void viewModelStoresTheTurn() {
+        AIChatFixture f;
+        f.insertTurn(3, "old", "old answer");
+        AIStreamViewModel vm(*f.store);
+        QSignalSpy restored(&vm, &AIStreamViewModel::sessionRestored);
+        QVERIFY(restored.wait(5000));
+        QCOMPARE(vm.sessionId, qint64(3));
+
+        f.server->setReply(reply({"session_id:17\n", "data:一", "data:二", "data:三"}));
+        QStringList batches;
+        qint64 endedId = 0;
+        int batchesBeforeEnd = -1;
+        vm.didStreamTextBack = [&](const QString &t) { batches << t; };
+        vm.didStreamModelEndBack = [&](const AIStreamModel &m) {
+            endedId = m.id;
+            batchesBeforeEnd = batches.size();
+        };
+        vm.send(QStringLiteral("问题"));
+        QVERIFY(waitUntil([&] { return endedId != 0 && batches.join(QString()) == QStringLiteral("一二三"); }, 15000));
+        vm.waitForStoredAnswers();
+        const QList<AIChatMessageRecord> rows = f.rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(*rows[1].id, endedId);
+        QCOMPARE(rows[1].userMessage, QStringLiteral("问题"));
+        QCOMPARE(rows[1].responseText, QStringLiteral("一二三"));
+        QVERIFY(rows[1].isFinished);
+        QCOMPARE(rows[1].sessionId, qint64(17));
+        QCOMPARE(vm.sessionId, qint64(17));
+        // The question went out with the restored conversation; the last piece reaches the page
+        // after the end of the turn.
+        QCOMPARE(QJsonDocument::fromJson(f.server->requests().value(0).body).object().value("session_id").toInteger(), 3);
+        QVERIFY(batchesBeforeEnd < batches.size());
+    }
+
+    void debounceBatchesPieces() {
+        AIChatFixture f;
+        AIStreamViewModel vm(*f.store);
+        auto waitRelease = reply({});
+        waitRelease.waitRelease = true;
+        f.server->setReply(waitRelease);
+        QStringList batches;
+        vm.didStreamTextBack = [&](const QString &t) { batches << t; };
+        vm.send(QStringLiteral("q"));
+        QCOMPARE(vm.streamModels().size(), 1);
+        const auto turn = vm.streamModels().first();
+        // Pieces of one burst make one text; a piece after the pause makes the next.
+        for (const char *p : {"a", "b", "c"}) {
+            turn->appendResponse(QLatin1String(p));
+            turn->onUpdate(QLatin1String(p));
+        }
+        QVERIFY(waitUntil([&] { return !batches.isEmpty(); }));
+        QCOMPARE(batches, QStringList{"abc"});
+        turn->appendResponse(QStringLiteral("d"));
+        turn->onUpdate(QStringLiteral("d"));
+        QVERIFY(waitUntil([&] { return batches.size() == 2; }));
+        QCOMPARE(batches, (QStringList{"abc", "d"}));
+        vm.waitForStoredAnswers();
+        QCOMPARE(f.rows().value(0).responseText, QStringLiteral("abcd"));
+        f.server->release();
+    }
+
+    void unstoredQuestionIsNotSent() {
+        AIChatFixture f;
+        f.store->dbQueue()->write([](SqliteConnection &db) { return db.execute("DROP TABLE ai_chat_messages"); });
+        AIStreamViewModel vm(*f.store);
+        vm.send(QStringLiteral("q"));
+        TestHelpers::drainMainQueue(100);
+        QVERIFY(vm.streamModels().isEmpty());
+        QVERIFY(f.server->requests().isEmpty());
+    }
+
+    void copyAnswer() {
+        AIChatFixture f;
+        const qint64 id = f.insertTurn(1, "q", "复制的回答");
+        AIStreamViewModel vm(*f.store);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        vm.copyAnswer(id + 100);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        vm.copyAnswer(id);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("复制的回答"));
+    }
+};
+
+
+VELQO_TEST(TestAIChatStream)
+#include "TestAIChatStream.moc"
