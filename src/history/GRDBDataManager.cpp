@@ -60,9 +60,10 @@ double nowSeconds() {
 
 template <typename Record> SqlResult<QList<Record>> collect(SqliteStatement &q) {
     QList<Record> rows;
+    const typename Record::Columns columns = Record::columns(q);
     SqliteStatement::Step s;
     while ((s = q.step()) == SqliteStatement::Step::Row)
-        rows.append(Record::fromRow(q));
+        rows.append(Record::fromRow(q, columns));
     if (s == SqliteStatement::Step::Error)
         return SqlResult<QList<Record>>::failure(q.error());
     return SqlResult<QList<Record>>::success(rows);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHashFunctions>
 #include <QString>
+
+#include <unordered_map>
 
 #include <functional>
 #include <memory>
@@ -23,7 +26,10 @@ public:
 
     QString path() const { return m_path; }
 
+    // Statements are kept per connection, keyed by their SQL text, and lent out again on the
+    // next prepare of the same text; a text whose statement is still in use is prepared afresh.
     SqliteStatement prepare(const QString &sql);
+    int cachedStatementCount() const { return int(m_cache.size()); }
     // Runs SQL text without parameters (schema, pragmas, transaction control).
     SqlStatus execute(const QString &sql);
 
@@ -39,7 +45,20 @@ public:
     QString lastError() const;
 
 private:
+    struct CachedStatement {
+        sqlite3_stmt *stmt = nullptr;
+        bool lent = false;
+    };
+    struct TextHash {
+        size_t operator()(const QString &text) const noexcept { return qHash(text); }
+    };
+    static constexpr size_t kMaxCachedStatements = 64;
+
     SqliteConnection(sqlite3 *db, QString path);
+    sqlite3_stmt *compile(const QString &sql);
+
     sqlite3 *m_db;
     QString m_path;
+    // Node-based: the "lent" flags lent statements point at stay where they are.
+    std::unordered_map<QString, CachedStatement, TextHash> m_cache;
 };
