@@ -30,6 +30,13 @@ const QString kSignedInElsewhere = QStringLiteral("其他设备登录");
 const QByteArray kUploadVersion = "1.1.5";
 constexpr qint64 kJpegFullQualityLimit = 2'250'000;
 
+std::optional<QString> storedToken() {
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!defaults.contains(kLoginTokenKey))
+        return std::nullopt;
+    return defaults.string(kLoginTokenKey);
+}
+
 QString &baseHostStorage() {
     static QString host = [] {
         const auto stored = Defaults::get(DefaultsKeys::hostChannelSeletctHost());
@@ -204,8 +211,20 @@ void FNetworkTool::addAuthorization(QNetworkRequest &request, const QString &add
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 }
 
+SignOutGate::Ticket FNetworkTool::signOutTicket(RequestSource source) {
+    return {storedToken(), source == RequestSource::signInPage};
+}
+
+void FNetworkTool::signOutFor(const SignOutGate::Ticket &ticket) {
+    if (SignOutGate::admits(ticket, storedToken()))
+        forceLogout();
+    else
+        logPrint(QStringLiteral("refused reply ignored: its sign-in is no longer current"));
+}
+
 void FNetworkTool::request(const QString &path, HttpMethod method, const QVariantMap &parameters,
-                           FCompletion completion) {
+                           FCompletion completion, RequestSource source) {
+    const SignOutGate::Ticket ticket = signOutTicket(source);
     const QString address = addressFor(path);
     QUrl url(address);
     if (method == HttpMethod::GET && !parameters.isEmpty()) {
@@ -241,18 +260,19 @@ void FNetworkTool::request(const QString &path, HttpMethod method, const QVarian
         reply = m_nam->sendCustomRequest(req, "DELETE", body);
         break;
     }
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address, parameters, completion] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, address, parameters, completion, ticket] {
         reply->deleteLater();
         const ReplyOutcome outcome = readReply(reply);
         handleJSONResponse(outcome.decoded, outcome.error, outcome.httpStatus, false, address, parameters,
-                           completion, false);
+                           completion, false, ticket);
     });
 }
 
 void FNetworkTool::handleJSONResponse(const std::optional<QJsonValue> &decoded, const QString &error,
                                       std::optional<int> httpStatus, bool authLog, const QString &address,
                                       const QVariantMap &parameters, const FCompletion &completion,
-                                      bool silent) {
+                                      bool silent, const std::optional<SignOutGate::Ticket> &ticket) {
+    const SignOutGate::Ticket sentWith = ticket.value_or(signOutTicket());
     if (authLog) {
         logPrint(QStringLiteral("🔐 认证请求完成，HTTP 状态：%1").arg(httpStatus.value_or(0)));
     } else {
@@ -281,7 +301,7 @@ void FNetworkTool::handleJSONResponse(const std::optional<QJsonValue> &decoded, 
         if (silent)
             return;
         if (message.contains(kSignedInElsewhere))
-            forceLogout();
+            signOutFor(sentWith);
         else if (!message.isEmpty())
             toastLater(message);
         return;
@@ -299,7 +319,7 @@ void FNetworkTool::handleJSONResponse(const std::optional<QJsonValue> &decoded, 
     if (!httpStatus)
         networkFailureToastLater();
     else if (*httpStatus == 401)
-        forceLogout();
+        signOutFor(sentWith);
 }
 
 void FNetworkTool::forceLogout() {
@@ -363,21 +383,23 @@ void FNetworkTool::startUpload(const QString &path, QHttpMultiPart *multiPart, c
     for (const QByteArray &name : req.rawHeaderList())
         headers.insert(QString::fromLatin1(name), QString::fromUtf8(req.rawHeader(name)));
 
+    const SignOutGate::Ticket ticket = signOutTicket();
     QNetworkReply *reply = m_nam->post(req, multiPart);
     multiPart->setParent(reply);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, kind, path, headers, parameters, completion] {
+            [this, reply, kind, path, headers, parameters, completion, ticket] {
                 reply->deleteLater();
                 const ReplyOutcome outcome = readReply(reply);
                 handleUploadResponse(kind, outcome.decoded, outcome.error, outcome.httpStatus, path, headers,
-                                     parameters, completion);
+                                     parameters, completion, ticket);
             });
 }
 
 void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJsonValue> &decoded,
                                         const QString &error, std::optional<int> httpStatus,
                                         const QString &path, const QVariantMap &headers,
-                                        const QVariantMap &parameters, const FCompletion &completion) {
+                                        const QVariantMap &parameters, const FCompletion &completion,
+                                        const SignOutGate::Ticket &ticket) {
     const QString rule(68, '=');
     logPrint(rule);
     logPrint(QStringLiteral("url =") + LogMask::maskUrl(path));
@@ -407,7 +429,7 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
             result.message = message;
             if (completion)
                 completion(result);
-            forceLogout();
+            signOutFor(ticket);
             return;
         }
         result.status = FResponseStatus::unusual;
@@ -429,7 +451,7 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
     if (completion)
         completion(result);
     if (httpStatus && *httpStatus == 401)
-        forceLogout();
+        signOutFor(ticket);
     else if (!httpStatus && kind == UploadKind::file)
         networkFailureToastLater();
 }
