@@ -67,6 +67,7 @@ public:
     // Byte count of the picture's TIFF form (uncompressed, 8 bits per sample, RGB or RGBA).
     static qint64 tiffSize(const QImage &image);
 
+    // A request that has not finished within this time (silence or not) fails as if unanswered.
     static constexpr int kRequestTimeoutMs = 20000;
     static constexpr int kToastDelayMs = 250;
 
@@ -94,6 +95,10 @@ public:
 
     QNetworkAccessManager *networkAccessManager() const { return m_nam; }
 
+    // The whole-request deadline of request(); kRequestTimeoutMs unless a test shortens it.
+    void setRequestDeadline(int ms) { m_deadlineMs = ms; }
+    int requestDeadline() const { return m_deadlineMs; }
+
 private:
     enum class UploadKind { image, file };
 
@@ -112,4 +117,5 @@ private:
     void networkFailureToastLater();
 
     QNetworkAccessManager *m_nam;
+    int m_deadlineMs = kRequestTimeoutMs;
 };
