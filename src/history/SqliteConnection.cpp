@@ -8,13 +8,16 @@ constexpr int kCacheKiB = 16 * 1024;
 
 } // namespace
 
-std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QString *error) {
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QString *error,
+                                                         int *errorCode) {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        if (errorCode)
+            *errorCode = rc & 0xff;
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -27,6 +30,8 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QS
         if (error)
             *error = QStringLiteral("cannot switch to WAL: ") +
                      (wal.error().isEmpty() ? wal.text(0) : wal.error());
+        if (errorCode)
+            *errorCode = c->lastErrorCode();
         return nullptr;
     }
     // A long session's lines are sorted in memory rather than in a temporary file.
@@ -113,6 +118,10 @@ qint64 SqliteConnection::lastInsertRowId() const {
 
 int SqliteConnection::changes() const {
     return sqlite3_changes(m_db);
+}
+
+int SqliteConnection::lastErrorCode() const {
+    return sqlite3_errcode(m_db) & 0xff;
 }
 
 QString SqliteConnection::lastError() const {

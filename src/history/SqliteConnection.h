@@ -18,8 +18,10 @@ struct sqlite3;
 // callers serialize access (see DatabaseQueue).
 class SqliteConnection {
 public:
-    // Opens (creating if needed) the file in WAL mode with a busy timeout.
-    static std::unique_ptr<SqliteConnection> open(const QString &path, QString *error);
+    // Opens (creating if needed) the file in WAL mode with a busy timeout. errorCode: SQLite's
+    // primary result code of a failure (SQLITE_NOTADB for a file that is no database).
+    static std::unique_ptr<SqliteConnection> open(const QString &path, QString *error,
+                                                  int *errorCode = nullptr);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection &) = delete;
     SqliteConnection &operator=(const SqliteConnection &) = delete;
@@ -43,6 +45,8 @@ public:
     qint64 lastInsertRowId() const;
     int changes() const;
     QString lastError() const;
+    // SQLite's primary result code of the last failed call.
+    int lastErrorCode() const;
 
 private:
     struct CachedStatement {
