@@ -17,13 +17,16 @@
 #include "app/PictureWiring.h"
 #include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
+#include "history/GRDBDataManager.h"
 #include "home/HomeVC.h"
 #include "platform/crash/CrashReporter.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
 #include "screen/ScreenTanslateTool.h"
 #include "screen/SnipManager.h"
 #include "signin/GuideVC.h"
 #include "signin/LoginVC.h"
+#include "uikit/Toast.h"
 
 namespace {
 AppDelegate *g_delegate = nullptr;
@@ -65,6 +68,11 @@ void AppDelegate::launch() {
     installScreenTranslateHotKey();
     CrashReporter::install();
     addWindowMenuItem();
+    // Stored files the app could not use as they were (a damaged history database): the user
+    // hears of it once, whichever page is showing.
+    NotificationCenter::defaultCenter().addObserver(
+        this, GRDBDataManager::problemNotification(),
+        [](const Notification &n) { showToast(n.userInfo.value(QStringLiteral("message")).toString()); });
 }
 
 void AppDelegate::createWindow(const QSize &size) {

@@ -6,8 +6,10 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include "app/AppDelegate.h"
 #include "core/AppConfig.h"
@@ -18,6 +20,7 @@
 #include "core/JsonFields.h"
 #include "core/LogMask.h"
 #include "core/LogPrint.h"
+#include "core/ReplyLimits.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "platform/defaults/UserDefaults.h"
@@ -30,6 +33,13 @@ const QString kLoginTokenKey = QStringLiteral("login_token");
 const QString kSignedInElsewhere = QStringLiteral("其他设备登录");
 const QByteArray kUploadVersion = "1.1.5";
 constexpr qint64 kJpegFullQualityLimit = 2'250'000;
+
+std::optional<QString> storedToken() {
+    UserDefaults &defaults = UserDefaults::standard();
+    if (!defaults.contains(kLoginTokenKey))
+        return std::nullopt;
+    return defaults.string(kLoginTokenKey);
+}
 
 QString &baseHostStorage() {
     static QString host = [] {
@@ -54,22 +64,76 @@ struct ReplyOutcome {
     std::optional<int> httpStatus;
 };
 
-// A body is decoded whatever the HTTP status; without any HTTP response there is nothing to decode.
-ReplyOutcome readReply(QNetworkReply *reply) {
+// What the client reads of a reply at most: every endpoint answers with a small JSON envelope.
+constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+// Bodies larger than this are decoded on a worker thread, so the window keeps answering.
+constexpr qsizetype kDecodeOnWorkerBytes = 256 * 1024;
+// What the log keeps of a reply body.
+constexpr qsizetype kLoggedBodyChars = 2000;
+
+void fillError(ReplyOutcome &out, QNetworkReply *reply) {
+    if (out.decoded)
+        return;
+    if (reply->error() != QNetworkReply::NoError)
+        out.error = reply->errorString();
+    else
+        out.error =
+            QStringLiteral("The reply could not be read as JSON (HTTP %1)").arg(out.httpStatus.value_or(0));
+}
+
+// Reads a finished reply and hands the outcome to done on the main thread. A body is decoded
+// whatever the HTTP status; without any HTTP response there is nothing to decode. A reply cut
+// off by its limits is a failure; one cut off by the deadline counts as no reply at all.
+void readReply(QNetworkReply *reply, const ReplyLimits *limits, QObject *context,
+               std::function<void(const ReplyOutcome &)> done) {
     ReplyOutcome out;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
         out.httpStatus = status.toInt();
-    if (out.httpStatus)
-        out.decoded = decodeJson(reply->readAll());
-    if (!out.decoded) {
-        if (reply->error() != QNetworkReply::NoError)
-            out.error = reply->errorString();
-        else
-            out.error = QStringLiteral("The reply could not be read as JSON (HTTP %1)")
-                            .arg(out.httpStatus.value_or(0));
+    if (limits->breach() != ReplyLimits::Breach::none) {
+        out.error = limits->describe();
+        if (limits->breach() == ReplyLimits::Breach::deadline)
+            out.httpStatus.reset();
+        done(out);
+        return;
     }
-    return out;
+    if (!out.httpStatus) {
+        fillError(out, reply);
+        done(out);
+        return;
+    }
+    const QByteArray body = reply->read(kMaxReplyBytes + 1);
+    if (body.size() > kMaxReplyBytes) {
+        out.error = QStringLiteral("The reply is larger than %1 bytes and was refused").arg(kMaxReplyBytes);
+        done(out);
+        return;
+    }
+    if (body.size() < kDecodeOnWorkerBytes) {
+        out.decoded = decodeJson(body);
+        fillError(out, reply);
+        done(out);
+        return;
+    }
+    QPointer<QNetworkReply> alive(reply);
+    QtConcurrent::run([body] {
+        return decodeJson(body);
+    }).then(context, [out, alive, done](const std::optional<QJsonValue> &decoded) mutable {
+        out.decoded = decoded;
+        if (!decoded)
+            out.error = alive && alive->error() != QNetworkReply::NoError
+                            ? alive->errorString()
+                            : QStringLiteral("The reply could not be read as JSON (HTTP %1)")
+                                  .arg(out.httpStatus.value_or(0));
+        done(out);
+    });
+}
+
+// A reply body for the log: masked, and cut to a bounded prefix.
+QString loggedBody(const QJsonValue &value) {
+    QString text = LogMask::describe(value);
+    if (text.size() > kLoggedBodyChars)
+        text = text.left(kLoggedBodyChars) + QStringLiteral("… (%1 characters in all)").arg(text.size());
+    return text;
 }
 
 QString variantText(const QVariant &v) {
@@ -205,8 +269,20 @@ void FNetworkTool::addAuthorization(QNetworkRequest &request, const QString &add
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 }
 
+SignOutGate::Ticket FNetworkTool::signOutTicket(RequestSource source) {
+    return {storedToken(), source == RequestSource::signInPage};
+}
+
+void FNetworkTool::signOutFor(const SignOutGate::Ticket &ticket) {
+    if (SignOutGate::admits(ticket, storedToken()))
+        forceLogout();
+    else
+        logPrint(QStringLiteral("refused reply ignored: its sign-in is no longer current"));
+}
+
 void FNetworkTool::request(const QString &path, HttpMethod method, const QVariantMap &parameters,
-                           FCompletion completion) {
+                           FCompletion completion, RequestSource source) {
+    const SignOutGate::Ticket ticket = signOutTicket(source);
     const QString address = addressFor(path);
     QUrl url(address);
     if (method == HttpMethod::GET && !parameters.isEmpty()) {
@@ -242,18 +318,23 @@ void FNetworkTool::request(const QString &path, HttpMethod method, const QVarian
         reply = m_nam->sendCustomRequest(req, "DELETE", body);
         break;
     }
-    connect(reply, &QNetworkReply::finished, this, [this, reply, address, parameters, completion] {
-        reply->deleteLater();
-        const ReplyOutcome outcome = readReply(reply);
-        handleJSONResponse(outcome.decoded, outcome.error, outcome.httpStatus, false, address, parameters,
-                           completion, false);
-    });
+    const ReplyLimits *limits = ReplyLimits::attach(reply, kMaxReplyBytes, m_deadlineMs);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, limits, address, parameters, completion, ticket] {
+                reply->deleteLater();
+                readReply(reply, limits, this,
+                          [this, address, parameters, completion, ticket](const ReplyOutcome &o) {
+                              handleJSONResponse(o.decoded, o.error, o.httpStatus, false, address, parameters,
+                                                 completion, false, ticket);
+                          });
+            });
 }
 
 void FNetworkTool::handleJSONResponse(const std::optional<QJsonValue> &decoded, const QString &error,
                                       std::optional<int> httpStatus, bool authLog, const QString &address,
                                       const QVariantMap &parameters, const FCompletion &completion,
-                                      bool silent) {
+                                      bool silent, const std::optional<SignOutGate::Ticket> &ticket) {
+    const SignOutGate::Ticket sentWith = ticket.value_or(signOutTicket());
     if (authLog) {
         logPrint(QStringLiteral("🔐 认证请求完成，HTTP 状态：%1").arg(httpStatus.value_or(0)));
     } else {
@@ -265,7 +346,7 @@ void FNetworkTool::handleJSONResponse(const std::optional<QJsonValue> &decoded, 
     result.httpStatus = httpStatus;
     if (decoded) {
         if (!authLog)
-            logPrint(QStringLiteral("🍺 result:") + LogMask::describe(*decoded));
+            logPrint(QStringLiteral("🍺 result:") + loggedBody(*decoded));
         const QJsonObject envelope = decoded->toObject();
         const QString message = Lenient::string(envelope, QStringLiteral("message"));
         result.reply = *decoded;
@@ -282,7 +363,7 @@ void FNetworkTool::handleJSONResponse(const std::optional<QJsonValue> &decoded, 
         if (silent)
             return;
         if (message.contains(kSignedInElsewhere))
-            forceLogout();
+            signOutFor(sentWith);
         else if (!message.isEmpty())
             toastLater(message);
         return;
@@ -300,7 +381,7 @@ void FNetworkTool::handleJSONResponse(const std::optional<QJsonValue> &decoded, 
     if (!httpStatus)
         networkFailureToastLater();
     else if (*httpStatus == 401)
-        forceLogout();
+        signOutFor(sentWith);
 }
 
 void FNetworkTool::forceLogout() {
@@ -368,21 +449,27 @@ void FNetworkTool::startUpload(const QString &path, QHttpMultiPart *multiPart, c
     for (const QByteArray &name : req.rawHeaderList())
         headers.insert(QString::fromLatin1(name), QString::fromUtf8(req.rawHeader(name)));
 
+    const SignOutGate::Ticket ticket = signOutTicket();
     QNetworkReply *reply = m_nam->post(req, multiPart);
     multiPart->setParent(reply);
+    // An upload may take long: its reply is bounded in size only.
+    const ReplyLimits *limits = ReplyLimits::attach(reply, kMaxReplyBytes, 0);
     connect(reply, &QNetworkReply::finished, this,
-            [this, reply, kind, path, headers, parameters, completion] {
+            [this, reply, limits, kind, path, headers, parameters, completion, ticket] {
                 reply->deleteLater();
-                const ReplyOutcome outcome = readReply(reply);
-                handleUploadResponse(kind, outcome.decoded, outcome.error, outcome.httpStatus, path, headers,
-                                     parameters, completion);
+                readReply(reply, limits, this,
+                          [this, kind, path, headers, parameters, completion, ticket](const ReplyOutcome &o) {
+                              handleUploadResponse(kind, o.decoded, o.error, o.httpStatus, path, headers,
+                                                   parameters, completion, ticket);
+                          });
             });
 }
 
 void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJsonValue> &decoded,
                                         const QString &error, std::optional<int> httpStatus,
                                         const QString &path, const QVariantMap &headers,
-                                        const QVariantMap &parameters, const FCompletion &completion) {
+                                        const QVariantMap &parameters, const FCompletion &completion,
+                                        const SignOutGate::Ticket &ticket) {
     const QString rule(68, '=');
     logPrint(rule);
     logPrint(QStringLiteral("url =") + LogMask::maskUrl(path));
@@ -393,7 +480,7 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
     FResult result;
     if (decoded) {
         logPrint((kind == UploadKind::image ? QStringLiteral("json =") : QStringLiteral("value =")) +
-                 LogMask::describe(*decoded));
+                 loggedBody(*decoded));
         logPrint(rule);
         const QJsonObject envelope = decoded->toObject();
         const bool ok = kind == UploadKind::image
@@ -412,7 +499,7 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
             result.message = message;
             if (completion)
                 completion(result);
-            forceLogout();
+            signOutFor(ticket);
             return;
         }
         result.status = FResponseStatus::unusual;
@@ -434,7 +521,7 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
     if (completion)
         completion(result);
     if (httpStatus && *httpStatus == 401)
-        forceLogout();
+        signOutFor(ticket);
     else if (!httpStatus && kind == UploadKind::file)
         networkFailureToastLater();
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/SignOutGate.h"
 #include "uikit/Toast.h"
 
 class QHttpMultiPart;
@@ -21,6 +22,9 @@ class QNetworkRequest;
 enum class FResponseStatus { success = 0, unusual = 1, failure = 3 };
 
 enum class HttpMethod { GET, POST, PUT, DELETE };
+
+// Who sends a request: a refusal of the sign-in page's own requests never signs anyone out.
+enum class RequestSource { page, signInPage };
 
 // What a completion receives: the status, the decoded reply (Undefined when none), the message
 // (unusual: the reply's "message"; failure: the error's description) and the HTTP status.
@@ -63,11 +67,12 @@ public:
     // Byte count of the picture's TIFF form (uncompressed, 8 bits per sample, RGB or RGBA).
     static qint64 tiffSize(const QImage &image);
 
+    // A request that has not finished within this time (silence or not) fails as if unanswered.
     static constexpr int kRequestTimeoutMs = 20000;
     static constexpr int kToastDelayMs = 250;
 
     void request(const QString &path, HttpMethod method, const QVariantMap &parameters,
-                 FCompletion completion);
+                 FCompletion completion, RequestSource source = RequestSource::page);
     void uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
                      FCompletion completion);
     void uploadFile(const QString &path, const QByteArray &data, const QString &fileName,
@@ -75,14 +80,24 @@ public:
 
     // Reply handling shared with requesters that send their own requests (authLog/silent true).
     // decoded: the reply body as JSON, nullopt when there was none; error: what went wrong then.
+    // ticket: taken with signOutTicket() when the request was sent; without one the reply is
+    // judged against the sign-in of the moment.
     void handleJSONResponse(const std::optional<QJsonValue> &decoded, const QString &error,
                             std::optional<int> httpStatus, bool authLog, const QString &address,
-                            const QVariantMap &parameters, const FCompletion &completion, bool silent);
+                            const QVariantMap &parameters, const FCompletion &completion, bool silent,
+                            const std::optional<SignOutGate::Ticket> &ticket = std::nullopt);
+
+    // What a request sent now carries for the sign-out decision of its reply.
+    static SignOutGate::Ticket signOutTicket(RequestSource source = RequestSource::page);
 
     // Removes the token and profile, closes the floating subtitle window, shows the sign-in page.
     void forceLogout();
 
     QNetworkAccessManager *networkAccessManager() const { return m_nam; }
+
+    // The whole-request deadline of request(); kRequestTimeoutMs unless a test shortens it.
+    void setRequestDeadline(int ms) { m_deadlineMs = ms; }
+    int requestDeadline() const { return m_deadlineMs; }
 
 private:
     enum class UploadKind { image, file };
@@ -94,9 +109,13 @@ private:
                      UploadKind kind, FCompletion completion);
     void handleUploadResponse(UploadKind kind, const std::optional<QJsonValue> &decoded, const QString &error,
                               std::optional<int> httpStatus, const QString &path, const QVariantMap &headers,
-                              const QVariantMap &parameters, const FCompletion &completion);
+                              const QVariantMap &parameters, const FCompletion &completion,
+                              const SignOutGate::Ticket &ticket);
+    // A refused reply signs out only when the gate admits it (once per signed-in session).
+    void signOutFor(const SignOutGate::Ticket &ticket);
     void toastLater(const QString &message);
     void networkFailureToastLater();
 
     QNetworkAccessManager *m_nam;
+    int m_deadlineMs = kRequestTimeoutMs;
 };

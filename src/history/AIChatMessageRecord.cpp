@@ -1,14 +1,26 @@
 #include "history/AIChatMessageRecord.h"
 
-AIChatMessageRecord AIChatMessageRecord::fromRow(const SqliteStatement &row) {
+namespace {
+
+enum Column { kId, kSessionId, kType, kUserMessage, kResponseText, kIsFinished, kTimeStr };
+const std::array<const char *, 7> kColumnNames{"id",           "sessionId",  "type",   "userMessage",
+                                               "responseText", "isFinished", "timeStr"};
+
+} // namespace
+
+AIChatMessageRecord::Columns AIChatMessageRecord::columns(const SqliteStatement &query) {
+    return query.columnIndexes(kColumnNames);
+}
+
+AIChatMessageRecord AIChatMessageRecord::fromRow(const SqliteStatement &row, const Columns &columns) {
     AIChatMessageRecord r;
-    r.id = row.optionalInt64("id");
-    r.sessionId = row.int64("sessionId");
-    r.type = row.int64("type");
-    r.userMessage = row.text("userMessage");
-    r.responseText = row.text("responseText");
-    r.isFinished = row.int64("isFinished") != 0;
-    r.timeStr = row.real("timeStr");
+    r.id = row.optionalInt64(columns[kId]);
+    r.sessionId = row.int64(columns[kSessionId]);
+    r.type = row.int64(columns[kType]);
+    r.userMessage = row.text(columns[kUserMessage]);
+    r.responseText = row.text(columns[kResponseText]);
+    r.isFinished = row.int64(columns[kIsFinished]) != 0;
+    r.timeStr = row.real(columns[kTimeStr]);
     return r;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 #include "history/SqliteConnection.h"
@@ -18,7 +19,15 @@ struct AIChatMessageRecord {
 
     bool operator==(const AIChatMessageRecord &) const = default;
 
-    static AIChatMessageRecord fromRow(const SqliteStatement &row);
+    // Positions of the record's columns in a query's rows (-1 for a column it lacks), looked up
+    // once per query; fromRow(row, columns) then reads every row by position.
+    using Columns = std::array<int, 7>;
+    static Columns columns(const SqliteStatement &query);
+    static AIChatMessageRecord fromRow(const SqliteStatement &row, const Columns &columns);
+    static AIChatMessageRecord fromRow(const SqliteStatement &row) { return fromRow(row, columns(row)); }
     // Inserts the record as a new row and sets id to the new row id.
     SqlStatus insert(SqliteConnection &db);
 };
+
+// Moved bytewise when a list of records grows.
+Q_DECLARE_TYPEINFO(AIChatMessageRecord, Q_RELOCATABLE_TYPE);

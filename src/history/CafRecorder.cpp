@@ -2,6 +2,12 @@
 
 #include <sndfile.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 int pcmSubtype(int bits) {
     switch (bits) {
@@ -23,7 +29,15 @@ std::unique_ptr<CafRecorder> CafRecorder::create(const QString &path, const Reco
     info.samplerate = settings.sampleRate;
     info.channels = settings.numberOfChannels;
     info.format = SF_FORMAT_CAF | pcmSubtype(settings.encoderBitRate);
-    SNDFILE *file = sf_open(path.toLocal8Bit().constData(), SFM_WRITE, &info);
+    // A recording is the user's own voice: readable by its owner only.
+    const int fd = ::open(path.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return nullptr;
+    }
+    ::fchmod(fd, 0600);
+    SNDFILE *file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!file) {
         if (error)
             *error = QString::fromLocal8Bit(sf_strerror(nullptr));

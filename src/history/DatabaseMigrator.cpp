@@ -2,8 +2,24 @@
 
 #include "core/LogPrint.h"
 
-void DatabaseMigrator::registerMigration(const QString &identifier, const QString &sql) {
-    m_migrations.append({identifier, sql});
+void DatabaseMigrator::registerMigration(const QString &identifier, const QString &sql,
+                                         const QString &table) {
+    m_migrations.append({identifier, sql, table});
+}
+
+SqlResult<bool> DatabaseMigrator::tableExists(SqliteConnection &db, const QString &table) {
+    SqliteStatement q =
+        db.prepare(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?"));
+    q.bind(1, table);
+    switch (q.step()) {
+    case SqliteStatement::Step::Row:
+        return SqlResult<bool>::success(true);
+    case SqliteStatement::Step::Done:
+        return SqlResult<bool>::success(false);
+    case SqliteStatement::Step::Error:
+        break;
+    }
+    return SqlResult<bool>::failure(q.error());
 }
 
 SqlResult<QStringList> DatabaseMigrator::appliedIdentifiers(SqliteConnection &db) {
@@ -26,8 +42,21 @@ SqlStatus DatabaseMigrator::migrate(SqliteConnection &db) const {
     if (!applied.ok())
         return SqlStatus::failure(applied.error());
     for (const Migration &m : m_migrations) {
-        if (applied.value().contains(m.identifier))
+        if (applied.value().contains(m.identifier)) {
+            if (m.table.isEmpty())
+                continue;
+            const SqlResult<bool> exists = tableExists(db, m.table);
+            if (!exists.ok())
+                return SqlStatus::failure(m.identifier + QStringLiteral(": ") + exists.error());
+            if (exists.value())
+                continue;
+            // Recorded as applied, yet its table is gone: make it again.
+            const SqlStatus remade = db.transaction([&] { return db.execute(m.sql); });
+            if (!remade.ok())
+                return SqlStatus::failure(m.identifier + QStringLiteral(": ") + remade.error());
+            logPrint(QStringLiteral("数据库表缺失，已重新创建：") + m.table);
             continue;
+        }
         const SqlStatus done = db.transaction([&] {
             SqlStatus changed = db.execute(m.sql);
             if (!changed.ok())

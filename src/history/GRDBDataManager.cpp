@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sqlite3.h>
+
 #include "core/LogPrint.h"
 #include "history/DatabaseMigrator.h"
+#include "platform/notify/NotificationCenter.h"
 
 namespace {
 
@@ -48,9 +51,12 @@ const char *const kCreateDetails = R"(CREATE TABLE translation_details (
 
 DatabaseMigrator historyMigrator() {
     DatabaseMigrator m;
-    m.registerMigration(QStringLiteral("createAIChatMessages"), QString::fromUtf8(kCreateChat));
-    m.registerMigration(QStringLiteral("createHistoryRecords"), QString::fromUtf8(kCreateHistorys));
-    m.registerMigration(QStringLiteral("createTranslationDetailRecords"), QString::fromUtf8(kCreateDetails));
+    m.registerMigration(QStringLiteral("createAIChatMessages"), QString::fromUtf8(kCreateChat),
+                        QStringLiteral("ai_chat_messages"));
+    m.registerMigration(QStringLiteral("createHistoryRecords"), QString::fromUtf8(kCreateHistorys),
+                        QStringLiteral("historys"));
+    m.registerMigration(QStringLiteral("createTranslationDetailRecords"), QString::fromUtf8(kCreateDetails),
+                        QStringLiteral("translation_details"));
     return m;
 }
 
@@ -60,9 +66,10 @@ double nowSeconds() {
 
 template <typename Record> SqlResult<QList<Record>> collect(SqliteStatement &q) {
     QList<Record> rows;
+    const typename Record::Columns columns = Record::columns(q);
     SqliteStatement::Step s;
     while ((s = q.step()) == SqliteStatement::Step::Row)
-        rows.append(Record::fromRow(q));
+        rows.append(Record::fromRow(q, columns));
     if (s == SqliteStatement::Step::Error)
         return SqlResult<QList<Record>>::failure(q.error());
     return SqlResult<QList<Record>>::success(rows);
@@ -105,6 +112,59 @@ SqlStatus noDatabase() {
     return SqlStatus::failure(QStringLiteral("database not open"));
 }
 
+constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+const char *const kDatabaseCompanions[] = {"", "-wal", "-shm"};
+
+void tellUser(const QString &message) {
+    logPrint(message);
+    NotificationCenter::defaultCenter().post(GRDBDataManager::problemNotification(),
+                                             {{QStringLiteral("message"), message}});
+}
+
+// Empty when the file passes SQLite's quick check, else what the check found.
+QString quickCheckFindings(SqliteConnection &db, bool *damaged) {
+    SqliteStatement q = db.prepare(QStringLiteral("PRAGMA quick_check"));
+    QStringList findings;
+    SqliteStatement::Step step;
+    while ((step = q.step()) == SqliteStatement::Step::Row)
+        findings << q.text(0);
+    if (step == SqliteStatement::Step::Error) {
+        const int code = db.lastErrorCode();
+        *damaged = code == SQLITE_CORRUPT || code == SQLITE_NOTADB;
+        return q.error();
+    }
+    *damaged = findings != QStringList{QStringLiteral("ok")};
+    return *damaged ? findings.join(QStringLiteral("; ")) : QString();
+}
+
+// Moves the damaged file and its journal files aside, owner-only; nothing is deleted.
+bool moveAside(const QString &path, const QString &aside) {
+    bool moved = true;
+    for (const char *suffix : kDatabaseCompanions) {
+        const QString from = path + QLatin1String(suffix);
+        if (!QFileInfo::exists(from))
+            continue;
+        const QString to = aside + QLatin1String(suffix);
+        if (QFile::rename(from, to))
+            QFile::setPermissions(to, kOwnerOnly);
+        else
+            moved = false;
+    }
+    return moved;
+}
+
+// A new database file is made owner-only before SQLite writes to it; its journal files take
+// the same mode.
+void createOwnerOnly(const QString &path) {
+    if (QFileInfo::exists(path))
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.setPermissions(kOwnerOnly);
+        file.close();
+    }
+}
+
 } // namespace
 
 GRDBDataManager &GRDBDataManager::shared() {
@@ -123,18 +183,55 @@ QString GRDBDataManager::defaultDatabasePath() {
     return documents + QStringLiteral("/GRDB/history.sqlite");
 }
 
-void GRDBDataManager::setupDatabase(const QString &databasePath) {
+QString GRDBDataManager::damagedCopyPath(const QString &databasePath, const QDateTime &when) {
+    return databasePath + QStringLiteral(".damaged-") + when.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+}
+
+std::unique_ptr<SqliteConnection> GRDBDataManager::openChecked(const QString &databasePath) {
     const QString folder = QFileInfo(databasePath).absolutePath();
+    const QString cannotSave = QStringLiteral("历史记录无法保存：");
     if (!QDir().mkpath(folder)) {
-        logPrint(QStringLiteral("数据库初始化失败：无法创建目录 ") + folder);
-        return;
+        tellUser(cannotSave + QStringLiteral("无法创建目录 ") + folder);
+        return nullptr;
     }
+    createOwnerOnly(databasePath);
     QString error;
-    std::unique_ptr<SqliteConnection> db = SqliteConnection::open(databasePath, &error);
-    if (!db) {
-        logPrint(QStringLiteral("数据库初始化失败：") + error);
-        return;
+    int code = SQLITE_OK;
+    std::unique_ptr<SqliteConnection> db = SqliteConnection::open(databasePath, &error, &code);
+    bool damaged = !db && (code == SQLITE_CORRUPT || code == SQLITE_NOTADB);
+    if (db) {
+        error = quickCheckFindings(*db, &damaged);
+        if (error.isEmpty())
+            return db;
     }
+    if (!damaged) {
+        const bool writable = QFileInfo(folder).isWritable() &&
+                              (!QFileInfo::exists(databasePath) || QFileInfo(databasePath).isWritable());
+        tellUser(cannotSave + (writable ? error : QStringLiteral("目录 %1 没有写入权限").arg(folder)));
+        return nullptr;
+    }
+    db.reset();
+    const QString aside = damagedCopyPath(databasePath, QDateTime::currentDateTime());
+    logPrint(QStringLiteral("数据库文件已损坏（%1），移至 %2").arg(error, aside));
+    if (!moveAside(databasePath, aside)) {
+        tellUser(cannotSave + QStringLiteral("数据库文件已损坏，且无法移到一旁：") + databasePath);
+        return nullptr;
+    }
+    createOwnerOnly(databasePath);
+    db = SqliteConnection::open(databasePath, &error);
+    if (!db) {
+        tellUser(cannotSave + error);
+        return nullptr;
+    }
+    tellUser(
+        QStringLiteral("历史记录文件已损坏，已另存为 %1，并新建了历史记录").arg(QFileInfo(aside).fileName()));
+    return db;
+}
+
+void GRDBDataManager::setupDatabase(const QString &databasePath) {
+    std::unique_ptr<SqliteConnection> db = openChecked(databasePath);
+    if (!db)
+        return;
     const SqlStatus migrated = historyMigrator().migrate(*db);
     m_queue = std::make_unique<DatabaseQueue>(std::move(db));
     if (!migrated.ok()) {

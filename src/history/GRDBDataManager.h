@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
@@ -32,6 +33,13 @@ public:
     // Documents/GRDB/history.sqlite.
     static QString defaultDatabasePath();
 
+    // Posted (NotificationCenter) when the store could not open its file as it was: the file
+    // was damaged and moved aside (a new one was made), or it cannot be opened at all (a folder
+    // without write permission). userInfo "message" is the text for the user.
+    static QString problemNotification() { return QStringLiteral("GRDBDataManager.problem"); }
+    // Where a damaged file is kept: beside it, with the time it was found.
+    static QString damagedCopyPath(const QString &databasePath, const QDateTime &when);
+
     // Absent when the database could not be opened.
     DatabaseQueue *dbQueue() const { return m_queue.get(); }
 
@@ -63,6 +71,7 @@ public:
 
 private:
     void setupDatabase(const QString &databasePath);
+    std::unique_ptr<SqliteConnection> openChecked(const QString &databasePath);
     QList<TranslationDetailRecord> fetchDetails(qint64 historyId, const char *orderBy);
 
     std::unique_ptr<DatabaseQueue> m_queue;

@@ -1,20 +1,49 @@
 #include "history/HistoryRecord.h"
 
-HistoryRecord HistoryRecord::fromRow(const SqliteStatement &row) {
+namespace {
+
+enum Column {
+    kId,
+    kTitle,
+    kTimeStr,
+    kFileName,
+    kBillType,
+    kSourceLanguage,
+    kResultLanguage,
+    kHistoryFileName,
+    kFileId,
+    kIndex,
+    kCount,
+    kTime,
+    kType
+};
+const std::array<const char *, 13> kColumnNames{
+    "id",       "title",          "timeStr",        "fileName",
+    "billType", "sourceLanguage", "resultLanguage", "historyFileName",
+    "fileId",   "index",          "count",          "time",
+    "type"};
+
+} // namespace
+
+HistoryRecord::Columns HistoryRecord::columns(const SqliteStatement &query) {
+    return query.columnIndexes(kColumnNames);
+}
+
+HistoryRecord HistoryRecord::fromRow(const SqliteStatement &row, const Columns &columns) {
     HistoryRecord r;
-    r.id = row.optionalInt64("id");
-    r.title = row.text("title");
-    r.timeStr = row.real("timeStr");
-    r.fileName = row.text("fileName");
-    r.billType = row.optionalInt64("billType");
-    r.sourceLanguage = row.optionalText("sourceLanguage");
-    r.resultLanguage = row.optionalText("resultLanguage");
-    r.historyFileName = row.optionalText("historyFileName");
-    r.fileId = row.optionalText("fileId");
-    r.index = row.int64("index");
-    r.count = row.int64("count");
-    r.time = row.text("time");
-    r.type = row.int64("type");
+    r.id = row.optionalInt64(columns[kId]);
+    r.title = row.text(columns[kTitle]);
+    r.timeStr = row.real(columns[kTimeStr]);
+    r.fileName = row.text(columns[kFileName]);
+    r.billType = row.optionalInt64(columns[kBillType]);
+    r.sourceLanguage = row.optionalText(columns[kSourceLanguage]);
+    r.resultLanguage = row.optionalText(columns[kResultLanguage]);
+    r.historyFileName = row.optionalText(columns[kHistoryFileName]);
+    r.fileId = row.optionalText(columns[kFileId]);
+    r.index = row.int64(columns[kIndex]);
+    r.count = row.int64(columns[kCount]);
+    r.time = row.text(columns[kTime]);
+    r.type = row.int64(columns[kType]);
     return r;
 }
 

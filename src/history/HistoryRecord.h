@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 #include "history/SqliteConnection.h"
@@ -25,7 +26,15 @@ struct HistoryRecord {
 
     bool operator==(const HistoryRecord &) const = default;
 
-    static HistoryRecord fromRow(const SqliteStatement &row);
+    // Positions of the record's columns in a query's rows (-1 for a column it lacks), looked up
+    // once per query; fromRow(row, columns) then reads every row by position.
+    using Columns = std::array<int, 13>;
+    static Columns columns(const SqliteStatement &query);
+    static HistoryRecord fromRow(const SqliteStatement &row, const Columns &columns);
+    static HistoryRecord fromRow(const SqliteStatement &row) { return fromRow(row, columns(row)); }
     // Inserts the record as a new row (whatever id it carries) and sets id to the new row id.
     SqlStatus insert(SqliteConnection &db);
 };
+
+// Moved bytewise when a list of records grows.
+Q_DECLARE_TYPEINFO(HistoryRecord, Q_RELOCATABLE_TYPE);

@@ -2,13 +2,22 @@
 
 #include <sqlite3.h>
 
-std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QString *error) {
+namespace {
+
+constexpr int kCacheKiB = 16 * 1024;
+
+} // namespace
+
+std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QString *error,
+                                                         int *errorCode) {
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         if (error)
             *error = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
+        if (errorCode)
+            *errorCode = rc & 0xff;
         sqlite3_close_v2(db);
         return nullptr;
     }
@@ -21,8 +30,12 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QS
         if (error)
             *error = QStringLiteral("cannot switch to WAL: ") +
                      (wal.error().isEmpty() ? wal.text(0) : wal.error());
+        if (errorCode)
+            *errorCode = c->lastErrorCode();
         return nullptr;
     }
+    // A long session's lines are sorted in memory rather than in a temporary file.
+    c->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKiB));
     return c;
 }
 
@@ -31,18 +44,38 @@ SqliteConnection::SqliteConnection(sqlite3 *db, QString path)
     , m_path(std::move(path)) {}
 
 SqliteConnection::~SqliteConnection() {
+    for (auto &entry : m_cache)
+        sqlite3_finalize(entry.second.stmt);
     sqlite3_close_v2(m_db);
 }
 
-SqliteStatement SqliteConnection::prepare(const QString &sql) {
+sqlite3_stmt *SqliteConnection::compile(const QString &sql) {
     sqlite3_stmt *stmt = nullptr;
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
-        return SqliteStatement::failed(lastError());
+        return nullptr;
     }
-    return SqliteStatement(m_db, stmt);
+    return stmt;
+}
+
+SqliteStatement SqliteConnection::prepare(const QString &sql) {
+    const auto found = m_cache.find(sql);
+    if (found != m_cache.end() && !found->second.lent) {
+        found->second.lent = true;
+        return SqliteStatement(m_db, found->second.stmt, &found->second.lent);
+    }
+    sqlite3_stmt *stmt = compile(sql);
+    if (!stmt)
+        return SqliteStatement::failed(lastError());
+    if (found != m_cache.end() || m_cache.size() >= kMaxCachedStatements)
+        return SqliteStatement(m_db, stmt);
+    CachedStatement &entry = m_cache[sql];
+    entry.stmt = stmt;
+    entry.lent = true;
+    return SqliteStatement(m_db, stmt, &entry.lent);
 }
 
 SqlStatus SqliteConnection::execute(const QString &sql) {
@@ -85,6 +118,10 @@ qint64 SqliteConnection::lastInsertRowId() const {
 
 int SqliteConnection::changes() const {
     return sqlite3_changes(m_db);
+}
+
+int SqliteConnection::lastErrorCode() const {
+    return sqlite3_errcode(m_db) & 0xff;
 }
 
 QString SqliteConnection::lastError() const {

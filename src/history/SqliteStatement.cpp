@@ -4,9 +4,10 @@
 
 #include <cstring>
 
-SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt)
+SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt, bool *lent)
     : m_db(db)
-    , m_stmt(stmt) {}
+    , m_stmt(stmt)
+    , m_lent(lent) {}
 
 SqliteStatement SqliteStatement::failed(QString error) {
     SqliteStatement s;
@@ -21,9 +22,11 @@ SqliteStatement::~SqliteStatement() {
 SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     : m_db(other.m_db)
     , m_stmt(other.m_stmt)
+    , m_lent(other.m_lent)
     , m_error(std::move(other.m_error)) {
     other.m_db = nullptr;
     other.m_stmt = nullptr;
+    other.m_lent = nullptr;
 }
 
 SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept {
@@ -31,17 +34,26 @@ SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept {
         release();
         m_db = other.m_db;
         m_stmt = other.m_stmt;
+        m_lent = other.m_lent;
         m_error = std::move(other.m_error);
         other.m_db = nullptr;
         other.m_stmt = nullptr;
+        other.m_lent = nullptr;
     }
     return *this;
 }
 
 void SqliteStatement::release() {
-    if (m_stmt)
+    if (m_stmt && m_lent) {
+        // Back to the cache: no open read left behind, no value kept for the next user.
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        *m_lent = false;
+    } else if (m_stmt) {
         sqlite3_finalize(m_stmt);
+    }
     m_stmt = nullptr;
+    m_lent = nullptr;
 }
 
 void SqliteStatement::noteBind(int rc) {

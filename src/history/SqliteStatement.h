@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+#include <cstddef>
 #include <optional>
 
 struct sqlite3;
@@ -10,10 +12,15 @@ struct sqlite3_stmt;
 
 // One prepared statement, finalized when it goes out of scope. Values only ever reach SQL
 // through bind(); never format them into the statement's text.
+//
+// A statement lent out of its connection's cache (see SqliteConnection::prepare) is not
+// finalized but reset, its bindings cleared, and handed back to the cache when it goes out of
+// scope.
 class SqliteStatement {
 public:
     SqliteStatement() = default;
-    SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt);
+    // lent: the cache entry's "in use" flag, cleared when this statement is released.
+    SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt, bool *lent = nullptr);
     // A statement that could not be prepared: every step() reports the error.
     static SqliteStatement failed(QString error);
     ~SqliteStatement();
@@ -49,6 +56,14 @@ public:
     // Columns of the current row, by position or by name. columnIndex gives a name's position
     // (-1 when the name is unknown); an unknown column reads as null.
     int columnIndex(const char *name) const;
+    // The positions of several names at once: look them up once per query, not once per row.
+    template <std::size_t N>
+    std::array<int, N> columnIndexes(const std::array<const char *, N> &names) const {
+        std::array<int, N> out{};
+        for (std::size_t i = 0; i < N; ++i)
+            out[i] = columnIndex(names[i]);
+        return out;
+    }
     bool isNull(int column) const;
     qint64 int64(int column) const;
     double real(int column) const;
@@ -70,5 +85,6 @@ private:
 
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
+    bool *m_lent = nullptr;
     QString m_error;
 };

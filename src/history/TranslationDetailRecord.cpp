@@ -1,17 +1,41 @@
 #include "history/TranslationDetailRecord.h"
 
-TranslationDetailRecord TranslationDetailRecord::fromRow(const SqliteStatement &row) {
+namespace {
+
+enum Column {
+    kId,
+    kHistoryId,
+    kTime,
+    kTimeStr,
+    kSourceText,
+    kResultText,
+    kSourceColor,
+    kResultColor,
+    kStreamID,
+    kAiResultText
+};
+const std::array<const char *, 10> kColumnNames{"id",         "historyId",   "time",        "timeStr",
+                                                "sourceText", "resultText",  "sourceColor", "resultColor",
+                                                "streamID",   "aiResultText"};
+
+} // namespace
+
+TranslationDetailRecord::Columns TranslationDetailRecord::columns(const SqliteStatement &query) {
+    return query.columnIndexes(kColumnNames);
+}
+
+TranslationDetailRecord TranslationDetailRecord::fromRow(const SqliteStatement &row, const Columns &columns) {
     TranslationDetailRecord r{FromRow{}};
-    r.id = row.optionalInt64("id");
-    r.historyId = row.int64("historyId");
-    r.time = row.text("time");
-    r.timeStr = row.real("timeStr");
-    r.sourceText = row.text("sourceText");
-    r.resultText = row.text("resultText");
-    r.sourceColor = row.text("sourceColor");
-    r.resultColor = row.text("resultColor");
-    r.streamID = row.int64("streamID");
-    r.aiResultText = row.text("aiResultText");
+    r.id = row.optionalInt64(columns[kId]);
+    r.historyId = row.int64(columns[kHistoryId]);
+    r.time = row.text(columns[kTime]);
+    r.timeStr = row.real(columns[kTimeStr]);
+    r.sourceText = row.text(columns[kSourceText]);
+    r.resultText = row.text(columns[kResultText]);
+    r.sourceColor = row.text(columns[kSourceColor]);
+    r.resultColor = row.text(columns[kResultColor]);
+    r.streamID = row.int64(columns[kStreamID]);
+    r.aiResultText = row.text(columns[kAiResultText]);
     return r;
 }
 

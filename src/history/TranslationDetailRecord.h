@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 #include "history/CurrentTimeString.h"
@@ -25,7 +26,12 @@ struct TranslationDetailRecord {
 
     bool operator==(const TranslationDetailRecord &) const = default;
 
-    static TranslationDetailRecord fromRow(const SqliteStatement &row);
+    // Positions of the record's columns in a query's rows (-1 for a column it lacks), looked up
+    // once per query; fromRow(row, columns) then reads every row by position.
+    using Columns = std::array<int, 10>;
+    static Columns columns(const SqliteStatement &query);
+    static TranslationDetailRecord fromRow(const SqliteStatement &row, const Columns &columns);
+    static TranslationDetailRecord fromRow(const SqliteStatement &row) { return fromRow(row, columns(row)); }
 
 private:
     // A record about to be read from a row: no current time to format.
@@ -37,3 +43,6 @@ public:
     // Inserts the record as a new row and sets id to the new row id.
     SqlStatus insert(SqliteConnection &db);
 };
+
+// Moved bytewise when a list of records grows.
+Q_DECLARE_TYPEINFO(TranslationDetailRecord, Q_RELOCATABLE_TYPE);

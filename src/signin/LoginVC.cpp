@@ -75,21 +75,25 @@ void LoginVC::viewDidLoad() {
         if (self)
             self->handleContactReply(entries);
     });
-    FNetworkTool::shared().request(QStringLiteral("/api/sysversion/getversion"), HttpMethod::GET, {},
-                                   [self](const FResult &r) {
-                                       if (self)
-                                           self->handleVersionReply(r);
-                                   });
+    FNetworkTool::shared().request(
+        QStringLiteral("/api/sysversion/getversion"), HttpMethod::GET, {},
+        [self](const FResult &r) {
+            if (self)
+                self->handleVersionReply(r);
+        },
+        RequestSource::signInPage);
 }
 
 void LoginVC::requestImageCode() {
     num = PasswordSignInRules::imageCodeNumNow();
     QPointer<LoginVC> self(this);
-    FNetworkTool::shared().request(QStringLiteral("/api/Member/GetNewCode"), HttpMethod::GET,
-                                   {{QStringLiteral("num"), num}}, [self](const FResult &r) {
-                                       if (self)
-                                           self->handleImageCode(r);
-                                   });
+    FNetworkTool::shared().request(
+        QStringLiteral("/api/Member/GetNewCode"), HttpMethod::GET, {{QStringLiteral("num"), num}},
+        [self](const FResult &r) {
+            if (self)
+                self->handleImageCode(r);
+        },
+        RequestSource::signInPage);
 }
 
 void LoginVC::handleImageCode(const FResult &reply) {
@@ -215,13 +219,15 @@ void LoginVC::loginWithPassword(const QString &validate) {
     }
     showWaiting(QStringLiteral("登录中..."));
     QPointer<LoginVC> self(this);
-    FNetworkTool::shared().request(QStringLiteral("/api/Member/NewLogin"), HttpMethod::POST,
-                                   PasswordSignInRules::newLoginBody(account, password, validate),
-                                   [self, account, password](const FResult &r) {
-                                       hideWaiting();
-                                       if (self)
-                                           self->handleLoginReply(r, account, password);
-                                   });
+    FNetworkTool::shared().request(
+        QStringLiteral("/api/Member/NewLogin"), HttpMethod::POST,
+        PasswordSignInRules::newLoginBody(account, password, validate),
+        [self, account, password](const FResult &r) {
+            hideWaiting();
+            if (self)
+                self->handleLoginReply(r, account, password);
+        },
+        RequestSource::signInPage);
 }
 
 void LoginVC::handleLoginReply(const FResult &reply, const QString &account, const QString &password) {

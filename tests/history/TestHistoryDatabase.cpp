@@ -334,6 +334,49 @@ private Q_SLOTS:
         QCOMPARE(db.fetchDetailsByTime(id).size(), 400);
     }
 
+    // A statement handed back to its connection's cache keeps no bound value and no open read,
+    // and the same text used twice at once gives two statements.
+    void cachedStatementsComeBackClean() {
+        const QString path = freshPath();
+        GRDBDataManager db(path);
+        GRDBDataManager other(path);
+        const qint64 id = db.insertHistory(session("a", 1)).value();
+        for (int i = 0; i < 3; ++i)
+            db.insertDetail(line(id, 0, i, QString::number(i)));
+        const QString count = "SELECT count(*) FROM translation_details WHERE historyId = ?";
+        struct Seen {
+            qint64 outer = -1, inner = -1, again = -1;
+            int cachedBefore = 0, cachedAfter = 0;
+        } seen;
+        db.dbQueue()->read([&](SqliteConnection &c) {
+            seen.cachedBefore = c.cachedStatementCount();
+            {
+                SqliteStatement outer = c.prepare(count);
+                outer.bind(1, id);
+                SqliteStatement inner = c.prepare(count); // still in use: a statement of its own
+                inner.bind(1, id + 1);
+                outer.step();
+                inner.step();
+                seen.outer = outer.int64(0);
+                seen.inner = inner.int64(0);
+                SqliteStatement rows = c.prepare("SELECT * FROM translation_details");
+                rows.step(); // left mid-way
+            }
+            seen.cachedAfter = c.cachedStatementCount();
+            SqliteStatement again = c.prepare(count); // unbound: matches nothing
+            again.step();
+            seen.again = again.int64(0);
+            return sqlOk();
+        });
+        QCOMPARE(seen.outer, qint64(3));
+        QCOMPARE(seen.inner, qint64(0));
+        QCOMPARE(seen.again, qint64(0)); // the old binding is gone
+        QCOMPARE(seen.cachedAfter, seen.cachedBefore + 2);
+        // The statement left mid-way holds no read: a line written meanwhile is seen.
+        QVERIFY(other.insertDetail(line(id, 0, 9, "other")));
+        QCOMPARE(db.fetchDetailsByTime(id).size(), 4);
+    }
+
     void writerKilledMidTransactionLeavesReadableDatabase() {
         const QString path = freshPath();
         QProcess child;

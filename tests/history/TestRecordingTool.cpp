@@ -85,6 +85,7 @@ private Q_SLOTS:
         QCOMPARE(f.info.samplerate, 44100);
         QCOMPARE(f.info.channels, 2);
         QCOMPARE(f.samples, first + second);
+        QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions()); // owner only
         QCOMPARE(tool.recordingURL("1718000000"), std::optional(QUrl::fromLocalFile(path)));
 
         // A meeting's name keeps its decimal point.

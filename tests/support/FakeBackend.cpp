@@ -94,6 +94,7 @@ void FakeBackend::setHandler(const QString &path, Handler handler) {
 
 void FakeBackend::clearReplies() {
     m_handlers.clear();
+    m_fallback = nullptr;
 }
 
 QList<FakeBackend::Request> FakeBackend::requestsTo(const QString &path) const {
@@ -145,9 +146,9 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
     Q_EMIT requestReceived(rec.path);
 
     const auto it = m_handlers.constFind(rec.path);
-    if (it == m_handlers.constEnd())
+    if (it == m_handlers.constEnd() && !m_fallback)
         return false; // -> missingHandler
-    const Reply reply = it.value()(rec);
+    const Reply reply = it == m_handlers.constEnd() ? m_fallback(rec) : it.value()(rec);
     if (reply.hang) {
         m_hanging.append(socket);
         return true;

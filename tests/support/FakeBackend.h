@@ -63,6 +63,8 @@ public:
                   const QByteArray &contentType = "application/json");
     void hang(const QString &path);
     void setHandler(const QString &path, Handler handler);
+    // Answers every path that has no reply of its own (a backend refusing everything).
+    void setFallback(Handler handler) { m_fallback = std::move(handler); }
     void clearReplies();
 
     static QJsonObject envelope(bool ok, const QString &message, const QJsonValue &result);
@@ -82,6 +84,7 @@ protected:
 private:
     quint16 m_port = 0;
     QHash<QString, Handler> m_handlers;
+    Handler m_fallback;
     QList<Request> m_requests;
     QList<QPointer<QTcpSocket>> m_hanging;
 };

@@ -1,0 +1,84 @@
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "HostileHttpServer.h"
+#include "NetFixture.h"
+#include "support/StderrCapture.h"
+#include "support/TestRegistry.h"
+
+namespace {
+
+constexpr qint64 kHugeBody = 50 * 1024 * 1024;
+constexpr qint64 kLogBudget = 64 * 1024; // the log of one call, whatever its reply
+
+} // namespace
+
+class TestHostileReplies : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // A 50 MB reply is refused as a failure once the client has read a few MB of it (socket
+    // buffers let the server write some more), and the
+    // log holds no more than a bounded prefix.
+    void hugeReplyIsRefused_data() {
+        QTest::addColumn<bool>("announceLength");
+        QTest::newRow("Content-Length announced") << true;
+        QTest::newRow("no Content-Length") << false;
+    }
+    void hugeReplyIsRefused() {
+        QFETCH(bool, announceLength);
+        NetFixture f;
+        HostileHttpServer server;
+        server.bodyBytes = kHugeBody;
+        server.announceLength = announceLength;
+        StderrCapture log;
+        const FResult r = f.request(server.url());
+        const QByteArray logged = log.text();
+        QCOMPARE(r.status, FResponseStatus::failure);
+        QVERIFY(r.message && r.message->contains("larger than"));
+        QVERIFY2(server.sentBytes < kHugeBody / 2, QByteArray::number(server.sentBytes).constData());
+        QVERIFY2(logged.size() < kLogBudget, QByteArray::number(logged.size()).constData());
+        f.settle();
+        QCOMPARE(f.completions, 1);
+    }
+
+    // A large reply within the limit is decoded (away from the main thread) and delivered whole;
+    // the log keeps only its beginning.
+    void largeReplyWithinTheLimitArrivesWhole() {
+        NetFixture f;
+        const QString big(3 * 1024 * 1024, QChar('x'));
+        f.backend.replySuccess("/api/big", big);
+        StderrCapture log;
+        const FResult r = f.request("/api/big");
+        const QByteArray logged = log.text();
+        QVERIFY(r.isSuccess());
+        QCOMPARE(r.result().toString().size(), big.size());
+        QVERIFY2(logged.size() < kLogBudget, QByteArray::number(logged.size()).constData());
+        QVERIFY(logged.contains("characters in all"));
+    }
+
+    // A server that never stops trickling bytes cannot keep a request open: the deadline covers
+    // the whole request, and the user hears of a failed connection.
+    void tricklingReplyMeetsTheDeadline() {
+        NetFixture f;
+        HostileHttpServer server;
+        server.trickleMs = 50;
+        FNetworkTool &tool = FNetworkTool::shared();
+        const int saved = tool.requestDeadline();
+        tool.setRequestDeadline(400);
+        QElapsedTimer clock;
+        clock.start();
+        const FResult r = f.request(server.url());
+        tool.setRequestDeadline(saved);
+        QCOMPARE(r.status, FResponseStatus::failure);
+        QVERIFY(!r.httpStatus);
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(server.sentBytes > 0); // the server was still sending
+        f.settle();
+        QCOMPARE(f.completions, 1);
+        QCOMPARE(f.toasts.size(), 1);
+        QCOMPARE(f.toasts.first().text, QString("网络连接失败"));
+    }
+};
+
+VELQO_TEST(TestHostileReplies)
+#include "TestHostileReplies.moc"
