@@ -6,7 +6,7 @@
 //
 // Reports the CPU the process spends per minute of session, the growth of its resident memory
 // over the session, and how long the UI thread is busy with one event (p99 and longest), with
-// the targets beside them.
+// the targets beside them. Exits 1 when a target is missed, 2 when the run measured nothing.
 //
 //   bench_live_page [--minutes M] [--speed S]      (defaults: 60 minutes, 30 × real time)
 // The page logs every step to stderr; run it with 2>/dev/null to see the report alone.
@@ -64,12 +64,16 @@ double percentile(std::vector<double> v, double p) {
 }
 
 // Times every event the UI thread delivers at the outermost level: how long the thread is
-// busy before it can draw or take input again.
+// busy before it can draw or take input again. Events of other threads (the engine's, Qt's
+// own) pass untimed; the depth and the list are the UI thread's alone, and the switch that
+// starts and stops recording is atomic.
 class TimedApplication : public QApplication {
 public:
     using QApplication::QApplication;
     bool notify(QObject *receiver, QEvent *event) override {
-        if (m_depth++ > 0 || !m_recording) {
+        if (QThread::currentThread() != thread())
+            return QApplication::notify(receiver, event);
+        if (m_depth++ > 0 || !m_recording.load(std::memory_order_relaxed)) {
             const bool handled = QApplication::notify(receiver, event);
             --m_depth;
             return handled;
@@ -82,13 +86,12 @@ public:
         return handled;
     }
     void setRecording(bool on) { m_recording = on; }
-    std::vector<double> frames;
+    std::vector<double> frames; // UI thread
 
 private:
-    int m_depth = 0;
-    bool m_recording = false;
+    int m_depth = 0; // UI thread
+    std::atomic<bool> m_recording{false};
 };
-
 
 } // namespace
 
@@ -209,19 +212,27 @@ int main(int argc, char **argv) {
     const double p99 = percentile(app.frames, 0.99);
     const double longest = app.frames.empty() ? 0 : *std::max_element(app.frames.begin(), app.frames.end());
 
+    const bool memoryMet = growthPerHour < kMemoryTargetMbPerHour;
+    const bool frameMet = !app.frames.empty() && p99 < kFrameTargetMs;
+    const bool measured = sent.load() == results && !cpuPerMinute.empty() && !app.frames.empty();
     std::printf(
-        "live page: %.0f minutes of session at %.0fx real time (%lld results, %lld rows), %.1f s wall\n",
-        minutes, speed, qlonglong(sent.load()), qlonglong(page->rows.dataArr.size()),
+        "live page: %.0f minutes of session at %.0fx real time (%lld of %lld results, %lld rows), %.1f s wall\n",
+        minutes, speed, qlonglong(sent.load()), qlonglong(results), qlonglong(page->rows.dataArr.size()),
         double(wall.elapsed()) / 1000.0);
-    std::printf("  CPU per minute of session: mean %.3f s, max %.3f s (%.1f %% of one core in real time)\n",
-                cpuMean, cpuMax, cpuMean / 60.0 * 100.0);
+    std::printf("  CPU per minute of session: mean %.3f s, max %.3f s over %zu minutes (%.1f %% of one core in real time)\n",
+                cpuMean, cpuMax, cpuPerMinute.size(), cpuMean / 60.0 * 100.0);
     std::printf("  resident memory: %.1f MB at start, %.1f MB after the first minute, %.1f MB at the end\n",
                 rssAtStart, rssAfterFirstMinute, rssAtEnd);
     std::printf("  memory growth: %.1f MB per hour   (target < %.0f MB per hour: %s)\n", growthPerHour,
-                kMemoryTargetMbPerHour, growthPerHour < kMemoryTargetMbPerHour ? "met" : "MISSED");
+                kMemoryTargetMbPerHour, memoryMet ? "met" : "MISSED");
     std::printf(
         "  UI thread, one event: p99 %.2f ms, longest %.2f ms over %zu events   (target p99 < %.0f ms: %s)\n",
-        p99, longest, app.frames.size(), kFrameTargetMs, p99 < kFrameTargetMs ? "met" : "MISSED");
+        p99, longest, app.frames.size(), kFrameTargetMs,
+        app.frames.empty() ? "NOT MEASURED" : frameMet ? "met" : "MISSED");
     delete page;
-    return 0;
+    if (!measured) {
+        std::printf("live page: FAILED, the run measured nothing (no results, minutes or UI events)\n");
+        return 2;
+    }
+    return memoryMet && frameMet ? 0 : 1;
 }
