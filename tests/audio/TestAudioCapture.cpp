@@ -67,13 +67,13 @@ private Q_SLOTS:
         player.stop();
 
         QVERIFY(log.allOfSize(640));
-        // Resampled through the 48 kHz stereo sink and back, the tone keeps its power: -9 dB on
-        // PulseAudio, which averages the two channels into one; 3 dB more on PipeWire, which
-        // mixes them down keeping the power of unrelated channels.
+        // Resampled through the 48 kHz stereo sink and back, the tone keeps its power (-9 dB) on
+        // both servers: the stream averages the two channels itself, where PipeWire's own
+        // mix-down would add 3 dB.
         double loudest = -1000;
         for (const QByteArray &c : log.chunks())
             loudest = std::max(loudest, VoiceLevelMeter::averagePowerDb(c));
-        QVERIFY2(loudest > -12 && loudest < -4.5, qPrintable(QString::number(loudest)));
+        QVERIFY2(loudest > -12 && loudest < -6, qPrintable(QString::number(loudest)));
         QVERIFY2(levelDuringTone > 60 && levelDuringTone < 90, qPrintable(QString::number(levelDuringTone)));
     }
 
