@@ -6,7 +6,7 @@
 //
 // Reports the CPU the process spends per minute of session, the growth of its resident memory
 // over the session, and how long the UI thread is busy with one event (p99 and longest), with
-// the targets beside them.
+// the targets beside them. Exits 1 when a target is missed, 2 when the run measured nothing.
 //
 //   bench_live_page [--minutes M] [--speed S]      (defaults: 60 minutes, 30 × real time)
 // The page logs every step to stderr; run it with 2>/dev/null to see the report alone.
@@ -81,5 +81,9 @@ int main(int argc, char **argv) {
                 pace.minutes, pace.speed, qlonglong(run.sent), qlonglong(page->rows.dataArr.size()), run.wallSeconds);
     reportSession(app, pace, run, "session");
     delete page;
-    return 0;
+    if (!measured) {
+        std::printf("live page: FAILED, the run measured nothing (no results, minutes or UI events)\n");
+        return 2;
+    }
+    return memoryMet && frameMet ? 0 : 1;
 }

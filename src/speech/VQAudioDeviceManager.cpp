@@ -1,5 +1,8 @@
 #include "speech/VQAudioDeviceManager.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include "core/LogPrint.h"
 #include "core/VQGlobalOptionManager.h"
 #include "platform/audio/PulseAudioSystem.h"
@@ -7,6 +10,7 @@
 
 namespace {
 const QString kCombineModule = QStringLiteral("module-combine-sink");
+constexpr int kSettleMs = 2000;
 const QString kNoRouteDevice = QStringLiteral("❌ 未找到可用于系统声音识别的虚拟声卡或播放设备");
 
 bool userChoseMicrophone() {
@@ -138,10 +142,31 @@ bool VQAudioDeviceManager::switchToMicrophone() {
 std::optional<CombineSinkComposition> VQAudioDeviceManager::compositionOf(const AudioDevice &sink) {
     if (!sink.isCombineSink())
         return std::nullopt;
-    const AudioResult<QString> arguments = system_->moduleArguments(sink.ownerModule);
-    if (!arguments)
+    const AudioResult<AudioModule> module = system_->module(sink.ownerModule);
+    const AudioResult<QList<AudioPlaybackStream>> streams = system_->playbackStreams();
+    const AudioResult<QList<AudioDevice>> sinks = system_->sinks();
+    if (!module || module->name != kCombineModule || !streams || !sinks)
         return std::nullopt;
-    return CombineSinkComposition::fromModuleArguments(*arguments);
+    // The arguments say what was asked for and whether drift correction was turned off; the
+    // outputs are those the module's own streams really play into (an output named in the
+    // arguments that went away, or never came, is not one). Kept in the arguments' order.
+    CombineSinkComposition composition = CombineSinkComposition::fromModuleArguments(module->arguments);
+    QStringList playedInto;
+    for (const AudioPlaybackStream &stream : *streams) {
+        if (stream.ownerModule != module->index)
+            continue;
+        for (const AudioDevice &s : *sinks) {
+            if (s.index == stream.sink)
+                playedInto << s.name;
+        }
+    }
+    QStringList outputs;
+    for (const QString &name : composition.outputs) {
+        if (playedInto.removeOne(name))
+            outputs << name;
+    }
+    composition.outputs = outputs + playedInto;
+    return composition;
 }
 
 std::optional<QString> VQAudioDeviceManager::playbackUIDFor(const AudioDevice &defaultOutput,
@@ -194,7 +219,21 @@ std::optional<VQAudioDeviceManager::SystemAudioRoute> VQAudioDeviceManager::make
 AudioStatus VQAudioDeviceManager::loadMultiOutput(const CombineSinkComposition &composition) {
     const AudioResult<uint32_t> module =
         system_->loadModule(kCombineModule, composition.moduleArguments(kMultiOutputUID, kMultiOutputName));
-    return module ? AudioStatus::success() : module.status;
+    if (!module)
+        return module.status;
+    // PulseAudio has the sink and its streams in place when the load returns; PipeWire's pulse
+    // server adds them as its graph settles. Wait a bounded time until they show; whatever
+    // shows then is checked by the caller.
+    QDeadlineTimer settled(kSettleMs);
+    while (!settled.hasExpired()) {
+        const std::optional<AudioDevice> sink = system_->sinkNamed(kMultiOutputUID);
+        const std::optional<CombineSinkComposition> current =
+            sink && sink->ownerModule == *module ? compositionOf(*sink) : std::nullopt;
+        if (current && current->outputs.size() >= composition.outputs.size())
+            break;
+        QThread::msleep(10);
+    }
+    return AudioStatus::success();
 }
 
 VQAudioDeviceManager::MultiOutput

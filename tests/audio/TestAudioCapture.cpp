@@ -67,7 +67,9 @@ private Q_SLOTS:
         player.stop();
 
         QVERIFY(log.allOfSize(640));
-        // Resampled through the 48 kHz stereo sink and back, the tone keeps its power.
+        // Resampled through the 48 kHz stereo sink and back, the tone keeps its power (-9 dB) on
+        // both servers: the stream averages the two channels itself, where PipeWire's own
+        // mix-down would add 3 dB.
         double loudest = -1000;
         for (const QByteArray &c : log.chunks())
             loudest = std::max(loudest, VoiceLevelMeter::averagePowerDb(c));

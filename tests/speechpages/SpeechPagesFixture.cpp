@@ -87,7 +87,7 @@ MicrophoneTone::MicrophoneTone() {
     bool madeDefault = false;
     m_ready =
         m_pulse.loadNullSink(air, QStringLiteral("MicAir")) != UINT32_MAX &&
-        m_pulse.loadModule(QStringLiteral("module-sine"), {"sink=" + air, "frequency=440"}) != UINT32_MAX &&
+        m_tone.play(PulseFixture::tone(440, 60000), 16000, 1, air).ok() &&
         m_pulse.loadInput(kSourceName, QStringLiteral("Test Microphone"), QStringLiteral("microphone"),
                           air + QStringLiteral(".monitor")) != UINT32_MAX;
     if (m_ready)

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "platform/audio/PcmPlayer.h"
 #include "support/AsrStandIn.h"
 #include "support/FakeBackend.h"
 #include "support/FakeSpeechService.h"
@@ -16,8 +17,8 @@
 class SpeechFeaturePage;
 
 // A microphone for the pages' sessions in the private sound server of scripts/test: a null
-// sink that a sine tone plays into, and a microphone input recording its monitor, made the
-// default input. Removed again, with the defaults put back, when destroyed.
+// sink that a sine tone (a minute long) plays into, and a microphone input recording its
+// monitor, made the default input. Removed again, with the defaults put back, when destroyed.
 class MicrophoneTone {
 public:
     MicrophoneTone();
@@ -30,6 +31,7 @@ public:
 
 private:
     PulseFixture m_pulse;
+    PcmPlayer m_tone; // the server's own tone generator is PulseAudio's only
     bool m_ready = false;
 };
 

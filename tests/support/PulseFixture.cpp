@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "support/TestHelpers.h"
+
 PulseFixture::PulseFixture()
     : originalSink_(defaultSink())
     , originalSource_(defaultSource()) {}
@@ -18,8 +20,15 @@ QString PulseFixture::pactl(const QStringList &args, bool *ok) {
     QProcess p;
     p.start(QStringLiteral("pactl"), args);
     const bool finished = p.waitForFinished(10000);
+    const bool succeeded = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (ok)
-        *ok = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        *ok = succeeded;
+    // PipeWire's session manager takes a new default a moment after pactl returns; the test
+    // goes on once the server reports it, as it does at once on PulseAudio.
+    if (succeeded && args.size() == 2 && args.at(0).startsWith(QLatin1String("set-default-"))) {
+        const QString get = QString(args.at(0)).replace(QLatin1String("set-"), QLatin1String("get-"));
+        TestHelpers::waitUntil([&] { return pactl({get}).trimmed() == args.at(1); }, 3000);
+    }
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

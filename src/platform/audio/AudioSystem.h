@@ -23,7 +23,9 @@ public:
     virtual AudioStatus setDefaultSource(const QString &name) = 0;
     virtual AudioResult<uint32_t> loadModule(const QString &module, const QString &arguments) = 0;
     virtual AudioStatus unloadModule(uint32_t index) = 0;
-    virtual AudioResult<QString> moduleArguments(uint32_t index) = 0;
+    virtual AudioResult<AudioModule> module(uint32_t index) = 0;
+    // Every stream playing into a sink (sink inputs), e.g. those of a combined output.
+    virtual AudioResult<QList<AudioPlaybackStream>> playbackStreams() = 0;
     virtual AudioStatus setSourceVolume(const QString &name, double volume) = 0;
 
     // Lookups over the current lists (absent when missing or unreadable).

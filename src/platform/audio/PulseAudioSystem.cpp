@@ -1,5 +1,8 @@
 #include "platform/audio/PulseAudioSystem.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include "core/LogPrint.h"
 #include "platform/audio/PulseConnection.h"
 #include "platform/audio/PulseIntrospect.h"
@@ -49,12 +52,40 @@ AudioResult<AudioDefaults> PulseAudioSystem::defaults() {
     return withConnection([&](PulseConnection &c) { return PulseIntrospect::defaults(c); });
 }
 
+namespace {
+// PulseAudio reports a new default as soon as it acknowledges setting it; PipeWire's pulse
+// server acknowledges at once but reports the new default only once its session manager has
+// chosen it. Waits, bounded, until the server reports what was set, so that every caller sees
+// one behaviour; a default the server has not taken by then is left to it.
+constexpr int kDefaultSettleMs = 1000;
+
+template <typename Reported> void awaitDefault(PulseConnection &c, const QString &name, Reported reported) {
+    QDeadlineTimer settled(kDefaultSettleMs);
+    while (!settled.hasExpired()) {
+        const AudioResult<AudioDefaults> now = PulseIntrospect::defaults(c);
+        if (!now || reported(*now) == name)
+            return;
+        QThread::msleep(5);
+    }
+}
+} // namespace
+
 AudioStatus PulseAudioSystem::setDefaultSink(const QString &name) {
-    return withConnection([&](PulseConnection &c) { return PulseIntrospect::setDefaultSink(c, name); });
+    return withConnection([&](PulseConnection &c) {
+        const AudioStatus st = PulseIntrospect::setDefaultSink(c, name);
+        if (st.ok())
+            awaitDefault(c, name, [](const AudioDefaults &d) { return d.sink; });
+        return st;
+    });
 }
 
 AudioStatus PulseAudioSystem::setDefaultSource(const QString &name) {
-    return withConnection([&](PulseConnection &c) { return PulseIntrospect::setDefaultSource(c, name); });
+    return withConnection([&](PulseConnection &c) {
+        const AudioStatus st = PulseIntrospect::setDefaultSource(c, name);
+        if (st.ok())
+            awaitDefault(c, name, [](const AudioDefaults &d) { return d.source; });
+        return st;
+    });
 }
 
 AudioResult<uint32_t> PulseAudioSystem::loadModule(const QString &module, const QString &arguments) {
@@ -66,8 +97,12 @@ AudioStatus PulseAudioSystem::unloadModule(uint32_t index) {
     return withConnection([&](PulseConnection &c) { return PulseIntrospect::unloadModule(c, index); });
 }
 
-AudioResult<QString> PulseAudioSystem::moduleArguments(uint32_t index) {
-    return withConnection([&](PulseConnection &c) { return PulseIntrospect::moduleArguments(c, index); });
+AudioResult<AudioModule> PulseAudioSystem::module(uint32_t index) {
+    return withConnection([&](PulseConnection &c) { return PulseIntrospect::module(c, index); });
+}
+
+AudioResult<QList<AudioPlaybackStream>> PulseAudioSystem::playbackStreams() {
+    return withConnection([&](PulseConnection &c) { return PulseIntrospect::playbackStreams(c); });
 }
 
 AudioStatus PulseAudioSystem::setSourceVolume(const QString &name, double volume) {

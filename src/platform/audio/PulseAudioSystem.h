@@ -25,7 +25,8 @@ public:
     AudioStatus setDefaultSource(const QString &name) override;
     AudioResult<uint32_t> loadModule(const QString &module, const QString &arguments) override;
     AudioStatus unloadModule(uint32_t index) override;
-    AudioResult<QString> moduleArguments(uint32_t index) override;
+    AudioResult<AudioModule> module(uint32_t index) override;
+    AudioResult<QList<AudioPlaybackStream>> playbackStreams() override;
     AudioStatus setSourceVolume(const QString &name, double volume) override;
 
     // Connects when needed; the reason when the server cannot be reached.

@@ -42,29 +42,37 @@ AudioDevice fromInfo(const pa_source_info &i) {
     return d;
 }
 
+AudioModule fromInfo(const pa_module_info &i) {
+    return AudioModule{i.index, text(i.name), text(i.argument)};
+}
+
+AudioPlaybackStream fromInfo(const pa_sink_input_info &i) {
+    return AudioPlaybackStream{i.index, i.sink, i.owner_module};
+}
+
 // Collects the entries of a list query; the final call (eol) wakes the waiter.
-struct ListCall {
+template <typename Item> struct ListCall {
     explicit ListCall(PulseConnection *c)
         : connection(c) {}
     PulseConnection *connection;
-    QList<AudioDevice> devices;
+    QList<Item> items;
     bool failed = false;
 };
 
-template <typename Info> void onInfo(pa_context *, const Info *info, int eol, void *userdata) {
-    auto *call = static_cast<ListCall *>(userdata);
+template <typename Item, typename Info> void onInfo(pa_context *, const Info *info, int eol, void *userdata) {
+    auto *call = static_cast<ListCall<Item> *>(userdata);
     if (eol < 0)
         call->failed = true;
     else if (info)
-        call->devices << fromInfo(*info);
+        call->items << fromInfo(*info);
     if (eol)
         call->connection->signal();
 }
 
-// Runs one list query: start(context, callback, userdata) returns the operation.
-template <typename Start>
-AudioResult<QList<AudioDevice>> runList(PulseConnection &c, const QString &what, Start start) {
-    ListCall call(&c);
+// Runs one list query: start(context, call) returns the operation.
+template <typename Item, typename Start>
+AudioResult<QList<Item>> runList(PulseConnection &c, const QString &what, Start start) {
+    ListCall<Item> call(&c);
     PulseConnection::Locker lock(c);
     if (!c.isReadyLocked())
         return c.lastErrorLocked();
@@ -73,10 +81,10 @@ AudioResult<QList<AudioDevice>> runList(PulseConnection &c, const QString &what,
         return st;
     if (call.failed)
         return c.lastErrorLocked();
-    return call.devices;
+    return call.items;
 }
 
-AudioResult<AudioDevice> single(AudioResult<QList<AudioDevice>> r) {
+template <typename Item> AudioResult<Item> single(AudioResult<QList<Item>> r) {
     if (!r)
         return r.status;
     if (r->isEmpty())
@@ -90,7 +98,6 @@ struct SuccessCall {
     PulseConnection *connection;
     int success = 0;
     uint32_t index = PA_INVALID_INDEX;
-    QString argument;
 };
 
 void onSuccess(pa_context *, int success, void *userdata) {
@@ -113,29 +120,44 @@ AudioStatus runCommand(PulseConnection &c, const QString &what, SuccessCall &cal
 } // namespace
 
 AudioResult<QList<AudioDevice>> sinks(PulseConnection &c) {
-    return runList(c, QStringLiteral("Listing outputs"), [](pa_context *ctx, ListCall *call) {
-        return pa_context_get_sink_info_list(ctx, &onInfo<pa_sink_info>, call);
-    });
+    AudioResult<QList<AudioDevice>> list = runList<AudioDevice>(
+        c, QStringLiteral("Listing outputs"), [](pa_context *ctx, ListCall<AudioDevice> *call) {
+            return pa_context_get_sink_info_list(ctx, &onInfo<AudioDevice, pa_sink_info>, call);
+        });
+    if (!list)
+        return list;
+    const AudioResult<QList<AudioModule>> loaded = modules(c);
+    if (!loaded)
+        return loaded.status;
+    for (AudioDevice &d : *list.value) {
+        for (const AudioModule &m : *loaded) {
+            if (m.index == d.ownerModule)
+                d.ownerModuleName = m.name;
+        }
+    }
+    return list;
 }
 
 AudioResult<QList<AudioDevice>> sources(PulseConnection &c) {
-    return runList(c, QStringLiteral("Listing inputs"), [](pa_context *ctx, ListCall *call) {
-        return pa_context_get_source_info_list(ctx, &onInfo<pa_source_info>, call);
+    return runList<AudioDevice>(c, QStringLiteral("Listing inputs"), [](pa_context *ctx, ListCall<AudioDevice> *call) {
+        return pa_context_get_source_info_list(ctx, &onInfo<AudioDevice, pa_source_info>, call);
     });
 }
 
 AudioResult<AudioDevice> sinkByName(PulseConnection &c, const QString &name) {
     const QByteArray n = name.toUtf8();
-    return single(runList(c, QStringLiteral("Looking up an output"), [&n](pa_context *ctx, ListCall *call) {
-        return pa_context_get_sink_info_by_name(ctx, n.constData(), &onInfo<pa_sink_info>, call);
-    }));
+    return single(runList<AudioDevice>(
+        c, QStringLiteral("Looking up an output"), [&n](pa_context *ctx, ListCall<AudioDevice> *call) {
+            return pa_context_get_sink_info_by_name(ctx, n.constData(), &onInfo<AudioDevice, pa_sink_info>, call);
+        }));
 }
 
 AudioResult<AudioDevice> sourceByName(PulseConnection &c, const QString &name) {
     const QByteArray n = name.toUtf8();
-    return single(runList(c, QStringLiteral("Looking up an input"), [&n](pa_context *ctx, ListCall *call) {
-        return pa_context_get_source_info_by_name(ctx, n.constData(), &onInfo<pa_source_info>, call);
-    }));
+    return single(runList<AudioDevice>(
+        c, QStringLiteral("Looking up an input"), [&n](pa_context *ctx, ListCall<AudioDevice> *call) {
+            return pa_context_get_source_info_by_name(ctx, n.constData(), &onInfo<AudioDevice, pa_source_info>, call);
+        }));
 }
 
 AudioResult<AudioDefaults> defaults(PulseConnection &c) {
@@ -205,25 +227,24 @@ AudioStatus unloadModule(PulseConnection &c, uint32_t index) {
     });
 }
 
-AudioResult<QString> moduleArguments(PulseConnection &c, uint32_t index) {
-    SuccessCall call(&c);
-    const AudioStatus st = runCommand(c, QStringLiteral("Reading a module"), call, [&](pa_context *ctx) {
-        return pa_context_get_module_info(
-            ctx, index,
-            [](pa_context *, const pa_module_info *i, int eol, void *userdata) {
-                auto *call = static_cast<SuccessCall *>(userdata);
-                if (i) {
-                    call->argument = text(i->argument);
-                    call->success = 1;
-                }
-                if (eol)
-                    call->connection->signal();
-            },
-            &call);
+AudioResult<AudioModule> module(PulseConnection &c, uint32_t index) {
+    return single(runList<AudioModule>(
+        c, QStringLiteral("Reading a module"), [index](pa_context *ctx, ListCall<AudioModule> *call) {
+            return pa_context_get_module_info(ctx, index, &onInfo<AudioModule, pa_module_info>, call);
+        }));
+}
+
+AudioResult<QList<AudioModule>> modules(PulseConnection &c) {
+    return runList<AudioModule>(c, QStringLiteral("Listing modules"), [](pa_context *ctx, ListCall<AudioModule> *call) {
+        return pa_context_get_module_info_list(ctx, &onInfo<AudioModule, pa_module_info>, call);
     });
-    if (!st.ok())
-        return st;
-    return call.argument;
+}
+
+AudioResult<QList<AudioPlaybackStream>> playbackStreams(PulseConnection &c) {
+    return runList<AudioPlaybackStream>(
+        c, QStringLiteral("Listing playback streams"), [](pa_context *ctx, ListCall<AudioPlaybackStream> *call) {
+            return pa_context_get_sink_input_info_list(ctx, &onInfo<AudioPlaybackStream, pa_sink_input_info>, call);
+        });
 }
 
 AudioStatus setSourceVolume(PulseConnection &c, const QString &name, double volume) {

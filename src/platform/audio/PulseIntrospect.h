@@ -14,6 +14,7 @@ class PulseConnection;
 // connected PulseConnection. Call without holding the connection's lock.
 namespace PulseIntrospect {
 
+// Sinks with the name of the module that made each one.
 AudioResult<QList<AudioDevice>> sinks(PulseConnection &c);
 AudioResult<QList<AudioDevice>> sources(PulseConnection &c);
 // A device by name; a missing device gives PA_ERR_NOENTITY.
@@ -24,7 +25,9 @@ AudioStatus setDefaultSink(PulseConnection &c, const QString &name);
 AudioStatus setDefaultSource(PulseConnection &c, const QString &name);
 AudioResult<uint32_t> loadModule(PulseConnection &c, const QString &module, const QString &arguments);
 AudioStatus unloadModule(PulseConnection &c, uint32_t index);
-AudioResult<QString> moduleArguments(PulseConnection &c, uint32_t index);
+AudioResult<AudioModule> module(PulseConnection &c, uint32_t index);
+AudioResult<QList<AudioModule>> modules(PulseConnection &c);
+AudioResult<QList<AudioPlaybackStream>> playbackStreams(PulseConnection &c);
 // Sets every channel of the source to volume (1.0 = 100 %).
 AudioStatus setSourceVolume(PulseConnection &c, const QString &name, double volume);
 

@@ -1,5 +1,9 @@
 #include "platform/audio/PulseRecordStream.h"
 
+#include <QtEndian>
+
+#include <algorithm>
+
 #include "platform/audio/PulseConnection.h"
 #include "platform/audio/PulseIntrospect.h"
 
@@ -23,15 +27,26 @@ PulseRecordStream::Opened PulseRecordStream::open(const QString &device, const F
         return result;
     }
 
+    int sourceChannels = 0;
     if (!device.isEmpty()) {
         if (auto source = PulseIntrospect::sourceByName(*connection_, device)) {
             result.source = source->name;
+            sourceChannels = source->channels;
         } else if (auto sink = PulseIntrospect::sinkByName(*connection_, device)) {
             result.source = sink->monitorSource;
+            sourceChannels = sink->channels;
         } else {
             result.deviceStatus = source.status;
         }
     }
+    if (result.source.isEmpty()) {
+        if (auto defaults = PulseIntrospect::defaults(*connection_)) {
+            if (auto source = PulseIntrospect::sourceByName(*connection_, defaults->source))
+                sourceChannels = source->channels;
+        }
+    }
+    wantedChannels_ = format.channels;
+    streamChannels_ = format.channels == 1 && sourceChannels > 1 ? std::min(sourceChannels, 8) : format.channels;
 
     result.failedStep = connectStream(result.source, format, timeoutMs, result.status);
     if (!result.ok())
@@ -42,7 +57,7 @@ PulseRecordStream::Opened PulseRecordStream::open(const QString &device, const F
 PulseRecordStream::Step PulseRecordStream::connectStream(const QString &sourceName, const Format &format,
                                                          int timeoutMs, AudioStatus &status) {
     PulseConnection::Locker lock(*connection_);
-    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(format.channels)};
+    const pa_sample_spec sampleFormat{PA_SAMPLE_S16LE, uint32_t(format.sampleRate), uint8_t(streamChannels_)};
     stream_ = pa_stream_new(connection_->context(), "Velqo recording", &sampleFormat, nullptr);
     if (!stream_) {
         status = connection_->lastErrorLocked();
@@ -54,7 +69,7 @@ PulseRecordStream::Step PulseRecordStream::connectStream(const QString &sourceNa
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
-    attr.fragsize = format.fragmentBytes;
+    attr.fragsize = format.fragmentBytes * uint32_t(streamChannels_) / uint32_t(std::max(1, format.channels));
     // Not started corked: a null sink sleeps up to its longest latency while no uncorked stream
     // asks for less, which would hold back the first data for seconds. Data before resume() is
     // dropped here instead.
@@ -119,13 +134,31 @@ void PulseRecordStream::onRead(pa_stream *s, size_t, void *self) {
         if (!me->delivering_) {
             // paused: not handed on
         } else if (data) {
-            me->onData_(static_cast<const char *>(data), length);
+            me->deliver(static_cast<const char *>(data), length);
         } else {
             // A hole (data the server lost): keep the timeline with silence.
             if (me->silence_.size() < qsizetype(length))
                 me->silence_ = QByteArray(qsizetype(length), '\0');
-            me->onData_(me->silence_.constData(), length);
+            me->deliver(me->silence_.constData(), length);
         }
         pa_stream_drop(s);
     }
+}
+
+void PulseRecordStream::deliver(const char *data, size_t length) {
+    if (streamChannels_ == wantedChannels_) {
+        onData_(data, length);
+        return;
+    }
+    // The server hands over whole frames.
+    const size_t frameBytes = size_t(streamChannels_) * 2;
+    const size_t frames = length / frameBytes;
+    mixed_.resize(qsizetype(frames * 2));
+    for (size_t f = 0; f < frames; ++f) {
+        int sum = 0;
+        for (int c = 0; c < streamChannels_; ++c)
+            sum += qFromLittleEndian<qint16>(data + f * frameBytes + size_t(c) * 2);
+        qToLittleEndian<qint16>(qint16(sum / streamChannels_), mixed_.data() + f * 2);
+    }
+    onData_(mixed_.constData(), frames * 2);
 }

@@ -12,7 +12,10 @@ class PulseConnection;
 struct pa_stream;
 
 // One record stream of signed 16-bit little-endian PCM on a connection of its own, so that its
-// data arrives on its own capture thread. open() leaves the stream paused (data is dropped);
+// data arrives on its own capture thread. Mono is recorded in the source's own channels and
+// averaged here: the servers mix channels into one differently (PulseAudio averages, PipeWire
+// adds at -3 dB each, 3 dB louder for a sound alike on both, clipping at full scale), and this
+// keeps the level the same on both. open() leaves the stream paused (data is dropped);
 // resume() hands data on from then on; after close() returns no handler of this stream runs.
 // open/resume/close are for one controlling thread (the main thread).
 class PulseRecordStream {
@@ -55,6 +58,8 @@ private:
     Step connectStream(const QString &sourceName, const Format &format, int timeoutMs, AudioStatus &status);
     static void onState(pa_stream *s, void *self);
     static void onRead(pa_stream *s, size_t nbytes, void *self);
+    // Hands data on, averaged into one channel when the stream has more than the caller asked for.
+    void deliver(const char *data, size_t length);
 
     DataHandler onData_;
     LossHandler onLoss_;
@@ -62,5 +67,8 @@ private:
     pa_stream *stream_ = nullptr;
     bool running_ = false; // set once ready; a later failure is a loss (event thread, under the lock)
     QByteArray silence_;
+    QByteArray mixed_;      // capture thread
+    int streamChannels_ = 1; // as recorded
+    int wantedChannels_ = 1; // as handed on
     std::atomic<bool> delivering_{false};
 };
