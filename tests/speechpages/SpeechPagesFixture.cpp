@@ -6,7 +6,7 @@
 #include "core/FNetworkTool.h"
 #include "history/RecordingTool.h"
 #include "live/SpeechFeaturePage.h"
-#include "live/SubtitleTool.h"
+#include "session/SubtitleTool.h"
 #include "platform/audio/PulseRecordStream.h"
 #include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"

@@ -17,7 +17,7 @@
 #include "history/SavedSessionList.h"
 #include "home/TipVC.h"
 #include "live/LiveLanguageRules.h"
-#include "live/SubtitleTool.h"
+#include "session/SubtitleTool.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"
@@ -289,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return rowText(page, 1) == "next/译next"; }));
         QCOMPARE(backend->requestsTo("/api/Ai/GetPolish").size(), 0); // only type 0 is polished
 
-        const QUuid firstSession = page->translationSessionID;
+        const QUuid firstSession = page->session().id();
         const QString fileName = page->fileName;
         page->didSelectOption(5);
         QVERIFY(waitUntil([&] { return asr->peers[0]->closed; }));
