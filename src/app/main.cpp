@@ -2,6 +2,7 @@
 #include <QIcon>
 
 #include "app/AppDelegate.h"
+#include "app/SettingsWiring.h"
 #include "live/SpeechFeatureWindows.h"
 
 int main(int argc, char **argv) {
@@ -12,6 +13,7 @@ int main(int argc, char **argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
 
     SpeechFeatureWindows::registerWithHome();
+    SettingsWiring::install();
     AppDelegate delegate;
     delegate.launch();
     return app.exec();
