@@ -644,7 +644,8 @@ void VQTranslatePagerVC::startRecording() {
     timeStr = 0;
     const ChunkRoute route{currentEngine(), appleTranslationService, m_alive};
     // The clock keeps running when its timer already runs.
-    m_session.startCapture([route](const QByteArray &chunk) { routeAudioChunk(route, chunk); }, true, false);
+    m_session.startCapture([route](const QByteArray &chunk) { routeAudioChunk(route, chunk); },
+                           {.record = true, .restartClock = false, .fileName = {}});
     fileName = m_session.fileName();
     createSavedSession();
 }

@@ -54,18 +54,21 @@ void LiveSession::closeAudioRoute() {
 // ------------------------------------------------------------------------------------------
 // Capture
 
-void LiveSession::startCapture(SessionAudioSource::ChunkSink sink, bool record, bool restartClock) {
+void LiveSession::startCapture(SessionAudioSource::ChunkSink sink, const CaptureOptions &options) {
     m_fileName =
-        RecordingTool::recordingNameWholeSeconds(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
-    if (restartClock || !MCGCDTimer::shared().timerContainer().contains(m_clockTimerName)) {
+        options.fileName.isEmpty()
+            ? RecordingTool::recordingNameWholeSeconds(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0)
+            : options.fileName;
+    if (!m_clockTimerName.isEmpty() &&
+        (options.restartClock || !MCGCDTimer::shared().timerContainer().contains(m_clockTimerName))) {
         QPointer<LiveSession> self(this);
         MCGCDTimer::shared().scheduleTimer(m_clockTimerName, 1.0, true, [self] {
             if (self)
                 Q_EMIT self->clockTicked();
         });
     }
-    m_recording = record;
-    if (record)
+    m_recording = options.record;
+    if (m_recording)
         RecordingTool::shared().startRecording(m_fileName);
     m_sink = std::move(sink);
     m_retryTimer.stop();
@@ -88,7 +91,8 @@ void LiveSession::stopCapture() {
     m_retryTimer.stop();
     m_audio->stop();
     m_audioState = AudioState::off;
-    MCGCDTimer::shared().cancelTimer(m_clockTimerName);
+    if (!m_clockTimerName.isEmpty())
+        MCGCDTimer::shared().cancelTimer(m_clockTimerName);
 }
 
 void LiveSession::stopRecording() {

@@ -40,8 +40,9 @@ public:
         reconnecting, // the input ended; the next attempt is scheduled
     };
 
-    // clockTimerName: the page's own named clock timer (MCGCDTimer). audio: where the sound
-    // comes from; the shared microphone recorder when null.
+    // clockTimerName: the page's own named clock timer (MCGCDTimer); empty for a session
+    // without a clock (the second side of a meeting). audio: where the sound comes from; the
+    // shared microphone recorder when null.
     explicit LiveSession(QString clockTimerName, std::unique_ptr<SessionAudioSource> audio = nullptr,
                          QObject *parent = nullptr);
     ~LiveSession() override;
@@ -75,10 +76,19 @@ public:
     void closeAudioRoute();
 
     // ---- capture ----
-    // A new recording name (whole seconds since 1970), the clock from 0 (a tick each second,
-    // clockTicked), the session recording unless record is false, and the audio source into
-    // sink. The clock is left running when its timer already runs (restartClock false).
-    void startCapture(SessionAudioSource::ChunkSink sink, bool record = true, bool restartClock = true);
+    struct CaptureOptions {
+        // Whether this session makes the session recording (one side of two records it).
+        bool record = true;
+        // Whether a clock timer of that name that already runs starts over; when false it
+        // keeps running and keeps driving the clock.
+        bool restartClock = true;
+        // The recording name; empty: the whole seconds since 1970 at this moment.
+        QString fileName;
+    };
+    // The recording name, the clock (a tick a second, clockTicked; none when the clock timer's
+    // name is empty), the session recording and the audio source into sink.
+    void startCapture(SessionAudioSource::ChunkSink sink, const CaptureOptions &options);
+    void startCapture(SessionAudioSource::ChunkSink sink) { startCapture(std::move(sink), CaptureOptions{}); }
     // Stops the audio source and the clock and gives up reconnecting. The recording goes on
     // until stopRecording.
     void stopCapture();

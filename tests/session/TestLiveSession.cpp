@@ -32,7 +32,8 @@ class TestLiveSession : public QObject {
     // Starts capture into a counter and waits until sound flows.
     bool captureFlows(bool record) {
         auto counter = chunks;
-        session->startCapture([counter](const QByteArray &) { ++*counter; }, record);
+        session->startCapture([counter](const QByteArray &) { ++*counter; },
+                              {.record = record, .restartClock = true, .fileName = {}});
         return waitUntil([&] { return *chunks > 10; });
     }
     bool moreChunks() {
