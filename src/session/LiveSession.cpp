@@ -79,9 +79,9 @@ void LiveSession::startCapture(SessionAudioSource::ChunkSink sink, const Capture
     m_audioState = AudioState::flowing;
 }
 
-void LiveSession::startAudio() {
+bool LiveSession::startAudio() {
     QPointer<LiveSession> self(this);
-    m_audio->start(m_sink, [self](const QString &reason) {
+    return m_audio->start(m_sink, [self](const QString &reason) {
         if (self)
             self->onAudioLost(reason);
     });
@@ -141,11 +141,7 @@ void LiveSession::retryAudio() {
         return;
     if (m_attempt < m_attempts) {
         ++m_attempt;
-        QPointer<LiveSession> self(this);
-        const bool started = m_audio->start(m_sink, [self](const QString &why) {
-            if (self)
-                self->onAudioLost(why);
-        });
+        const bool started = startAudio();
         if (started) {
             logPrint(QStringLiteral("会话音频已恢复，第 %1 次重试").arg(m_attempt));
             m_audioState = AudioState::flowing;

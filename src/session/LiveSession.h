@@ -141,7 +141,7 @@ Q_SIGNALS:
     void notice(const QString &text);
 
 private:
-    void startAudio();
+    bool startAudio();
     void onAudioLost(const QString &reason);
     void retryAudio();
     void tell(const QString &text);
