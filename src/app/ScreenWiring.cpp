@@ -4,7 +4,7 @@
 #include "core/PageHooks.h"
 #include "home/HomeFeaturePages.h"
 #include "screen/ScreenTranslateVC.h"
-#include "settings/CurrentChannelView.h"
+#include "uikit/CurrentChannelView.h"
 
 void ScreenWiring::registerWithApp() {
     HomeFeaturePages::shared().screenTranslation = [](HomeVC *) -> QWidget * { return new ScreenTranslateVC; };

@@ -77,6 +77,14 @@ bool CafRecorder::record() {
     return m_recording;
 }
 
+bool CafRecorder::restartInput() {
+    if (!m_recording)
+        return false;
+    m_error = m_input->start(m_settings.sampleRate, m_settings.numberOfChannels,
+                             [this](const qint16 *frames, qint64 count) { write(frames, count); });
+    return m_error.isEmpty();
+}
+
 void CafRecorder::stop() {
     if (m_recording)
         m_input->stop();

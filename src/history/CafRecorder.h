@@ -27,6 +27,9 @@ public:
     // Starts capture; false (with error()) when the input would not start.
     bool record();
     void stop();
+    // Opens the input again into the same file, after the input ended under a recording (the
+    // sound server went away and came back); false (with error()) when it would not start.
+    bool restartInput();
     bool isRecording() const { return m_recording; }
     QString error() const { return m_error; }
     qint64 framesWritten() const;

@@ -74,6 +74,15 @@ void RecordingTool::startRecording(const QString &fileName) {
         logPrint(QStringLiteral("录音启动失败") + QStringLiteral(": ") + recorder->error());
 }
 
+bool RecordingTool::resumeRecording() {
+    if (!recorder || !recorder->isRecording())
+        return false;
+    if (recorder->restartInput())
+        return true;
+    logPrint(QStringLiteral("录音恢复失败: ") + recorder->error());
+    return false;
+}
+
 void RecordingTool::stopRecording() {
     logPrint(QStringLiteral("AudioServices - 停止录音11---") + (recorder ? recorder->path() : QString()));
     if (!recorder)

@@ -40,6 +40,9 @@ public:
     virtual void play(const QString &fileName, const QString &extension);
     virtual void stopPlaying();
     void startRecording(const QString &fileName);
+    // The recording under way continues from the input again (after the input ended under it);
+    // false when none is under way or the input would not start.
+    bool resumeRecording();
 
     QString recordingPath(const QString &fileName) const;
 

@@ -5,24 +5,18 @@
 
 #include "core/Defaults.h"
 #include "core/LogPrint.h"
-#include "core/MCGCDTimer.h"
-#include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
-#include "history/RecordingTool.h"
 #include "history/RowListView.h"
-#include "history/SavedSessionList.h"
 #include "live/SpeechPageRules.h"
-#include "live/SubtitleTool.h"
 #include "live/TranslateEjCell.h"
 #include "meeting/DanmakuShareTool.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "platform/speechsdk/SpeechRecognizer.h"
+#include "session/LiveSession.h"
 #include "speech/AzTokenManager.h"
 #include "speech/AzTokenModel.h"
-#include "speech/VQAudioDeviceManager.h"
-#include "speech/VQRecorderManager.h"
 #include "speech/WRSDKEJManager.h"
 #include "speech/WRSDKManager.h"
 #include "uikit/Toast.h"
@@ -31,7 +25,7 @@ HeadphonesTranslateVC::HeadphonesTranslateVC(QWidget *parent)
     : SpeechFeaturePage(QStringLiteral("耳机翻译"), QStringLiteral("翻译设置"),
                         {Option{QStringLiteral("原语言"), 120}, Option{QStringLiteral("译语言"), 200},
                          Option{QStringLiteral("字体大小"), 120}},
-                        40, parent)
+                        40, kClockTimerName, parent)
     , m_azTokenManager(new AzTokenManager(this)) {
     loadSettings();
     bindEngineCallbacks();
@@ -133,11 +127,10 @@ void HeadphonesTranslateVC::startInterpretation() {
     leftModel = leftLanguages.at(left);
     rightModel = rightLanguages.at(right);
     // A route that cannot be prepared is not reported: the session runs on the devices as they are.
-    VQAudioDeviceManager::shared().toSettingAudio(true);
-    VQGlobalOptionManager::shared().setIsTranslate(true);
+    session().openAudioRoute(false);
     m_running = true;
     m_azTokenManager->start(this);
-    startCapture(kClockTimerName, [] { return WRSDKEJManager::shared().inputStream(); });
+    startCapture([] { return WRSDKEJManager::shared().inputStream(); });
 }
 
 void HeadphonesTranslateVC::tokenDidLoad(const AzTokenModel &model) {
@@ -178,11 +171,12 @@ void HeadphonesTranslateVC::applyFinalResult(const QString &sourceText, const QS
 
 void HeadphonesTranslateVC::sendShareFrame(const QString &sourceText, const QString &translation,
                                            bool isSentence) {
-    const std::optional<UserBaseModel> profile = UserBaseModel::stored();
-    if (!profile)
-        return;
-    SubtitleTool::shared().write(
-        SubtitleTool::liveShareFrame(profile->userId, isSentence, sourceText, translation));
+    LiveSession::shareFrame(sourceText, translation, isSentence);
+}
+
+void HeadphonesTranslateVC::endSession() {
+    if (isPlaying)
+        didTap1();
 }
 
 void HeadphonesTranslateVC::handleEngineError(const QString &text) {
@@ -202,11 +196,9 @@ QWidget *HeadphonesTranslateVC::cellForRow(int row, QWidget *reusable) {
 void HeadphonesTranslateVC::stopInterpretation() {
     if (!m_running)
         return;
-    VQAudioDeviceManager::shared().toSettingAudio(false);
-    VQGlobalOptionManager::shared().setIsTranslate(false);
-    RecordingTool::shared().stopRecording();
-    MCGCDTimer::shared().cancelTimer(kClockTimerName);
-    VQRecorderManager::shared().recorder().stop(true);
+    session().closeAudioRoute();
+    session().stopRecording();
+    session().stopCapture();
     // No more tokens for a session that has ended.
     m_azTokenManager->stop();
     WRSDKEJManager::shared().stop();
@@ -215,6 +207,6 @@ void HeadphonesTranslateVC::stopInterpretation() {
 }
 
 void HeadphonesTranslateVC::saveSession() {
-    SavedSessionList::append(
+    LiveSession::appendSaved(
         SpeechPageRules::headphonesEntry(fileName, rows.dataArr, QDateTime::currentDateTime()));
 }

@@ -66,6 +66,7 @@ protected:
     int rowCount() const override { return int(rows.dataArr.size()); }
     QWidget *cellForRow(int row, QWidget *reusable) override;
     void startClicked() override { didTap1(); }
+    void endSession() override;
 
 private:
     void loadSettings();

@@ -1,7 +1,6 @@
 #include "live/SpeechFeaturePage.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QLayout>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -9,8 +8,6 @@
 
 #include "core/FNetworkTool.h"
 #include "core/LogPrint.h"
-#include "core/MCGCDTimer.h"
-#include "history/RecordingTool.h"
 #include "history/RowListView.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveSessionRules.h"
@@ -19,7 +16,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "uikit/CurrentChannelView.h"
-#include "speech/VQRecorderManager.h"
+#include "session/LiveSession.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
@@ -64,9 +61,13 @@ int scrollMaxY(const RowListView *list) {
 } // namespace
 
 SpeechFeaturePage::SpeechFeaturePage(const QString &title, const QString &settingTitle,
-                                     const std::array<Option, 3> &options, int arrowBottom, QWidget *parent)
+                                     const std::array<Option, 3> &options, int arrowBottom,
+                                     const QString &clockTimerName, QWidget *parent)
     : QWidget(parent)
+    , m_session(new LiveSession(clockTimerName, nullptr, this))
     , m_arrowBottom(arrowBottom) {
+    connect(m_session, &LiveSession::clockTicked, this, &SpeechFeaturePage::tickClock);
+    connect(m_session, &LiveSession::endRequested, this, [this] { endSession(); });
     resize(kInitialSize);
     setAutoFillBackground(true);
     QPalette palette = this->palette();
@@ -209,24 +210,15 @@ void SpeechFeaturePage::showSpokenText(const QString &text) {
     layoutViews();
 }
 
-void SpeechFeaturePage::startCapture(const QString &clockTimerName,
-                                     std::function<std::shared_ptr<PushAudioInputStream>()> engineStream) {
-    fileName = RecordingTool::recordingNameWholeSeconds(double(QDateTime::currentSecsSinceEpoch()));
+void SpeechFeaturePage::startCapture(std::function<std::shared_ptr<PushAudioInputStream>()> engineStream) {
     timeStr = 0;
-    QPointer<SpeechFeaturePage> self(this);
-    MCGCDTimer::shared().scheduleTimer(clockTimerName, 1.0, true, [self] {
-        if (self)
-            self->tickClock();
-    });
     logPrint(QStringLiteral("start"));
-    RecordingTool::shared().startRecording(fileName);
-    VQRecorderManager::shared().recorder().start();
     // On the capture thread; audio that comes before the engine has its stream is dropped.
-    VQRecorderManager::shared().audioDataSubject.set(
-        [engineStream = std::move(engineStream)](const QByteArray &chunk) {
-            if (const std::shared_ptr<PushAudioInputStream> stream = engineStream())
-                stream->write(chunk);
-        });
+    m_session->startCapture([engineStream = std::move(engineStream)](const QByteArray &chunk) {
+        if (const std::shared_ptr<PushAudioInputStream> stream = engineStream())
+            stream->write(chunk);
+    });
+    fileName = m_session->fileName();
 }
 
 void SpeechFeaturePage::tickClock() {

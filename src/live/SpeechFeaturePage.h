@@ -18,6 +18,7 @@ class ImageView;
 class LoadingView;
 class PushAudioInputStream;
 class RowListView;
+class LiveSession;
 
 // What the speech recognition and headphone interpretation pages share: a header band with
 // the title, a settings line with three labelled pop-ups and the start button, the list of rows
@@ -66,6 +67,8 @@ public:
     void updateScrollToBottomButton();
     // A click on the arrow: reload, lay out and scroll to the end, on the main queue.
     void scrollToBottomAction();
+    // The page's running session: identifier, capture, clock, saved-session writes, share.
+    LiveSession &session() const { return *m_session; }
 
 protected:
     struct Option {
@@ -73,9 +76,10 @@ protected:
         int popupWidth;
     };
     // title: the header; settingTitle: the settings line; options: the three pop-ups;
-    // arrowBottom: the arrow's distance above the page's bottom.
+    // arrowBottom: the arrow's distance above the page's bottom; clockTimerName: the page's own
+    // named session clock.
     SpeechFeaturePage(const QString &title, const QString &settingTitle, const std::array<Option, 3> &options,
-                      int arrowBottom, QWidget *parent);
+                      int arrowBottom, const QString &clockTimerName, QWidget *parent);
 
     // The rows the list shows, and a cell for one of them (reusable: the cell that showed that
     // row before, or null).
@@ -83,6 +87,9 @@ protected:
     virtual QWidget *cellForRow(int row, QWidget *reusable) = 0;
     // A click on the start button.
     virtual void startClicked() = 0;
+    // The session must end as a stop click ends it (its sound did not come back); nothing when
+    // none runs.
+    virtual void endSession() = 0;
 
     // The loading overlay over the whole page with its spinner running, or gone.
     void showLoading(const QString &text);
@@ -98,8 +105,7 @@ protected:
     // Capture starts: a new recording name, the session clock (first tick a second later, on
     // the named timer), the session recording and the shared recorder, whose chunks go into the
     // engine's stream while there is one.
-    void startCapture(const QString &clockTimerName,
-                      std::function<std::shared_ptr<PushAudioInputStream>()> engineStream);
+    void startCapture(std::function<std::shared_ptr<PushAudioInputStream>()> engineStream);
 
     // The size pop-up (the third) with sizeArr, selecting the index stored under key.
     void loadSizeChoice(const QString &key);
@@ -141,6 +147,7 @@ private:
     CurrentChannelView *m_currentChannelView;
     ImageView *m_scrollToBottomBtn;
     LoadingView *m_tipView;
+    LiveSession *m_session;
     int m_arrowBottom;
     QList<QMetaObject::Connection> m_scrollObservers;
     quint64 m_toggleGeneration = 0;

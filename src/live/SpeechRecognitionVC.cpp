@@ -5,20 +5,14 @@
 
 #include "core/Defaults.h"
 #include "core/LogPrint.h"
-#include "core/MCGCDTimer.h"
-#include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
-#include "history/RecordingTool.h"
 #include "history/RowListView.h"
-#include "history/SavedSessionList.h"
 #include "live/SpeechPageRules.h"
-#include "live/SubtitleTool.h"
 #include "live/TranslateSbCell.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
-#include "speech/VQAudioDeviceManager.h"
-#include "speech/VQRecorderManager.h"
+#include "session/LiveSession.h"
 #include "speech/WRSDKManager.h"
 #include "uikit/Toast.h"
 
@@ -36,7 +30,7 @@ SpeechRecognitionVC::SpeechRecognitionVC(QWidget *parent)
     : SpeechFeaturePage(QStringLiteral("语音识别"), QStringLiteral("识别设置"),
                         {Option{QStringLiteral("音源设备"), 120}, Option{QStringLiteral("语种"), 200},
                          Option{QStringLiteral("字体大小"), 120}},
-                        80, parent) {
+                        80, kClockTimerName, parent) {
     setupRecognitionPage();
 }
 
@@ -118,7 +112,7 @@ void SpeechRecognitionVC::startRecognition() {
         showToast(QStringLiteral("请先选择语种"));
         return;
     }
-    if (!VQAudioDeviceManager::shared().toSettingAudio(true)) {
+    if (!session().openAudioRoute()) {
         isPlaying = false;
         toggleRecognitionState();
         showToast(QStringLiteral("音频设备配置失败，请检查音频设备后重新开始"));
@@ -128,7 +122,6 @@ void SpeechRecognitionVC::startRecognition() {
     dataArr.clear();
     resetRows();
     leftModel = leftLanguages.at(language);
-    VQGlobalOptionManager::shared().setIsTranslate(true);
     configureRecognizer();
 }
 
@@ -164,7 +157,7 @@ void SpeechRecognitionVC::didWRSDKInit() {
     if (!hasPreparedAudioRoute)
         return;
     logPrint(QStringLiteral("didWRSDKInit"));
-    startCapture(kClockTimerName, [] { return WRSDKManager::shared().inputStream(); });
+    startCapture([] { return WRSDKManager::shared().inputStream(); });
 }
 
 void SpeechRecognitionVC::appendFinalSentence(const QString &text) {
@@ -174,10 +167,12 @@ void SpeechRecognitionVC::appendFinalSentence(const QString &text) {
 }
 
 void SpeechRecognitionVC::shareSentence(const QString &text) {
-    const std::optional<UserBaseModel> profile = UserBaseModel::stored();
-    if (!profile)
-        return;
-    SubtitleTool::shared().write(SubtitleTool::liveShareFrame(profile->userId, true, text, QString()));
+    LiveSession::shareFrame(text, QString(), true);
+}
+
+void SpeechRecognitionVC::endSession() {
+    if (isPlaying)
+        didTap1();
 }
 
 QWidget *SpeechRecognitionVC::cellForRow(int row, QWidget *reusable) {
@@ -195,23 +190,22 @@ void SpeechRecognitionVC::stopRecognition() {
     if (!hasPreparedAudioRoute)
         return;
     hasPreparedAudioRoute = false;
-    VQAudioDeviceManager::shared().toSettingAudio(false);
-    VQGlobalOptionManager::shared().setIsTranslate(false);
-    VQRecorderManager::shared().recorder().stop(true);
-    MCGCDTimer::shared().cancelTimer(kClockTimerName);
+    session().closeAudioRoute();
+    session().stopCapture();
     WRSDKManager::shared().stopRecognition();
     saveRecognitionRecord();
     fileName.clear();
+    session().clearFileName();
 }
 
 void SpeechRecognitionVC::saveRecognitionRecord() {
     if (fileName.isEmpty())
         return;
-    RecordingTool::shared().stopRecording();
+    session().stopRecording();
     if (dataArr.isEmpty()) {
-        RecordingTool::shared().deleteRecording(fileName);
+        session().discardRecording();
         return;
     }
-    SavedSessionList::append(SpeechPageRules::recognitionEntry(
+    LiveSession::appendSaved(SpeechPageRules::recognitionEntry(
         fileName, VQGlobalOptionManager::shared().isMicRelay(), dataArr, QDateTime::currentDateTime()));
 }

@@ -55,6 +55,7 @@ protected:
     int rowCount() const override { return int(dataArr.size()); }
     QWidget *cellForRow(int row, QWidget *reusable) override;
     void startClicked() override { didTap1(); }
+    void endSession() override;
 
 private:
     void setupRecognitionPage();

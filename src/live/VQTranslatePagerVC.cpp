@@ -11,12 +11,8 @@
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/LogPrint.h"
-#include "core/MCGCDTimer.h"
 #include "core/SecretListModel.h"
-#include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
-#include "history/RecordingTool.h"
-#include "history/SavedSessionList.h"
 #include "home/TipVC.h"
 #include "live/HighPrecisionWire.h"
 #include "live/LiveLanguageRules.h"
@@ -27,10 +23,9 @@
 #include "platform/notify/NotificationCenter.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "uikit/CurrentChannelView.h"
+#include "session/LiveSession.h"
 #include "speech/AppleLiveTranslationService.h"
 #include "speech/KzrTool.h"
-#include "speech/VQAudioDeviceManager.h"
-#include "speech/VQRecorderManager.h"
 #include "speech/WRSDKManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ImageView.h"
@@ -46,25 +41,31 @@ const QString kLanguageListPath = QStringLiteral("/api/language/getlist");
 const QString kPolishPath = QStringLiteral("/api/Ai/GetPolish");
 const QString kTokenAreaNotification = QStringLiteral("WRtokenAreaString");
 const QColor kStartedColor(236, 122, 39);
-
-double nowSeconds() {
-    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
-}
 } // namespace
 
 VQTranslatePagerVC::VQTranslatePagerVC(QWidget *parent)
     : QWidget(parent) {
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(kSaveCoalesceMs);
-    connect(&m_saveTimer, &QTimer::timeout, this, &VQTranslatePagerVC::saveSession);
+    m_session.setSnapshot([this]() -> std::optional<VQHistoryListModel> {
+        if (!saveModel)
+            return std::nullopt;
+        return LiveSessionRules::savedSnapshot(*saveModel, rows.dataArr, QDateTime::currentDateTime());
+    });
+    connect(&m_session, &LiveSession::clockTicked, this, &VQTranslatePagerVC::tickClock);
+    // The sound did not come back: the session ends as a stop click ends it, saving its rows.
+    connect(&m_session, &LiveSession::endRequested, this, [this] {
+        if (isPlaying && !isEndingAppleTranslation) {
+            isPlaying = false;
+            applyPlayingState();
+        }
+    });
     resize(VQGlobalOptionManager::kTranslateWindowSize);
     switchModel = Defaults::get(SystemSysSwitchModel::key());
     viewDidLoad();
 }
 
 VQTranslatePagerVC::~VQTranslatePagerVC() {
-    if (m_saveTimer.isActive())
-        saveSession();
+    if (m_session.hasPendingSave())
+        m_session.saveNow();
     m_alive->store(false);
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_tip1Window)
@@ -567,7 +568,7 @@ void VQTranslatePagerVC::startSession() {
     }
 
     if (!(translationType == 2 && !highPrecisionBackend && preparedAppleTranslationService))
-        translationSessionID = QUuid::createUuid();
+        m_session.renew();
     rows.reset();
     postRefreshRows();
     saveModel.reset();
@@ -580,8 +581,7 @@ void VQTranslatePagerVC::startSession() {
         translationType = type;
 
     // The route follows the audio source the user chose (stored with the display options).
-    if (VQAudioDeviceManager::shared().toSettingAudio(true)) {
-        VQGlobalOptionManager::shared().setIsTranslate(true);
+    if (m_session.openAudioRoute()) {
         if (translationType == 2)
             startOnDeviceOrKzr();
         else
@@ -595,15 +595,13 @@ void VQTranslatePagerVC::startSession() {
 }
 
 void VQTranslatePagerVC::stopSession() {
-    const QUuid stopping = translationSessionID;
-    VQAudioDeviceManager::shared().toSettingAudio(false);
-    VQGlobalOptionManager::shared().setIsTranslate(false);
-    MCGCDTimer::shared().cancelTimer(kClockTimerName);
-    VQRecorderManager::shared().recorder().stop(true);
+    const QUuid stopping = m_session.id();
+    m_session.closeAudioRoute();
+    m_session.stopCapture();
 
     switch (currentEngine()) {
     case LiveSessionRules::Engine::highPrecision:
-        translationSessionID = QUuid::createUuid();
+        m_session.renew();
         if (KzrTool::shared().hasSocket())
             KzrTool::shared().closeSocket();
         break;
@@ -614,49 +612,41 @@ void VQTranslatePagerVC::stopSession() {
             endAppleSession(appleTranslationService, stopping);
             return;
         }
-        translationSessionID = QUuid::createUuid();
+        m_session.renew();
         saveSession();
-        RecordingTool::shared().stopRecording();
+        m_session.stopRecording();
         isEndingAppleTranslation = false;
         return;
     case LiveSessionRules::Engine::cloud:
-        translationSessionID = QUuid::createUuid();
+        m_session.renew();
         WRSDKManager::shared().stopTranslation();
         break;
     }
     saveSession();
-    RecordingTool::shared().stopRecording();
+    m_session.stopRecording();
 }
 
 void VQTranslatePagerVC::finishAppleStop(const QUuid &sessionID) {
-    if (translationSessionID != sessionID)
+    if (!m_session.isCurrent(sessionID))
         return;
     if (appleTranslationService)
         appleTranslationService->deleteLater();
     appleTranslationService = nullptr;
-    translationSessionID = QUuid::createUuid();
+    m_session.renew();
     saveSession();
-    RecordingTool::shared().stopRecording();
+    m_session.stopRecording();
     isEndingAppleTranslation = false;
     optionView()->startBtn()->titleLab()->setEnabled(true);
     reloadLanguageLists();
 }
 
 void VQTranslatePagerVC::startRecording() {
-    fileName = RecordingTool::recordingNameWholeSeconds(nowSeconds());
     timeStr = 0;
-    if (!MCGCDTimer::shared().timerContainer().contains(kClockTimerName)) {
-        QPointer<VQTranslatePagerVC> guard(this);
-        MCGCDTimer::shared().scheduleTimer(kClockTimerName, 1.0, true, [guard] {
-            if (guard)
-                guard->tickClock();
-        });
-    }
-    RecordingTool::shared().startRecording(fileName);
-    VQRecorderManager::shared().recorder().start();
     const ChunkRoute route{currentEngine(), appleTranslationService, m_alive};
-    VQRecorderManager::shared().audioDataSubject.set(
-        [route](const QByteArray &chunk) { routeAudioChunk(route, chunk); });
+    // The clock keeps running when its timer already runs.
+    m_session.startCapture([route](const QByteArray &chunk) { routeAudioChunk(route, chunk); },
+                           {.record = true, .restartClock = false, .fileName = {}});
+    fileName = m_session.fileName();
     createSavedSession();
 }
 
@@ -690,20 +680,15 @@ void VQTranslatePagerVC::createSavedSession() {
 }
 
 void VQTranslatePagerVC::saveSessionSoon() {
-    if (!m_saveTimer.isActive())
-        m_saveTimer.start();
+    m_session.saveSoon();
 }
 
 void VQTranslatePagerVC::saveSession() {
-    m_saveTimer.stop();
-    if (!saveModel)
-        return;
-    upsertSavedSession(
-        LiveSessionRules::savedSnapshot(*saveModel, rows.dataArr, QDateTime::currentDateTime()));
+    m_session.saveNow();
 }
 
 void VQTranslatePagerVC::upsertSavedSession(const VQHistoryListModel &record) {
-    SavedSessionList::upsert(record);
+    LiveSession::upsertSaved(record);
 }
 
 void VQTranslatePagerVC::tickClock() {
@@ -723,10 +708,8 @@ void VQTranslatePagerVC::startLiveShare() {
 
 void VQTranslatePagerVC::sendShareFrame(const QString &originalText, const QString &translatedText,
                                         bool isSentence) {
-    const std::optional<UserBaseModel> profile = UserBaseModel::stored();
-    if (!profile)
-        return;
-    writeShareFrame(SubtitleTool::liveShareFrame(profile->userId, isSentence, originalText, translatedText));
+    if (LiveSession::shareFrame(originalText, translatedText, isSentence))
+        isFristShare = false;
 }
 
 void VQTranslatePagerVC::writeShareFrame(const QString &frame) {
@@ -748,14 +731,14 @@ bool VQTranslatePagerVC::onDeviceAvailable() const {
 void VQTranslatePagerVC::startAzureTranslation() {
     WRSDKManager &engine = WRSDKManager::shared();
     engine.stopTranslation();
-    const QUuid session = translationSessionID;
+    const QUuid session = m_session.id();
     engine.setDelegate(this);
     engine.startTranslation(leftModel, rightModel);
 
     QPointer<VQTranslatePagerVC> guard(this);
     engine.didSelectError.set([guard, session](const QString &) {
         mainQueue().async([guard, session] {
-            if (!guard || guard->translationSessionID != session)
+            if (!guard || !guard->m_session.isCurrent(session))
                 return;
             if (VQGlobalOptionManager::shared().isTranslate())
                 guard->stopSession();
@@ -768,7 +751,7 @@ void VQTranslatePagerVC::startAzureTranslation() {
             if (source.isEmpty() && translation.isEmpty())
                 return;
             mainQueue().async([guard, session, isFinal, source, translation] {
-                if (!guard || guard->translationSessionID != session)
+                if (!guard || !guard->m_session.isCurrent(session))
                     return;
                 guard->applyTranslationResult(source, translation, isFinal);
             });
@@ -797,7 +780,7 @@ void VQTranslatePagerVC::startOnDeviceOrKzr() {
         applyPlayingState();
         return;
     }
-    const QUuid tag = translationSessionID;
+    const QUuid tag = m_session.id();
     if (preparedAppleTranslationService && preparedAppleSourceIdentifier == leftModel->originalKey &&
         preparedAppleTargetIdentifier == rightModel->originalKey) {
         AppleLiveTranslationService *service = preparedAppleTranslationService;
@@ -828,7 +811,7 @@ void VQTranslatePagerVC::requestKzrToken() {
     preparedAppleTargetIdentifier.reset();
     loadHighPrecisionLanguages();
     QPointer<VQTranslatePagerVC> guard(this);
-    const QUuid session = translationSessionID;
+    const QUuid session = m_session.id();
     FNetworkTool::shared().request(HighPrecisionWire::kTokenPath, HttpMethod::GET, {},
                                    [guard, session](const FResult &result) {
                                        if (guard)
@@ -845,7 +828,7 @@ void VQTranslatePagerVC::loadHighPrecisionLanguages() {
 }
 
 void VQTranslatePagerVC::handleKzrToken(const FResult &result, const QUuid &sessionID) {
-    if (sessionID != translationSessionID)
+    if (!m_session.isCurrent(sessionID))
         return;
     const std::optional<QString> key =
         result.isSuccess() ? HighPrecisionWire::asrKey(result.result()) : std::nullopt;
@@ -880,13 +863,13 @@ void VQTranslatePagerVC::handleKzrConnection(bool connected, const QUuid &sessio
         return;
     }
     logPrint(QStringLiteral("长链接断开"));
-    if (sessionID == translationSessionID && VQGlobalOptionManager::shared().isTranslate())
+    if (m_session.isCurrent(sessionID) && VQGlobalOptionManager::shared().isTranslate())
         stopSession();
 }
 
 void VQTranslatePagerVC::handleKzrFrame(const QString &text, const QUuid &sessionID) {
     logPrint(QStringLiteral("长链接返回信息") + text);
-    if (sessionID != translationSessionID)
+    if (!m_session.isCurrent(sessionID))
         return;
     if (const std::optional<KzrFrame> frame = HighPrecisionWire::readFrame(text))
         translateTextWithKzr(frame->text, frame->isFinal, sessionID);
@@ -934,7 +917,7 @@ void VQTranslatePagerVC::upsertRow(const VQTranslationHistoryDetailsModel &row) 
 void VQTranslatePagerVC::handleTextTranslationReply(const FResult &result, bool isFinal,
                                                     const QUuid &sessionID) {
     post([this, result, isFinal, sessionID] {
-        if (result.reply.isUndefined() || !isPlaying || sessionID != translationSessionID)
+        if (result.reply.isUndefined() || !isPlaying || !m_session.isCurrent(sessionID))
             return;
         const auto reply = HighPrecisionWire::readTextTranslation(result.reply);
         if (reply)
@@ -955,7 +938,7 @@ void VQTranslatePagerVC::requestPolish(const VQTranslationHistoryDetailsModel &r
     if (row.sourceText.isEmpty() || targetName.isEmpty())
         return;
     QPointer<VQTranslatePagerVC> guard(this);
-    const QUuid session = translationSessionID;
+    const QUuid session = m_session.id();
     const int index = int(row.index);
     const QString original = row.sourceText;
     FNetworkTool::shared().request(kPolishPath, HttpMethod::POST,
@@ -980,7 +963,7 @@ void VQTranslatePagerVC::handlePolishReply(const FResult &result, const QUuid &s
 
 void VQTranslatePagerVC::applyPolish(const QUuid &sessionID, int index, const QString &original,
                                      const QString &polished) {
-    if (sessionID != translationSessionID || !rows.applyPolish(index, original, polished))
+    if (!m_session.isCurrent(sessionID) || !rows.applyPolish(index, original, polished))
         return;
     postRefreshRows();
     saveSessionSoon();
@@ -1250,7 +1233,7 @@ void VQTranslatePagerVC::beginApplePreflight() {
     }
     const QUuid preflight = QUuid::createUuid();
     applePreflightSessionID = preflight;
-    translationSessionID = preflight;
+    m_session.adopt(preflight);
     AppleLiveTranslationService *service = makeAppleService(preflight);
     applePreflightTask = true;
     const QString sourceID = source->originalKey;
@@ -1293,7 +1276,7 @@ void VQTranslatePagerVC::finishApplePreflight(AppleLiveTranslationService *servi
     preparedAppleSourceIdentifier = source;
     preparedAppleTargetIdentifier = target;
     highPrecisionBackend = false;
-    translationSessionID = preflightID;
+    m_session.adopt(preflightID);
     isPlaying = true;
     applyPlayingState();
 }
@@ -1323,7 +1306,7 @@ void VQTranslatePagerVC::abandonAppleStart(AppleLiveTranslationService *service,
     if (!serviceGuard)
         return;
     serviceGuard->stop([guard, tag, message] {
-        if (!guard || guard->translationSessionID != tag || !guard->isPlaying)
+        if (!guard || !guard->m_session.isCurrent(tag) || !guard->isPlaying)
             return;
         if (guard->appleTranslationService)
             guard->appleTranslationService->deleteLater();
@@ -1342,7 +1325,7 @@ void VQTranslatePagerVC::startPreparedAppleService(AppleLiveTranslationService *
             return;
         if (error)
             guard->abandonAppleStart(serviceGuard, tag, QStringLiteral("识别启动失败，请重试"));
-        else if (guard->translationSessionID == tag && guard->isPlaying)
+        else if (guard->m_session.isCurrent(tag) && guard->isPlaying)
             guard->startRecording();
     });
 }
@@ -1361,7 +1344,7 @@ void VQTranslatePagerVC::prepareAndStartAppleService(AppleLiveTranslationService
             guard->abandonAppleStart(serviceGuard, tag, kNotReady);
             return;
         }
-        if (guard->translationSessionID != tag || !guard->isPlaying) {
+        if (!guard->m_session.isCurrent(tag) || !guard->isPlaying) {
             serviceGuard->stop();
             return;
         }
@@ -1370,14 +1353,14 @@ void VQTranslatePagerVC::prepareAndStartAppleService(AppleLiveTranslationService
                 return;
             if (startError)
                 guard->abandonAppleStart(serviceGuard, tag, kNotReady);
-            else if (guard->translationSessionID == tag && guard->isPlaying)
+            else if (guard->m_session.isCurrent(tag) && guard->isPlaying)
                 guard->startRecording();
         });
     });
 }
 
 void VQTranslatePagerVC::deliverAppleEvent(const AppleLiveTranslationEvent &event, const QUuid &tag) {
-    if (translationSessionID == tag)
+    if (m_session.isCurrent(tag))
         handleAppleEvent(event);
 }
 

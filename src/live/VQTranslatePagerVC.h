@@ -19,7 +19,8 @@
 #include "history/VQHistoryListModel.h"
 #include "live/LiveSessionRules.h"
 #include "live/LiveSubtitleRows.h"
-#include "live/SubtitleTool.h"
+#include "session/LiveSession.h"
+#include "session/SubtitleTool.h"
 #include "platform/ondevice/OnDeviceEngines.h"
 #include "speech/AppleLiveTranslationEvent.h"
 #include "speech/WRSDKDelegate.h"
@@ -42,7 +43,7 @@ class TranslateOptionView;
 // viewers through the live share server.
 //
 // Every result, reply and engine callback carries the identifier of the session that started
-// it (translationSessionID) and is dropped once another session runs. Engine threads only hop
+// it (session().id()) and is dropped once another session runs. Engine threads only hop
 // to the main queue; everything here runs on the main thread. The rules themselves live in
 // widget-free classes (LiveSubtitleRows, LiveLanguageRules, LiveSessionRules, HighPrecisionWire).
 class VQTranslatePagerVC : public QWidget, public WRSDKDelegate {
@@ -51,18 +52,19 @@ public:
     // The session clock's named timer; no other page uses this name.
     static inline const QString kClockTimerName = QStringLiteral("GCDTimer_timeCut");
     static constexpr int kLoadingTipMs = 1500;
-    static constexpr int kSaveCoalesceMs = 1000;
 
     explicit VQTranslatePagerVC(QWidget *parent = nullptr);
     ~VQTranslatePagerVC() override;
 
     // ---- session state ----
+    // The running session: its identifier (every result, reply and engine callback carries the
+    // one it was asked for), capture, clock, saved-session writes and share frames.
+    LiveSession &session() { return m_session; }
     int translationType = 0;
     // Type 2 on the streaming service (true) or on the device (false).
     bool highPrecisionBackend = true;
     bool isPlaying = false;
     bool isEndingAppleTranslation = false;
-    QUuid translationSessionID = QUuid::createUuid();
     QUuid languageRequestID = QUuid::createUuid();
     // dataArr, startIndex and isFirstData.
     LiveSubtitleRows rows;
@@ -207,7 +209,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QTimer m_saveTimer;
+    LiveSession m_session{kClockTimerName};
     enum class ScrollLayout { setUp, barShown, barHidden, displayChangeFirst, displayChangeLater };
     // Where each recorded chunk goes; fixed when the recorder starts, read on the capture thread.
     struct ChunkRoute {

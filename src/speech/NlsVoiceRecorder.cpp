@@ -21,8 +21,11 @@ NlsVoiceRecorder::NlsVoiceRecorder(QObject *parent)
                 // gone): stop quietly so that the next start opens a fresh stream.
                 [this](const AudioStatus &reason) {
                     logPrint(QStringLiteral("recorder: the input stream ended (%1)").arg(reason.description));
-                    if (state_ == Started)
-                        stop(false);
+                    if (state_ != Started)
+                        return;
+                    stop(false);
+                    if (NlsVoiceRecorderDelegate *d = delegate_)
+                        d->inputDidEnd(reason.description);
                 }}) {}
 
 NlsVoiceRecorder::~NlsVoiceRecorder() {

@@ -13,4 +13,7 @@ public:
     // One chunk of exactly 640 bytes: 20 ms of 16 kHz, 16-bit signed little-endian mono PCM.
     virtual void voiceRecorded(const QByteArray &chunk) = 0;
     virtual void voiceDidFail(const QString &error) { (void)error; }
+    // The input went away under a running recording (device removed, sound server gone); the
+    // recorder has stopped and a later start opens a fresh stream.
+    virtual void inputDidEnd(const QString &reason) { (void)reason; }
 };

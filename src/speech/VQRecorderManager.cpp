@@ -31,3 +31,9 @@ void VQRecorderManager::voiceRecorded(const QByteArray &chunk) {
 void VQRecorderManager::voiceDidFail(const QString &) {
     logPrint(QStringLiteral("录音失败"));
 }
+
+void VQRecorderManager::inputDidEnd(const QString &reason) {
+    logPrint(QStringLiteral("录音输入中断：") + reason);
+    if (inputLost)
+        inputLost(reason);
+}

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <memory>
 
 #include "platform/audio/SharedCallback.h"
@@ -20,11 +21,15 @@ public:
     NlsVoiceRecorder &recorder() { return *recorder_; }
     // Runs on the capture thread and must not block; may be replaced or cleared at any time.
     SharedCallback<const QByteArray &> audioDataSubject;
+    // Main thread: the recorder's input ended under it (the recorder has stopped). Set by
+    // whoever started the recorder; may be empty.
+    std::function<void(const QString &reason)> inputLost;
 
     void recorderDidStart() override;
     void recorderDidStop() override;
     void voiceRecorded(const QByteArray &chunk) override;
     void voiceDidFail(const QString &error) override;
+    void inputDidEnd(const QString &reason) override;
 
 private:
     std::unique_ptr<NlsVoiceRecorder> recorder_;

@@ -11,7 +11,7 @@
 #include "core/VQGlobalOptionManager.h"
 #include "live/LiveRowTable.h"
 #include "live/LiveLanguageRules.h"
-#include "live/SubtitleTool.h"
+#include "session/SubtitleTool.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"

@@ -17,9 +17,11 @@
 #include "live/TranslateSbCell.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
+#include "session/LiveSession.h"
 #include "speech/AzTokenManager.h"
 #include "speech/WRSDKManager.h"
 #include "support/FakeSpeechService.h"
+#include "support/PrivatePulseServer.h"
 #include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
@@ -41,6 +43,10 @@ int loudestSample(const QList<FakeSpeechService::Message> &messages) {
             peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
     }
     return peak;
+}
+
+int audioMessages(const QList<FakeSpeechService::Message> &messages) {
+    return int(std::count_if(messages.begin(), messages.end(), [](const auto &m) { return m.isAudio(); }));
 }
 
 } // namespace
@@ -234,6 +240,60 @@ private Q_SLOTS:
         page.reset();
         QVERIFY(SavedSessionList::read().isEmpty());
         QVERIFY(!QFile::exists(RecordingTool::shared().recordingPath(fileName)));
+    }
+
+    // The sound server dies mid-session. Either it comes back while the page retries and the
+    // sound reaches the service again, or it stays away and the session ends, saved with its
+    // rows and recording. The user reads what happens in both.
+    void soundServerLossIsReportedAndHandled_data() {
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("server comes back") << true;
+        QTest::newRow("server stays away") << false;
+    }
+    void soundServerLossIsReportedAndHandled() {
+        QFETCH(bool, comesBack);
+        // The page finds its microphone on the shared server; its recorder and recording open
+        // their streams on the server of this test, which plays a tone and may be killed.
+        MicrophoneTone mic;
+        QVERIFY(mic.isReady());
+        PrivatePulseServer server;
+        QVERIFY(server.start());
+        openPage();
+        ProgressHUD::shared().containerView = page.get();
+        page->session().setReconnectPolicy(50, 200, comesBack ? 60 : 3);
+        startAndHearTheTone();
+        stand.speech->sendPhrase(0, "Success", "Hello.");
+        QVERIFY(waitUntil([&] { return rowTexts() == QStringList({"Hello."}); }));
+        const QString fileName = page->fileName;
+        const QString recording = RecordingTool::shared().recordingPath(fileName);
+        QVERIFY(waitUntil([&] { return QFile(recording).size() > 4096; }));
+        auto toast = [] { return ProgressHUD::shared().statusLabel()->text(); };
+
+        server.kill();
+        QVERIFY(waitUntil([&] { return toast() == LiveSession::kAudioLostText; }));
+        if (comesBack) {
+            QCOMPARE(page->startBtn()->titleLab()->text(), QString("结束识别"));
+            QVERIFY(server.start());
+            QVERIFY(waitUntil([&] { return toast() == LiveSession::kAudioBackText; }, 10000));
+            const int heard = audioMessages(stand.speech->messages());
+            QVERIFY(waitUntil([&] { return audioMessages(stand.speech->messages()) > heard + 10; }));
+            QVERIFY(page->isPlaying);
+            stand.speech->sendPhrase(0, "Success", "Again.");
+            QVERIFY(waitUntil([&] { return rowTexts() == QStringList({"Hello.", "Again."}); }));
+            clickStart();
+        } else {
+            QVERIFY(waitUntil([&] { return page->startBtn()->titleLab()->text() == "开始识别"; }));
+            QVERIFY(!page->isPlaying && !page->hasPreparedAudioRoute);
+            QVERIFY(page->deviceBtn()->isEnabled() && page->languageBtn()->isEnabled());
+            QCOMPARE(toast(), LiveSession::kAudioGaveUpText);
+            QVERIFY(!MCGCDTimer::shared().timerContainer().contains(SpeechRecognitionVC::kClockTimerName));
+        }
+        const QList<VQHistoryListModel> saved = SavedSessionList::read();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().fileName, fileName);
+        QCOMPARE(saved.first().models.size(), comesBack ? 2 : 1);
+        QCOMPARE(saved.first().models.first().sourceText, QString("Hello."));
+        QVERIFY(QFile(recording).size() > 4096);
     }
 
     void noMicrophoneReturnsToIdle() {

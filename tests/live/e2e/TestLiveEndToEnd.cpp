@@ -17,32 +17,34 @@
 #include "history/SavedSessionList.h"
 #include "home/TipVC.h"
 #include "live/LiveLanguageRules.h"
-#include "live/SubtitleTool.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"
 #include "platform/audio/PcmPlayer.h"
+#include "session/LiveSession.h"
+#include "session/SubtitleTool.h"
 #include "speech/AppleLiveTranslationService.h"
 #include "speech/KzrTool.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "speech/WRSDKManager.h"
-#include "support/StandInLanguages.h"
 #include "support/AsrStandIn.h"
 #include "support/FakeBackend.h"
 #include "support/FakeOnDeviceEngines.h"
 #include "support/FakeSpeechService.h"
+#include "support/PrivatePulseServer.h"
 #include "support/PulseFixture.h"
 #include "support/ServiceKeyCipher.h"
+#include "support/StandInLanguages.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/LoadingView.h"
+#include "uikit/ProgressHUD.h"
 
 using TestHelpers::waitUntil;
 
 namespace {
 const QString kMic = "velqo_live_mic";
 const QString kLoopbackSink = "velqo_output"; // what scripts/install-loopback loads
-
 
 // The loudest sample of the PCM the recognizer sent (16-bit little-endian mono).
 int loudestSample(const QList<FakeSpeechService::Message> &messages) {
@@ -117,8 +119,8 @@ private Q_SLOTS:
         backend = std::make_unique<FakeBackend>();
         FNetworkTool::setBaseHost(backend->baseUrl());
         backend->setHandler("/api/language/getlist", [](const FakeBackend::Request &) {
-            return FakeBackend::Reply{200,
-                                      QJsonDocument(FakeBackend::envelope(true, "ok", standInEnglishAndChinese())).toJson()};
+            return FakeBackend::Reply{
+                200, QJsonDocument(FakeBackend::envelope(true, "ok", standInEnglishAndChinese())).toJson()};
         });
         backend->replySuccess("/api/SecretKey/GetTokenV2",
                               QJsonObject{{"key", ServiceKeyCipher::encrypt("speech-token")},
@@ -204,10 +206,12 @@ private Q_SLOTS:
 
         // The finished line reaches the saved session while the session still runs; saves of a
         // running session are gathered into one write a second.
-        QVERIFY(waitUntil([&] {
-            const auto s = savedEntry(page->fileName);
-            return s && s->models.size() == 1 && s->models.first().resultText == "你好！";
-        }, 3000));
+        QVERIFY(waitUntil(
+            [&] {
+                const auto s = savedEntry(page->fileName);
+                return s && s->models.size() == 1 && s->models.first().resultText == "你好！";
+            },
+            3000));
 
         // Viewers got the partial line, then the finished one (the polish is not shared).
         QVERIFY(waitUntil([&] { return shareServer->peers[0]->texts.size() == 2; }));
@@ -289,7 +293,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return rowText(page, 1) == "next/译next"; }));
         QCOMPARE(backend->requestsTo("/api/Ai/GetPolish").size(), 0); // only type 0 is polished
 
-        const QUuid firstSession = page->translationSessionID;
+        const QUuid firstSession = page->session().id();
         const QString fileName = page->fileName;
         page->didSelectOption(5);
         QVERIFY(waitUntil([&] { return asr->peers[0]->closed; }));
@@ -329,6 +333,39 @@ private Q_SLOTS:
         QVERIFY(!page->isPlaying);
         QCOMPARE(page->tipView()->tipLab()->text(), QString("结束保存中..."));
         QCOMPARE(page->optionView()->startBtn()->titleLab()->text(), QString("开始"));
+    }
+
+    // The sound server dies mid-session and stays away: the user is told, the session ends as
+    // a stop click ends it, and what it had is saved with its recording.
+    void soundServerLossEndsTheSessionAndSaves() {
+        VQTranslatePagerVC *page = openPage();
+        QVERIFY(waitUntil([&] { return page->leftLanguages.size() == 2; }));
+        ProgressHUD::shared().containerView = page;
+        // The route is prepared on the shared server; the recorder and the recording open their
+        // streams on this test's own server, which plays a tone and is killed.
+        PrivatePulseServer server;
+        QVERIFY(server.start());
+        page->session().setReconnectPolicy(20, 40, 2);
+        page->didSelectOption(5);
+        QVERIFY(waitUntil([&] { return speech->connectionCount() == 1 && page->saveModel; }, 10000));
+        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
+        speech->sendTranslationPhrase(0, "hello", {{"zh-Hans", "你好"}});
+        QVERIFY(waitUntil([&] { return page->rows.dataArr.size() == 1; }));
+        const QString fileName = page->fileName;
+        const QString recording = RecordingTool::shared().recordingPath(fileName);
+        QVERIFY(waitUntil([&] { return QFileInfo(recording).size() > 4096; }));
+
+        server.kill();
+        QVERIFY(waitUntil([&] { return !page->isPlaying; }, 10000));
+        QCOMPARE(ProgressHUD::shared().statusLabel()->text(), LiveSession::kAudioGaveUpText);
+        QCOMPARE(page->optionView()->startBtn()->titleLab()->text(), QString("开始"));
+        QVERIFY(!VQGlobalOptionManager::shared().isTranslate());
+        QVERIFY(!MCGCDTimer::shared().timerContainer().contains(VQTranslatePagerVC::kClockTimerName));
+        const auto saved = savedEntry(fileName);
+        QVERIFY(saved);
+        QCOMPARE(saved->models.size(), 1);
+        QCOMPARE(saved->models.first().sourceText, QString("hello"));
+        QVERIFY(QFileInfo(recording).size() > 4096);
     }
 
     void noLoopbackNoSession() {

@@ -1,4 +1,4 @@
-#include "live/SubtitleTool.h"
+#include "session/SubtitleTool.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "live/SubtitleTool.h"
+#include "session/SubtitleTool.h"
 #include "support/AsrStandIn.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"

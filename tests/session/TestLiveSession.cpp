@@ -1,0 +1,161 @@
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "core/MCGCDTimer.h"
+#include "history/RecordingTool.h"
+#include "session/LiveSession.h"
+#include "support/PrivatePulseServer.h"
+#include "support/TestHelpers.h"
+#include "support/TestRegistry.h"
+#include "uikit/ProgressHUD.h"
+
+using TestHelpers::waitUntil;
+
+// The live-session core: its identifier on callbacks, and capture from a sound server of the
+// test's own that dies under the session and may come back.
+class TestLiveSession : public QObject {
+    Q_OBJECT
+
+    static inline const QString kClock = QStringLiteral("GCDTimer_timeCut_sessionTest");
+
+    std::unique_ptr<PrivatePulseServer> server;
+    std::unique_ptr<LiveSession> session;
+    std::shared_ptr<std::atomic<int>> chunks;
+    QStringList notices;
+    std::unique_ptr<QWidget> window; // where the toasts show
+
+    // Starts capture into a counter and waits until sound flows.
+    bool captureFlows(bool record) {
+        auto counter = chunks;
+        session->startCapture([counter](const QByteArray &) { ++*counter; },
+                              {.record = record, .restartClock = true, .fileName = {}});
+        return waitUntil([&] { return *chunks > 10; });
+    }
+    bool moreChunks() {
+        const int before = *chunks;
+        return waitUntil([&] { return *chunks > before + 10; });
+    }
+    static QString toastText() { return ProgressHUD::shared().statusLabel()->text(); }
+
+private Q_SLOTS:
+    void init() {
+        server = std::make_unique<PrivatePulseServer>();
+        QVERIFY(server->start());
+        session = std::make_unique<LiveSession>(kClock);
+        chunks = std::make_shared<std::atomic<int>>(0);
+        notices.clear();
+        window = std::make_unique<QWidget>();
+        window->resize(400, 300);
+        window->show();
+        ProgressHUD::shared().containerView = window.get();
+        connect(session.get(), &LiveSession::notice, this, [this](const QString &text) { notices << text; });
+    }
+    void cleanup() {
+        if (session)
+            session->stopCapture();
+        session.reset();
+        RecordingTool::shared().stopRecording();
+        TestHelpers::drainMainQueue(50);
+        server.reset();
+        window.reset();
+    }
+
+    // A callback bound to a session runs on the main thread with its arguments, and is dropped
+    // once the session has a new identifier, from whichever thread it is called.
+    void boundCallbacksFollowTheSession() {
+        QStringList seen;
+        const auto first = session->bind<QString>([&](const QString &text) { seen << text; });
+        first("early");
+        QVERIFY(seen.isEmpty()); // not before the main queue runs it
+        QVERIFY(waitUntil([&] { return seen == QStringList{"early"}; }));
+
+        std::thread([first] { first("from a thread"); }).join();
+        session->renew();
+        first("late");
+        const auto second = session->bind<QString>([&](const QString &text) { seen << text; });
+        second("current");
+        TestHelpers::drainMainQueue(50);
+        QCOMPARE(seen, (QStringList{"early", "current"}));
+    }
+
+    // The server dies: the user is told, the session keeps running, and capture (with the
+    // session recording) goes on once the server is back.
+    void captureResumesWhenTheServerReturns() {
+        session->setReconnectPolicy(50, 400, 60);
+        QSignalSpy lost(session.get(), &LiveSession::audioLost);
+        QSignalSpy resumed(session.get(), &LiveSession::audioResumed);
+        QSignalSpy ended(session.get(), &LiveSession::endRequested);
+        QVERIFY(captureFlows(true));
+        QVERIFY(waitUntil([] {
+            return RecordingTool::shared().recorder && RecordingTool::shared().recorder->framesWritten() > 0;
+        }));
+
+        server->kill();
+        QVERIFY(waitUntil([&] { return lost.size() == 1; }));
+        QCOMPARE(session->audioState(), LiveSession::AudioState::reconnecting);
+        QCOMPARE(toastText(), LiveSession::kAudioLostText);
+        QVERIFY(MCGCDTimer::shared().timerContainer().contains(kClock)); // still running
+
+        QVERIFY(server->start());
+        QVERIFY(waitUntil([&] { return resumed.size() == 1; }, 10000));
+        QCOMPARE(toastText(), LiveSession::kAudioBackText);
+        QCOMPARE(session->audioState(), LiveSession::AudioState::flowing);
+        QVERIFY(moreChunks());
+        const qint64 frames = RecordingTool::shared().recorder->framesWritten();
+        QVERIFY(waitUntil([&] { return RecordingTool::shared().recorder->framesWritten() > frames; }));
+        QCOMPARE(notices, (QStringList{LiveSession::kAudioLostText, LiveSession::kAudioBackText}));
+        QCOMPARE(ended.size(), 0);
+
+        // A second loss is handled the same way.
+        server->kill();
+        QVERIFY(waitUntil([&] { return lost.size() == 2; }));
+        QVERIFY(server->start());
+        QVERIFY(waitUntil([&] { return resumed.size() == 2; }, 10000));
+        QVERIFY(moreChunks());
+    }
+
+    // The server stays away: after the bounded attempts the page is asked to end the session,
+    // and the user reads that it ended and was saved.
+    void sessionEndsWhenTheServerStaysAway() {
+        session->setReconnectPolicy(20, 80, 3);
+        QSignalSpy resumed(session.get(), &LiveSession::audioResumed);
+        QSignalSpy ended(session.get(), &LiveSession::endRequested);
+        QVERIFY(captureFlows(false));
+        server->kill();
+        QVERIFY(waitUntil([&] { return ended.size() == 1; }));
+        QCOMPARE(session->audioState(), LiveSession::AudioState::off);
+        QCOMPARE(notices, (QStringList{LiveSession::kAudioLostText, LiveSession::kAudioGaveUpText}));
+        QCOMPARE(toastText(), LiveSession::kAudioGaveUpText);
+        QCOMPARE(resumed.size(), 0);
+
+        // A server that comes back after the session ended starts nothing.
+        const int before = *chunks;
+        QVERIFY(server->start());
+        TestHelpers::drainMainQueue(300);
+        QCOMPARE(*chunks, before);
+        QCOMPARE(ended.size(), 1);
+    }
+
+    // A stop during reconnecting ends the attempts: nothing restarts the recorder afterwards.
+    void stopWhileReconnectingEndsTheAttempts() {
+        session->setReconnectPolicy(100, 100, 50);
+        QSignalSpy lost(session.get(), &LiveSession::audioLost);
+        QSignalSpy resumed(session.get(), &LiveSession::audioResumed);
+        QVERIFY(captureFlows(false));
+        server->kill();
+        QVERIFY(waitUntil([&] { return lost.size() == 1; }));
+        session->stopCapture();
+        QVERIFY(server->start());
+        TestHelpers::drainMainQueue(400);
+        QCOMPARE(resumed.size(), 0);
+        QCOMPARE(session->audioState(), LiveSession::AudioState::off);
+    }
+};
+
+VELQO_TEST(TestLiveSession)
+#include "TestLiveSession.moc"
