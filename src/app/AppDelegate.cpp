@@ -8,12 +8,12 @@
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 
-#include "app/FirstScreenRule.h"
-#include "core/LogPrint.h"
+#include "core/FirstScreenRule.h"
 #include "core/UserBaseModel.h"
 #include "home/HomeVC.h"
 #include "platform/crash/CrashReporter.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogPrint.h"
 #include "screen/ScreenTanslateTool.h"
 #include "screen/SnipManager.h"
 #include "signin/GuideVC.h"
@@ -59,6 +59,7 @@ void AppDelegate::launch() {
 void AppDelegate::createWindow(const QSize &size) {
     m_window = new MainWindow(size);
     m_window->setStyleMask(MainWindow::closable);
+    MainWindow::setShared(m_window);
 }
 
 void AppDelegate::configureWindow() {

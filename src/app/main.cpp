@@ -2,7 +2,7 @@
 #include <QIcon>
 
 #include "app/AppDelegate.h"
-#include "live/SpeechFeatureWindows.h"
+#include "app/AppWiring.h"
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
@@ -11,7 +11,7 @@ int main(int argc, char **argv) {
     QApplication::setDesktopFileName(QStringLiteral("velqo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
 
-    SpeechFeatureWindows::registerWithHome();
+    AppWiring::install();
     AppDelegate delegate;
     delegate.launch();
     return app.exec();

@@ -10,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-#include "uikit/Toast.h"
-
 class QHttpMultiPart;
 class QNetworkAccessManager;
 class QNetworkReply;

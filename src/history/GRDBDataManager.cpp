@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "core/LogPrint.h"
 #include "history/DatabaseMigrator.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 

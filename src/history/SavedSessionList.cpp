@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 

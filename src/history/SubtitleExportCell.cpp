@@ -3,9 +3,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "live/TranslateCellBase.h"
-#include "settings/SettingSelectBtnView.h"
+#include "history/TranslateCellBase.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/SettingSelectBtnView.h"
 #include "uikit/ViewLayer.h"
 
 SubtitleExportCell::SubtitleExportCell(QWidget *parent)

@@ -4,10 +4,10 @@
 
 #include <iterator>
 
-#include "core/LogPrint.h"
 #include "home/CustomTextFieldCell.h"
 #include "home/HomeItemCell.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"

@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
 #include "core/MCGCDTimer.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
@@ -14,13 +13,14 @@
 #include "live/SpeechPageRules.h"
 #include "live/SubtitleTool.h"
 #include "live/TranslateEjCell.h"
-#include "meeting/DanmakuShareTool.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "platform/speechsdk/SpeechRecognizer.h"
 #include "speech/AzTokenManager.h"
 #include "speech/AzTokenModel.h"
+#include "speech/DanmakuShareTool.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "speech/VQRecorderManager.h"
 #include "speech/WRSDKEJManager.h"

@@ -8,7 +8,6 @@
 #include <QScrollBar>
 
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
 #include "core/MCGCDTimer.h"
 #include "history/RecordingTool.h"
 #include "history/RowListView.h"
@@ -17,10 +16,11 @@
 #include "live/SpeechPageRules.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
-#include "settings/CurrentChannelView.h"
 #include "speech/VQRecorderManager.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/CurrentChannelView.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"

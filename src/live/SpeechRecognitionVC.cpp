@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
 #include "core/MCGCDTimer.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
@@ -16,6 +15,7 @@
 #include "live/TranslateSbCell.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "speech/VQRecorderManager.h"

@@ -1,7 +1,7 @@
 #include "screen/ScreenTanslateTool.h"
 
-#include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
+#include "platform/log/LogPrint.h"
 
 ScreenTanslateTool &ScreenTanslateTool::shared() {
     static ScreenTanslateTool tool;

@@ -1,7 +1,7 @@
 #include "screen/SnipManager.h"
 
-#include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
+#include "platform/log/LogPrint.h"
 
 SnipManager &SnipManager::shared() {
     static SnipManager manager;

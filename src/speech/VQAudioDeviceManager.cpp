@@ -1,9 +1,9 @@
 #include "speech/VQAudioDeviceManager.h"
 
-#include "core/LogPrint.h"
 #include "core/VQGlobalOptionManager.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 const QString kCombineModule = QStringLiteral("module-combine-sink");

@@ -1,8 +1,8 @@
 #include "platform/audio/PulseAudioSystem.h"
 
-#include "core/LogPrint.h"
 #include "platform/audio/PulseConnection.h"
 #include "platform/audio/PulseIntrospect.h"
+#include "platform/log/LogPrint.h"
 
 PulseAudioSystem::PulseAudioSystem() = default;
 PulseAudioSystem::~PulseAudioSystem() = default;

@@ -15,7 +15,6 @@
 #include "core/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
-#include "home/TipVC.h"
 #include "live/LiveLanguageRules.h"
 #include "live/SubtitleTool.h"
 #include "live/TranslateCell.h"
@@ -26,16 +25,17 @@
 #include "speech/KzrTool.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "speech/WRSDKManager.h"
-#include "support/StandInLanguages.h"
 #include "support/AsrStandIn.h"
 #include "support/FakeBackend.h"
 #include "support/FakeOnDeviceEngines.h"
 #include "support/FakeSpeechService.h"
 #include "support/PulseFixture.h"
 #include "support/ServiceKeyCipher.h"
+#include "support/StandInLanguages.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/LoadingView.h"
+#include "uikit/TipVC.h"
 
 using TestHelpers::waitUntil;
 

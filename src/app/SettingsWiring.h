@@ -1,0 +1,7 @@
+#pragma once
+
+// Hands the rest of the application the settings page.
+class SettingsWiring {
+public:
+    static void install();
+};
