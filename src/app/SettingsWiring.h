@@ -1,6 +1,7 @@
 #pragma once
 
-// Hands the rest of the application the settings page.
+// Hands the rest of the application the settings pages: the settings window's page and the
+// general settings page of the home screen's sidebar.
 class SettingsWiring {
 public:
     static void install();
