@@ -12,7 +12,7 @@
 
 #include "ai/AIStreamingClient.h"
 #include "ai/ChatRowWriter.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "platform/dispatch/MainQueue.h"
 

@@ -7,7 +7,7 @@
 
 #include "ai/AIWarningAlert.h"
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/Defaults.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"

@@ -13,7 +13,7 @@
 #include "ai/AIWarningAlert.h"
 #include "ai/ReportView.h"
 #include "ai/ScriptLiteral.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"

@@ -8,7 +8,7 @@
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/VQGlobalOptionManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"

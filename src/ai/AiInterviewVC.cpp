@@ -15,7 +15,7 @@
 #include "ai/InterviewRowList.h"
 #include "ai/StreamingClient.h"
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/GRDBDataManager.h"

@@ -6,7 +6,7 @@
 #include "ai/AiInterviewSetView.h"
 #include "ai/AiInterviewVC.h"
 #include "app/AppDelegate.h"
-#include "app/MainWindow.h"
+#include "uikit/MainWindow.h"
 #include "core/PageHooks.h"
 #include "home/HomeFeaturePages.h"
 #include "home/HomeVC.h"

@@ -10,12 +10,9 @@
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 
-#include "app/DocumentWiring.h"
-#include "app/FirstScreenRule.h"
-#include "app/MeetingWiring.h"
+#include "core/FirstScreenRule.h"
 #include "app/ScreenWiring.h"
-#include "app/PictureWiring.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "history/GRDBDataManager.h"
 #include "home/HomeVC.h"
@@ -54,10 +51,7 @@ AppDelegate *AppDelegate::shared() {
 }
 
 void AppDelegate::launch() {
-    MeetingWiring::install();
     ScreenWiring::registerWithApp();
-    PictureWiring::install();
-    DocumentWiring::install();
     installAIPages();
     applyLightAppearance();
     createWindow(QSize(1000, 500));
@@ -78,6 +72,7 @@ void AppDelegate::launch() {
 void AppDelegate::createWindow(const QSize &size) {
     m_window = new MainWindow(size);
     m_window->setStyleMask(MainWindow::closable);
+    MainWindow::setShared(m_window);
 }
 
 void AppDelegate::configureWindow() {

@@ -2,9 +2,7 @@
 #include <QIcon>
 
 #include "app/AppDelegate.h"
-#include "app/AccountWiring.h"
-#include "app/SettingsWiring.h"
-#include "live/SpeechFeatureWindows.h"
+#include "app/AppWiring.h"
 #include "platform/ocr/OcrThreads.h"
 
 int main(int argc, char **argv) {
@@ -15,9 +13,7 @@ int main(int argc, char **argv) {
     QApplication::setDesktopFileName(QStringLiteral("velqo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
 
-    SpeechFeatureWindows::registerWithHome();
-    SettingsWiring::install();
-    AccountWiring::install();
+    AppWiring::install();
     AppDelegate delegate;
     delegate.launch();
     return app.exec();

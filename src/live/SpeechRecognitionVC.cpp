@@ -4,7 +4,9 @@
 #include <QPointer>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
+#include "core/MCGCDTimer.h"
+#include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/RowListView.h"
 #include "live/SpeechPageRules.h"

@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "core/AppConfig.h"
+#include "platform/config/AppConfig.h"
 #include "core/Defaults.h"
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/SecretListModel.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ocr/OcrLanguages.h"

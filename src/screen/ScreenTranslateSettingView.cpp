@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/PageHooks.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/PageHooks.h"
 #include "platform/hotkey/GlobalHotKey.h"
 #include "platform/notify/NotificationCenter.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/screen/ScreenCapture.h"
 #include "platform/screen/ScreenGeometry.h"

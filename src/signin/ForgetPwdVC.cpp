@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppDelegate.h"
 #include "platform/dispatch/MainQueue.h"
 #include "signin/LoginVC.h"
 #include "core/RememberedAccount.h"
+#include "uikit/MainWindow.h"
 
 ForgetPwdVC::ForgetPwdVC(QWidget *parent)
     : QWidget(parent) {
@@ -29,11 +29,11 @@ void ForgetPwdVC::handleResetSucceeded(const QString &mobile, const QString &pas
 }
 
 void ForgetPwdVC::showLogin() {
-    AppDelegate *d = AppDelegate::shared();
-    if (!d || !d->window())
+    MainWindow *window = MainWindow::shared();
+    if (!window)
         return;
-    d->window()->setStyleMask(MainWindow::standard);
-    QPointer<MainWindow> w(d->window());
+    window->setStyleMask(MainWindow::standard);
+    QPointer<MainWindow> w(window);
     mainQueue().after(10, [w] {
         if (w)
             w->setContentViewController(new LoginVC);

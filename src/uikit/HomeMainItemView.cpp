@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/CustomTextFieldCell.h"
 #include "uikit/HomeItemCell.h"
 #include "platform/dispatch/MainQueue.h"

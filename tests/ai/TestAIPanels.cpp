@@ -15,7 +15,7 @@
 #include "core/FNetworkTool.h"
 #include "core/PageHooks.h"
 #include "core/VQGlobalOptionManager.h"
-#include "home/HomeTipNoView.h"
+#include "uikit/HomeTipNoView.h"
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/AppDelegate.h"
-#include "app/FirstScreenRule.h"
+#include "core/FirstScreenRule.h"
 #include "core/UserBaseModel.h"
 #include "home/HomeFeaturePages.h"
 #include "home/HomeVC.h"

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "ai/AIInterviewModel.h"
+#include "core/AIInterviewModel.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/DocumentTranslationModel.h"

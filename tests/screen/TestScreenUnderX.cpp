@@ -31,7 +31,7 @@
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
-#include "home/HomeTipNoView.h"
+#include "uikit/HomeTipNoView.h"
 #include "uikit/TipAlertView.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "SpeechPagesFixture.h"
+#include "app/LiveWiring.h"
 #include "core/Defaults.h"
 #include "core/FNetworkTool.h"
 #include "core/MCGCDTimer.h"
@@ -16,7 +17,6 @@
 #include "history/SavedSessionList.h"
 #include "home/HomeFeaturePages.h"
 #include "live/HeadphonesTranslateVC.h"
-#include "live/SpeechFeatureWindows.h"
 #include "live/SpeechRecognitionVC.h"
 #include "live/TranslateEjCell.h"
 #include "platform/defaults/UserDefaults.h"
@@ -284,7 +284,7 @@ private Q_SLOTS:
             QSKIP("needs the private sound server of scripts/test");
         const HomeFeaturePages saved = HomeFeaturePages::shared();
         const auto restore = qScopeGuard([&] { HomeFeaturePages::shared() = saved; });
-        SpeechFeatureWindows::registerWithHome();
+        LiveWiring::install();
         const HomeFeaturePages &pages = HomeFeaturePages::shared();
         std::unique_ptr<QWidget> recognition(pages.speechRecognition(nullptr));
         QVERIFY(qobject_cast<SpeechRecognitionVC *>(recognition.get()));

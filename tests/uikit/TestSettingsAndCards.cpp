@@ -3,7 +3,6 @@
 #include <QTest>
 
 #include "UiTestUtil.h"
-#include "account/ContactCustomerAlertView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "uikit/CurrentChannelView.h"
@@ -13,6 +12,7 @@
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/ContactCustomerAlertView.h"
 #include "uikit/EdgePin.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"

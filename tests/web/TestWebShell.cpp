@@ -2,6 +2,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTest>
+#include <QWebEnginePage>
 
 #include "platform/web/WebShell.h"
 #include "platform/web/WebShellBridge.h"
@@ -137,7 +138,7 @@ private Q_SLOTS:
         TestHelpers::drainMainQueue(300);
         QCOMPARE(asked.last().url.path(), QString("/blocked.html"));
         QVERIFY(asked.last().isMainFrame);
-        QCOMPARE(asked.last().type, QWebEnginePage::NavigationTypeLinkClicked);
+        QVERIFY(asked.last().type == WebShell::NavigationType::linkClicked);
         QCOMPARE(shell.url().path(), QString("/start.html"));
         QVERIFY(m_server->requestsTo("/blocked.html").isEmpty());
     }

@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 

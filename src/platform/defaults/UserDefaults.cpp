@@ -8,7 +8,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 UserDefaults &UserDefaults::standard() {
     static UserDefaults instance(defaultFilePath());

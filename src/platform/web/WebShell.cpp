@@ -11,7 +11,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "platform/web/WebShellBridge.h"
 #include "platform/web/WebShellPage.h"
 
@@ -88,6 +88,26 @@ QString shimSource(const QString &token, const QStringList &handlers, const QStr
         .arg(token, jsonList(handlers), jsonList(methods), channel, kBridgeObject);
 }
 
+WebShell::NavigationType navigationType(QWebEnginePage::NavigationType type) {
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return WebShell::NavigationType::linkClicked;
+    case QWebEnginePage::NavigationTypeTyped:
+        return WebShell::NavigationType::typed;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return WebShell::NavigationType::formSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return WebShell::NavigationType::backForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return WebShell::NavigationType::reload;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return WebShell::NavigationType::redirect;
+    case QWebEnginePage::NavigationTypeOther:
+        break;
+    }
+    return WebShell::NavigationType::other;
+}
+
 } // namespace
 
 WebShell::WebShell(QWidget *parent)
@@ -105,7 +125,7 @@ WebShell::WebShell(QWidget *parent)
     m_page->setNavigationHook([this](const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) {
         if (!m_decider)
             return true;
-        return m_decider({url, type, isMainFrame}) == NavigationPolicy::allow;
+        return m_decider({url, navigationType(type), isMainFrame}) == NavigationPolicy::allow;
     });
     m_view->setPage(m_page);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebShell::loadFinished);

@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "app/AppDelegate.h"
-#include "app/FirstScreenRule.h"
 #include "core/FNetworkTool.h"
+#include "core/FirstScreenRule.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "uikit/CustomTextFieldCell.h"

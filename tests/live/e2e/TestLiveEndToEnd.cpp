@@ -15,7 +15,6 @@
 #include "core/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
-#include "home/TipVC.h"
 #include "live/LiveLanguageRules.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
@@ -39,6 +38,7 @@
 #include "support/TestRegistry.h"
 #include "uikit/LoadingView.h"
 #include "uikit/ProgressHUD.h"
+#include "uikit/TipVC.h"
 
 using TestHelpers::waitUntil;
 

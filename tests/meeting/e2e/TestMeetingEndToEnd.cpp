@@ -19,7 +19,7 @@
 #include "history/RecordingTool.h"
 #include "home/HomeFeatureWindow.h"
 #include "home/HomeVC.h"
-#include "meeting/DanmakuShareTool.h"
+#include "speech/DanmakuShareTool.h"
 #include "meeting/MeetingClock.h"
 #include "meeting/MeetingOptionView.h"
 #include "meeting/MeetingSubtitleListView.h"
