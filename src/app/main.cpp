@@ -2,6 +2,8 @@
 #include <QIcon>
 
 #include "app/AppDelegate.h"
+#include "app/AccountWiring.h"
+#include "app/SettingsWiring.h"
 #include "live/SpeechFeatureWindows.h"
 
 int main(int argc, char **argv) {
@@ -12,6 +14,8 @@ int main(int argc, char **argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
 
     SpeechFeatureWindows::registerWithHome();
+    SettingsWiring::install();
+    AccountWiring::install();
     AppDelegate delegate;
     delegate.launch();
     return app.exec();

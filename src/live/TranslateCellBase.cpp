@@ -38,8 +38,12 @@ QLabel *TranslateCellBase::makeLabel(const QColor &textColor, QWidget *parent) {
 }
 
 void TranslateCellBase::setTextColor(QLabel *label, const QColor &color) {
+    // A label inside a scroll area's viewport draws with the Text role, elsewhere with
+    // WindowText: both carry the colour.
+    const QColor c = color.isValid() ? color : QPalette().color(QPalette::WindowText);
     QPalette p = label->palette();
-    p.setColor(QPalette::WindowText, color.isValid() ? color : QPalette().color(QPalette::WindowText));
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::Text, c);
     label->setPalette(p);
 }
 

@@ -1,0 +1,11 @@
+#include "settings/SubtitleBgSettingView.h"
+
+#include "core/VQGlobalOptionManager.h"
+#include "settings/SubtitleOptionRules.h"
+
+SubtitleBgSettingView::SubtitleBgSettingView(QWidget *parent)
+    : SubtitleColorChooser(SubtitleOptionRules::backgroundColors(), 10, parent) {}
+
+void SubtitleBgSettingView::chosen(int index) {
+    VQGlobalOptionManager::shared().setBackgroundColor(colors().at(index));
+}

@@ -1,0 +1,11 @@
+#include "settings/SubtitleShowSettingView.h"
+
+#include "core/VQGlobalOptionManager.h"
+#include "settings/SubtitleOptionRules.h"
+
+SubtitleShowSettingView::SubtitleShowSettingView(QWidget *parent)
+    : SubtitleTileChooser(QStringLiteral("字幕显示"), SubtitleOptionRules::showTitles(), QSize(150, 40), parent) {}
+
+void SubtitleShowSettingView::chosen(int index) {
+    VQGlobalOptionManager::shared().setIsShowBilingual(index);
+}
