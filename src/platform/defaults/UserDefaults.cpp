@@ -53,9 +53,7 @@ QString UserDefaults::defaultFilePath() {
 }
 
 void UserDefaults::reload() {
-    m_writeTimer.stop();
-    m_dirty = false;
-    m_writer->waitForDone();
+    flush(); // what this store changed is on disk before the file is read again
     m_values = {};
     QFile file(m_path);
     if (!file.exists())

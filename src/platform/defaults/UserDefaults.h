@@ -46,8 +46,8 @@ public:
     qint64 integer(const QString &key) const;
     double doubleValue(const QString &key) const;
 
-    // Re-reads the file (tests seed it before the app starts; tools may change it). Changes not
-    // yet written are dropped: the file is what counts.
+    // Re-reads the file (tests seed it before the app starts; tools may change it), after
+    // writing this store's own changes not yet written.
     void reload();
 
     // Writes any change not yet written and waits until every write is done.
