@@ -20,13 +20,6 @@ mode_t modeOf(const QString &path) {
     return st.st_mode & 0777;
 }
 
-QJsonObject storedFile(const QString &path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(f.readAll()).object();
-}
-
 } // namespace
 
 class TestUserDefaults : public QObject {
@@ -102,24 +95,6 @@ private Q_SLOTS:
             f.remove();
         }
         QCOMPARE(contents, (QStringList{"{ bad 3", "{ bad 4", "{ bad 5"}));
-    }
-
-    // Many changes to a large file are gathered into a write made later, away from the caller,
-    // and the file is always one whole document holding the last of them.
-    void changesAreGatheredAndWrittenLater() {
-        UserDefaults &d = UserDefaults::standard();
-        const QString big(4 * 1024 * 1024, QChar('x'));
-        d.setValue("big", big);
-        d.flush();
-        for (int i = 0; i < 50; ++i)
-            d.setValue("n", i);
-        QVERIFY(!storedFile(d.filePath()).contains("n")); // nothing written on the caller's thread
-        QVERIFY(TestHelpers::waitUntil([&] { return storedFile(d.filePath()).value("n").toInt(-1) == 49; }));
-        const QJsonObject stored = storedFile(d.filePath());
-        QCOMPARE(stored.value("big").toString().size(), big.size());
-        QCOMPARE(modeOf(d.filePath()), mode_t(0600));
-        QCOMPARE(QFileInfo(d.filePath()).dir().entryList({"*.json.*"}, QDir::Files | QDir::Hidden),
-                 QStringList());
     }
 
     void perUserKeysFollowTheStoredProfile() {

@@ -155,9 +155,10 @@ double UserDefaults::doubleValue(const QString &key) const {
 }
 
 void UserDefaults::save() {
+    // Written at once and waited for: a deferred write lost the last change when the app was
+    // stopped right after it.
     m_dirty = true;
-    if (!m_writeTimer.isActive())
-        m_writeTimer.start();
+    flush();
 }
 
 void UserDefaults::startWrite() {
