@@ -29,11 +29,13 @@ void drainMainQueue(int ms) {
 }
 
 void resetUserDefaults() {
+    UserDefaults::standard().flush(); // no write of the last test lands after the reset
     QFile::remove(UserDefaults::standard().filePath());
     UserDefaults::standard().reload();
 }
 
 void seedUserDefaults(const QByteArray &json) {
+    UserDefaults::standard().flush();
     const QString path = UserDefaults::standard().filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
