@@ -93,7 +93,7 @@ void AIWebViewController::installBridge() {
     m_webView->setNavigationDecider([](const WebShell::NavigationAction &a) {
         if (isOurPage(a.url))
             return WebShell::NavigationPolicy::allow;
-        if (a.isMainFrame && a.type == QWebEnginePage::NavigationTypeLinkClicked)
+        if (a.isMainFrame && a.type == WebShell::NavigationType::linkClicked)
             WebShell::openExternally(a.url);
         return WebShell::NavigationPolicy::cancel;
     });

@@ -33,17 +33,6 @@ using TestHelpers::waitUntil;
 
 namespace {
 
-// The loudest sample of the PCM the service received: the tone, or silence.
-int loudestSample(const QList<FakeSpeechService::Message> &messages) {
-    int peak = 0;
-    for (const auto &m : messages) {
-        if (!m.isAudio())
-            continue;
-        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
-            peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
-    }
-    return peak;
-}
 
 int audioMessages(const QList<FakeSpeechService::Message> &messages) {
     return int(std::count_if(messages.begin(), messages.end(), [](const auto &m) { return m.isAudio(); }));
@@ -80,7 +69,7 @@ class TestSpeechRecognitionVC : public QObject {
         QVERIFY(!page->deviceBtn()->isEnabled() && !page->languageBtn()->isEnabled());
         QVERIFY(waitUntil([&] { return stand.speech->handshakes().size() == 1; }, 8000));
         QCOMPARE(stand.speech->handshakes().first().query.queryItemValue("language"), QString("en-US"));
-        QVERIFY(waitUntil([&] { return loudestSample(stand.speech->messages()) > 8000; }, 8000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(stand.speech->messages()) > 8000; }, 8000));
         QVERIFY(!page->fileName.isEmpty());
     }
 
