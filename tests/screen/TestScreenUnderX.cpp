@@ -259,6 +259,8 @@ private Q_SLOTS:
         // The same key closes it.
         user.press({kSuperL, kKeyT});
         QVERIFY(TestHelpers::waitUntil([] { return !ScreenTanslateTool::shared().isRunning(); }));
+        // The pointer goes back to the corner, where the next test on this server expects it.
+        user.moveTo(QPoint(0, 0));
     }
 };
 
