@@ -333,7 +333,7 @@ private Q_SLOTS:
         page->session().setReconnectPolicy(20, 40, 2);
         page->didSelectOption(5);
         QVERIFY(waitUntil([&] { return speech->connectionCount() == 1 && page->saveModel; }, 10000));
-        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
         speech->sendTranslationPhrase(0, "hello", {{"zh-Hans", "你好"}});
         QVERIFY(waitUntil([&] { return page->rows.dataArr.size() == 1; }));
         const QString fileName = page->fileName;
