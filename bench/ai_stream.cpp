@@ -26,43 +26,14 @@
 #include "platform/web/WebShell.h"
 #include "support/ChunkedStreamServer.h"
 
+#include "UiEventTiming.h"
+
 namespace {
 
 constexpr double kFrameTargetMs = 16;
 constexpr int kTimeoutMs = 300000;
 
-double percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
 
-// Times every event the UI thread delivers at the outermost level.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override {
-        // Only the UI thread's events count; the stream and the server have threads of their own.
-        if (m_depth++ > 0 || !m_recording || QThread::currentThread() != thread()) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QApplication::notify(receiver, event);
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        --m_depth;
-        return handled;
-    }
-    void setRecording(bool on) { m_recording = on; }
-    std::vector<double> frames;
-
-private:
-    int m_depth = 0;
-    bool m_recording = false;
-};
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
     QElapsedTimer t;

@@ -39,16 +39,6 @@ namespace {
 
 const QString kLoopbackSink = QStringLiteral("velqo_output");
 
-int loudestSample(const QList<FakeSpeechService::Message> &messages) {
-    int loudest = 0;
-    for (const auto &m : messages) {
-        if (!m.isAudio() || m.body.startsWith("RIFF"))
-            continue;
-        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
-            loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
-    }
-    return loudest;
-}
 
 QString labelText(QWidget *row) {
     if (auto *q = qobject_cast<AiInterviewCellMac *>(row))
@@ -89,11 +79,6 @@ class TestInterviewWindow : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     QList<AIWarningAlert::Request> alerts;
 
-    static bool installLoopback() {
-        QProcess p;
-        p.start("bash", {QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/scripts/install-loopback"});
-        return p.waitForFinished(10000) && p.exitCode() == 0;
-    }
 
     // The page in a dark window of the interview window's size, shown; its engine connected.
     std::unique_ptr<QWidget> openWindow(const AIInterviewModel &model, AiInterviewVC *&page) {
@@ -109,7 +94,7 @@ class TestInterviewWindow : public QObject {
     void playTone() {
         static PcmPlayer player;
         QVERIFY(player.play(PulseFixture::tone(440, 1500), 16000, 1).ok());
-        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
     }
 
     QJsonObject aiRequest(int i) const { return QJsonDocument::fromJson(ai->requests().value(i).body).object(); }
@@ -132,7 +117,7 @@ private Q_SLOTS:
         alerts.clear();
 
         pulse = std::make_unique<PulseFixture>();
-        QVERIFY(installLoopback());
+        QVERIFY(PulseFixture::installLoopback());
         backend = std::make_unique<FakeBackend>();
         FNetworkTool::setBaseHost(backend->baseUrl());
         backend->replySuccess("/api/SecretKey/GetTokenV2", QJsonObject{{"key", ServiceKeyCipher::encrypt("speech-token")},

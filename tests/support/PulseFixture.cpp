@@ -110,3 +110,9 @@ QByteArray PulseFixture::tone(double hz, int ms, int rate, int channels, double 
     }
     return out;
 }
+
+bool PulseFixture::installLoopback() {
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/scripts/install-loopback"});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}
