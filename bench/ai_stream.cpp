@@ -33,8 +33,6 @@ namespace {
 constexpr double kFrameTargetMs = 16;
 constexpr int kTimeoutMs = 300000;
 
-
-
 bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
     QElapsedTimer t;
     t.start();
@@ -81,7 +79,11 @@ int main(int argc, char **argv) {
     QObject anchor;
     anchor.moveToThread(&serverThread);
     QMetaObject::invokeMethod(
-        &anchor, [&] { server = std::make_unique<ChunkedStreamServer>(); server->setReply(reply); },
+        &anchor,
+        [&] {
+            server = std::make_unique<ChunkedStreamServer>();
+            server->setReply(reply);
+        },
         Qt::BlockingQueuedConnection);
 
     UserDefaults::standard().setValue(QStringLiteral("login_token"), QStringLiteral("bench"));
@@ -111,12 +113,12 @@ int main(int argc, char **argv) {
         delivered += text.size();
         if (delivered < expected.size())
             return;
-        page.webView()->evaluateJavaScript(QStringLiteral("document.querySelector('.answer .text').textContent"),
-                                           [&](const QVariant &v) {
-                                               shownAtMs = double(clock.nsecsElapsed()) / 1e6;
-                                               shownText = v.toString();
-                                               shown = true;
-                                           });
+        page.webView()->evaluateJavaScript(
+            QStringLiteral("document.querySelector('.answer .text').textContent"), [&](const QVariant &v) {
+                shownAtMs = double(clock.nsecsElapsed()) / 1e6;
+                shownText = v.toString();
+                shown = true;
+            });
     };
 
     app.setRecording(true);
@@ -126,7 +128,8 @@ int main(int argc, char **argv) {
     const bool finished = spinUntil([&] { return shown; }, kTimeoutMs);
     app.setRecording(false);
 
-    QMetaObject::invokeMethod(&anchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &anchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
 
@@ -139,7 +142,8 @@ int main(int argc, char **argv) {
     std::printf("  time to the last chunk shown in the page: %.0f ms%s\n", shownAtMs,
                 finished ? "" : "   (never shown: nothing measured)");
     std::printf("  answer shown equals the answer sent: %s\n", correct ? "yes" : "NO");
-    std::printf("  UI thread event: p99 %.2f ms, longest %.2f ms over %zu events   (target p99 < %.0f ms: %s)\n", p99,
-                longest, app.frames.size(), kFrameTargetMs, frameOk ? "met" : "MISSED");
+    std::printf(
+        "  UI thread event: p99 %.2f ms, longest %.2f ms over %zu events   (target p99 < %.0f ms: %s)\n", p99,
+        longest, app.frames.size(), kFrameTargetMs, frameOk ? "met" : "MISSED");
     return measured && correct && frameOk ? 0 : 1;
 }
