@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "ai/AIWarningAlert.h"
+#include "core/Defaults.h"
 #include "core/FNetworkTool.h"
 #include "platform/log/LogPrint.h"
 #include "core/Defaults.h"

@@ -36,7 +36,9 @@ void installAIPages() {
         };
         return panel;
     };
-    pages.interview = [](HomeVC *, const AIInterviewModel &model) -> QWidget * { return new AiInterviewVC(model); };
+    pages.interview = [](HomeVC *, const AIInterviewModel &model) -> QWidget * {
+        return new AiInterviewVC(model);
+    };
     pages.stopInterview = [](QWidget *page) {
         if (auto *interview = qobject_cast<AiInterviewVC *>(page))
             interview->stopInterview();
