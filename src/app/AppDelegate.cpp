@@ -8,9 +8,7 @@
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 
-#include "app/DocumentWiring.h"
 #include "app/FirstScreenRule.h"
-#include "app/PictureWiring.h"
 #include "core/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "home/HomeVC.h"
@@ -47,8 +45,6 @@ AppDelegate *AppDelegate::shared() {
 }
 
 void AppDelegate::launch() {
-    PictureWiring::install();
-    DocumentWiring::install();
     applyLightAppearance();
     createWindow(QSize(1000, 500));
     configureWindow();

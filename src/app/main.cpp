@@ -3,6 +3,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/AccountWiring.h"
+#include "app/DocumentWiring.h"
+#include "app/PictureWiring.h"
 #include "app/SettingsWiring.h"
 #include "live/SpeechFeatureWindows.h"
 
@@ -16,6 +18,8 @@ int main(int argc, char **argv) {
     SpeechFeatureWindows::registerWithHome();
     SettingsWiring::install();
     AccountWiring::install();
+    PictureWiring::install();
+    DocumentWiring::install();
     AppDelegate delegate;
     delegate.launch();
     return app.exec();
