@@ -2,6 +2,7 @@
 #include <QIcon>
 
 #include "app/AppDelegate.h"
+#include "app/AccountWiring.h"
 #include "app/SettingsWiring.h"
 #include "live/SpeechFeatureWindows.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char **argv) {
 
     SpeechFeatureWindows::registerWithHome();
     SettingsWiring::install();
+    AccountWiring::install();
     AppDelegate delegate;
     delegate.launch();
     return app.exec();

@@ -34,6 +34,8 @@ public:
     // The two fixed backup bases of the backend (https, with no trailing path).
     static QString backupLine1Base() { return value("BACKUP_LINE1_BASE"); }
     static QString backupLine2Base() { return value("BACKUP_LINE2_BASE"); }
+    // The business contact shown until the backend names one.
+    static QString contactValue() { return value("CONTACT_VALUE"); }
     static QString aesKey() { return value("AES_KEY"); }
     static QString aesIv() { return value("AES_IV"); }
     // The real-time transcription service of the dormant socket clients: its application key,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/HomePanelOverlayView.h"
+#include "uikit/HomePanelOverlayView.h"
 
 // The business-contact overlay: one QR picture under the title "企业微信", supplied by the
 // host into iconImg. "确定", the close image and the backdrop take it away.

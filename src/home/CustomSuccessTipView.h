@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/HomeOverlayView.h"
+#include "uikit/HomeOverlayView.h"
 
 // The success panel: a success picture, a message and a confirming button that removes it.
 // Clicks elsewhere on it do nothing.

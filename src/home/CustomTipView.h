@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/HomeOverlayView.h"
+#include "uikit/HomeOverlayView.h"
 
 // The transient text tip: a small black box with a white message in the middle of a dimmed
 // view. It never removes itself; its host does, after its own delay. Clicks on it go nowhere.

@@ -10,7 +10,7 @@
 #include "core/AppConfig.h"
 #include "home/BannerPager.h"
 #include "home/HomeBannerCell.h"
-#include "home/HomeMainItemView.h"
+#include "uikit/HomeMainItemView.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/ViewLayer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/HomePanelOverlayView.h"
+#include "uikit/HomePanelOverlayView.h"
 
 // The confirmation of sign-out. The home page attaches the button's action; the close image
 // and the backdrop decline.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/HomePanelOverlayView.h"
+#include "uikit/HomePanelOverlayView.h"
 
 // The notice that the mobile app is obtained from the official site. Its button copies the
 // site's address and confirms; the notice stays open until closed.

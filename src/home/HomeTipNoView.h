@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/HomePanelOverlayView.h"
+#include "uikit/HomePanelOverlayView.h"
 
 // A one-button notice whose message and button title the host supplies (the tip alert's
 // content). The host attaches the button's action.

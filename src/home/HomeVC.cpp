@@ -22,7 +22,7 @@
 #include "home/HomeFeatureWindow.h"
 #include "home/HomeHeaderView.h"
 #include "home/HomeLeftView.h"
-#include "home/HomeMainItemView.h"
+#include "uikit/HomeMainItemView.h"
 #include "home/HomeMainView.h"
 #include "home/HomeNavigation.h"
 #include "home/HomeStartupReplies.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/HomeOverlayView.h"
+#include "uikit/HomeOverlayView.h"
 
 class ClickRecognizer;
 

@@ -7,7 +7,7 @@
 #include "app/AppDelegate.h"
 #include "platform/dispatch/MainQueue.h"
 #include "signin/LoginVC.h"
-#include "signin/RememberedAccount.h"
+#include "core/RememberedAccount.h"
 
 ForgetPwdVC::ForgetPwdVC(QWidget *parent)
     : QWidget(parent) {

@@ -21,7 +21,7 @@
 #include "signin/LoginSecureFieldView.h"
 #include "signin/LoginTextFieldView.h"
 #include "signin/PasswordSignInRules.h"
-#include "signin/RememberedAccount.h"
+#include "core/RememberedAccount.h"
 #include "signin/SignInCompletion.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/EdgePin.h"

@@ -2,7 +2,7 @@
 
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
-#include "signin/RememberedAccount.h"
+#include "core/RememberedAccount.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 

@@ -21,6 +21,10 @@ public:
     static void remember(const QString &account, const QString &password, QObject *context = nullptr,
                          std::function<void(bool)> done = {});
 
+    // Forgets both: the account at once, the password in the keychain (done, optional, learns
+    // whether the keychain let it go).
+    static void forget(QObject *context = nullptr, std::function<void(bool)> done = {});
+
     static constexpr const char *kAccountKey = "login_user";
     static constexpr const char *kPasswordAccount = "login_pwd";
 };

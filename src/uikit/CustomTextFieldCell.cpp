@@ -1,4 +1,4 @@
-#include "home/CustomTextFieldCell.h"
+#include "uikit/CustomTextFieldCell.h"
 
 #include "uikit/ViewStyle.h"
 

@@ -1,4 +1,4 @@
-#include "home/HomeOverlayView.h"
+#include "uikit/HomeOverlayView.h"
 #include "core/AppTheme.h"
 
 #include "uikit/ClickRecognizer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/HomeOverlayView.h"
+#include "uikit/HomeOverlayView.h"
 
 // The home overlays with a picture-backed panel: a background picture across the panel's
 // top, a close image, a title at the top left and one main button. Subclasses add their icon,

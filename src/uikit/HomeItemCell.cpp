@@ -1,4 +1,4 @@
-#include "home/HomeItemCell.h"
+#include "uikit/HomeItemCell.h"
 
 #include <QPointer>
 

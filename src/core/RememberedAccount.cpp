@@ -1,4 +1,4 @@
-#include "signin/RememberedAccount.h"
+#include "core/RememberedAccount.h"
 
 #include "platform/defaults/UserDefaults.h"
 #include "platform/keychain/Keychain.h"
@@ -15,4 +15,9 @@ void RememberedAccount::remember(const QString &account, const QString &password
                                  std::function<void(bool)> done) {
     UserDefaults::standard().setValue(QString::fromLatin1(kAccountKey), account);
     Keychain::shared().store(QString::fromLatin1(kPasswordAccount), password, context, std::move(done));
+}
+
+void RememberedAccount::forget(QObject *context, std::function<void(bool)> done) {
+    UserDefaults::standard().remove(QString::fromLatin1(kAccountKey));
+    Keychain::shared().remove(QString::fromLatin1(kPasswordAccount), context, std::move(done));
 }

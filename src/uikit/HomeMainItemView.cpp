@@ -1,12 +1,12 @@
-#include "home/HomeMainItemView.h"
+#include "uikit/HomeMainItemView.h"
 
 #include <QEvent>
 
 #include <iterator>
 
 #include "core/LogPrint.h"
-#include "home/CustomTextFieldCell.h"
-#include "home/HomeItemCell.h"
+#include "uikit/CustomTextFieldCell.h"
+#include "uikit/HomeItemCell.h"
 #include "platform/dispatch/MainQueue.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"

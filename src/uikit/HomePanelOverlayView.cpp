@@ -1,4 +1,4 @@
-#include "home/HomePanelOverlayView.h"
+#include "uikit/HomePanelOverlayView.h"
 
 HomePanelOverlayView::HomePanelOverlayView(const QSize &panelSize, const QString &backgroundImage,
                                            const QString &title, const Button &sure, QWidget *parent)

@@ -1,4 +1,4 @@
-#include "home/HomeCustomView.h"
+#include "uikit/HomeCustomView.h"
 
 #include "uikit/ViewStyle.h"
 

@@ -1,4 +1,4 @@
-#include "home/HomeTipView.h"
+#include "uikit/HomeTipView.h"
 #include "core/AppTheme.h"
 
 #include "uikit/ViewStyle.h"

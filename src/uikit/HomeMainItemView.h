@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "core/HomeItemStyle.h"
-#include "home/CustomTextFieldCell.h"
+#include "uikit/CustomTextFieldCell.h"
 #include "uikit/ClickSwallowingView.h"
 
 class HomeItemCell;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "home/HomePanelOverlayView.h"
+#include "uikit/HomePanelOverlayView.h"
 
 // The confirmation of account deletion. The account page attaches the actions of both
 // buttons; the close image and the backdrop decline.
