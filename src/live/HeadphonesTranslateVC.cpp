@@ -60,30 +60,30 @@ void HeadphonesTranslateVC::loadSettings() {
 }
 
 void HeadphonesTranslateVC::bindEngineCallbacks() {
+    // Bound to the session current now: results of an earlier session are dropped.
     WRSDKEJManager &engine = WRSDKEJManager::shared();
     QPointer<HeadphonesTranslateVC> self(this);
-    engine.didSelectItemTran.set([self](const QString &source, const QString &translation) {
-        mainQueue().async([self, source, translation] {
+    engine.didSelectItemTran.set(
+        session().bind<QString, QString>([self](const QString &source, const QString &translation) {
             if (self)
                 self->applyPartialResult(source, translation);
+        }));
+    const auto final =
+        session().bind<QString, QString>([self](const QString &source, const QString &translation) {
+            if (self)
+                self->applyFinalResult(source, translation);
         });
-    });
-    engine.didSelectItemTranReslut.set([self](const QString &source, const QString &translation) {
+    engine.didSelectItemTranReslut.set([final](const QString &source, const QString &translation) {
         if (source.isEmpty() && translation.isEmpty())
             return;
         // Spoken apart from the rows, on the engine's speaking thread.
         WRSDKEJManager::shared().speakInOrder(translation);
-        mainQueue().async([self, source, translation] {
-            if (self)
-                self->applyFinalResult(source, translation);
-        });
+        final(source, translation);
     });
-    engine.didSelectError.set([self](const QString &text) {
-        mainQueue().async([self, text] {
-            if (self)
-                self->handleEngineError(text);
-        });
-    });
+    engine.didSelectError.set(session().bind<QString>([self](const QString &text) {
+        if (self)
+            self->handleEngineError(text);
+    }));
 }
 
 void HeadphonesTranslateVC::toSelct(int index) {
@@ -128,6 +128,8 @@ void HeadphonesTranslateVC::startInterpretation() {
     }
     rows.reset();
     resetRows();
+    session().renew();
+    bindEngineCallbacks();
     leftModel = leftLanguages.at(left);
     rightModel = rightLanguages.at(right);
     // A route that cannot be prepared is not reported: the session runs on the devices as they are.
@@ -200,6 +202,7 @@ QWidget *HeadphonesTranslateVC::cellForRow(int row, QWidget *reusable) {
 void HeadphonesTranslateVC::stopInterpretation() {
     if (!m_running)
         return;
+    session().renew();
     session().closeAudioRoute();
     session().stopRecording();
     session().stopCapture();

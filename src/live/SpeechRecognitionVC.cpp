@@ -124,6 +124,7 @@ void SpeechRecognitionVC::startRecognition() {
     dataArr.clear();
     resetRows();
     leftModel = leftLanguages.at(language);
+    session().renew();
     configureRecognizer();
 }
 
@@ -133,26 +134,20 @@ void SpeechRecognitionVC::configureRecognizer() {
     engine.setDelegate(this);
     engine.startRecognition(leftModel);
 
+    // Bound to the session current now: results of an earlier session are dropped.
     QPointer<SpeechRecognitionVC> self(this);
-    engine.didSelectError.set([self](const QString &error) {
-        mainQueue().async([self, error] {
-            if (self)
-                logPrint(QStringLiteral("语音识别错误: ") + error);
-        });
-    });
-    engine.didSelectItem.set([self](const QString &text) {
-        mainQueue().async([self, text] {
-            if (!self)
-                return;
+    engine.didSelectError.set(session().bind<QString>([self](const QString &error) {
+        if (self)
+            logPrint(QStringLiteral("语音识别错误: ") + error);
+    }));
+    engine.didSelectItem.set(session().bind<QString>([self](const QString &text) {
+        if (self)
             self->showSpokenText(text);
-        });
-    });
-    engine.didSelectItemReslut.set([self](const QString &text) {
-        mainQueue().async([self, text] {
-            if (self && !text.isEmpty())
-                self->appendFinalSentence(text);
-        });
-    });
+    }));
+    engine.didSelectItemReslut.set(session().bind<QString>([self](const QString &text) {
+        if (self && !text.isEmpty())
+            self->appendFinalSentence(text);
+    }));
 }
 
 void SpeechRecognitionVC::didWRSDKInit() {
@@ -192,6 +187,7 @@ void SpeechRecognitionVC::stopRecognition() {
     if (!hasPreparedAudioRoute)
         return;
     hasPreparedAudioRoute = false;
+    session().renew();
     session().closeAudioRoute();
     session().stopCapture();
     WRSDKManager::shared().stopRecognition();

@@ -22,10 +22,12 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/speechsdk/SpeechAudioPlayer.h"
+#include "session/LiveSession.h"
 #include "speech/AzTokenManager.h"
 #include "speech/AzTokenModel.h"
 #include "speech/WRSDKEJManager.h"
 #include "support/FakeSpeechService.h"
+#include "support/PrivatePulseServer.h"
 #include "support/RecordingSpeechPlayer.h"
 #include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
@@ -33,6 +35,7 @@
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
+#include "uikit/ProgressHUD.h"
 
 using TestHelpers::waitUntil;
 
@@ -257,6 +260,42 @@ private Q_SLOTS:
         page->stopInterpretation();
         page.reset();
         QCOMPARE(SavedSessionList::read().size(), 1);
+    }
+
+    // The sound server dies mid-session and stays away: the page says so, goes back to idle and
+    // saves the session with its rows.
+    void soundServerLossEndsTheSessionAndSaves() {
+        if (!MicrophoneTone::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        // The microphone is found on the shared server; the recorder records from this test's
+        // own server, which is killed.
+        MicrophoneTone mic;
+        QVERIFY(mic.isReady());
+        PrivatePulseServer server;
+        QVERIFY(server.start());
+        openPage();
+        ProgressHUD::shared().containerView = page.get();
+        page->session().setReconnectPolicy(20, 40, 2);
+        clickStart();
+        QVERIFY(waitUntil([&] { return stand.speech->handshakes().size() == 1; }, 8000));
+        QVERIFY(waitUntil([&] {
+            const auto messages = stand.speech->messages();
+            return std::any_of(messages.begin(), messages.end(), [](const auto &m) { return m.isAudio(); });
+        }));
+        stand.speech->sendTranslationPhrase(0, "Hello.", {{"zh-Hans", "你好。"}});
+        const QList<QStringList> expected{{"Hello.", "你好。"}};
+        QVERIFY(waitUntil([&] { return shownRows() == expected; }));
+        const QString fileName = page->fileName;
+
+        server.kill();
+        QVERIFY(waitUntil([&] { return page->startBtn()->titleLab()->text() == "开始识别"; }, 10000));
+        QVERIFY(!page->isRunning() && !page->isPlaying);
+        QCOMPARE(ProgressHUD::shared().statusLabel()->text(), LiveSession::kAudioGaveUpText);
+        QVERIFY(!MCGCDTimer::shared().timerContainer().contains(HeadphonesTranslateVC::kClockTimerName));
+        const QList<VQHistoryListModel> saved = SavedSessionList::read();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().fileName, fileName);
+        QCOMPARE(storedRows(saved.first()), expected);
     }
 
     void everyStopSaves() {

@@ -207,6 +207,11 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList({"Hello.", "World.", "Again."}));
         QVERIFY(QFile(RecordingTool::shared().recordingPath(fileName)).size() > 4096);
 
+        // A result the engine still hands on after the stop belongs to the ended session.
+        WRSDKManager::shared().didSelectItemReslut(QStringLiteral("Late."));
+        TestHelpers::drainMainQueue(100);
+        QCOMPARE(rowTexts(), QStringList({"Hello.", "World.", "Again."}));
+
         // The window closes after the stop: nothing more is saved.
         page->stopRecognition();
         page.reset();
