@@ -9,7 +9,6 @@
 #include "core/Defaults.h"
 #include "core/FNetworkTool.h"
 #include "platform/log/LogPrint.h"
-#include "core/Defaults.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"

@@ -17,7 +17,7 @@
 
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
-#include "home/HomeTipNoView.h"
+#include "uikit/HomeTipNoView.h"
 #include "platform/hotkey/GlobalHotKey.h"
 #include "platform/screen/ScreenCapture.h"
 #include "screen/SavedRegion.h"
@@ -32,7 +32,6 @@
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
-#include "uikit/HomeTipNoView.h"
 #include "uikit/TipAlertView.h"
 
 namespace {
