@@ -11,7 +11,10 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 #include "core/LogPrint.h"
+#include "platform/crash/CrashReporter.h"
 #include "platform/web/WebShellBridge.h"
 #include "platform/web/WebShellPage.h"
 
@@ -114,6 +117,16 @@ WebShell::WebShell(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     installShim();
+    // The first page starts the web engine, which sets the fatal signals back to their defaults.
+    CrashReporter::rearm();
+}
+
+bool WebShell::prepareEngine() {
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    logPrint(QStringLiteral("web: running as root, the web engine's sandbox is switched off"));
+    return true;
 }
 
 WebShell::~WebShell() {
