@@ -141,20 +141,26 @@ private Q_SLOTS:
             CustomTextFieldCell *box = section->tipLab();
             QVERIFY(box->isVisible());
             QCOMPARE(box->text(), *cell->tipText);
-            // The lowest row with text on a grab, inside the frame.
+            // On a grab: the frame's bottom line (a row dark nearly all across) and the lowest
+            // row of text above it. A sliced line runs into the frame; a box too high leaves an
+            // empty strip between them.
             const QImage shot = box->grab().toImage();
-            int lowest = -1;
-            for (int y = 1; y < shot.height() - 1; ++y) {
-                for (int x = 2; x < shot.width() - 2; ++x) {
-                    if (qGray(shot.pixel(x, y)) < 128)
-                        lowest = y;
-                }
-            }
-            const int below = shot.height() - 1 - lowest;
-            QVERIFY2(below >= CustomTextFieldCell::kPaddingSize.height() &&
-                         below <= CustomTextFieldCell::kPaddingSize.height() + 10,
-                     qPrintable(QString("%1: %2 px under the text, box %3 high")
-                                    .arg(box->text().left(6)).arg(below).arg(box->height())));
+            auto darkIn = [&](int y) {
+                int n = 0;
+                for (int x = 0; x < shot.width(); ++x)
+                    n += qGray(shot.pixel(x, y)) < 128;
+                return n;
+            };
+            int frameBottom = shot.height() - 1;
+            while (frameBottom > 0 && darkIn(frameBottom) < shot.width() * 3 / 4)
+                --frameBottom;
+            int lowestText = frameBottom - 1;
+            while (lowestText > 0 && darkIn(lowestText) <= 2) // the frame's two sides only
+                --lowestText;
+            const int gap = frameBottom - lowestText - 1;
+            QVERIFY2(gap >= 2 && gap <= 10,
+                     qPrintable(QString("%1: %2 px between the text and the frame, box %3 high")
+                                    .arg(box->text().left(6)).arg(gap).arg(box->height())));
             cell->didHoverHelp(cell, false);
         }
     }
