@@ -165,8 +165,8 @@ private Q_SLOTS:
         QCOMPARE(got, QStringList({"real"}));
     }
 
-    // The web engine sets the fatal signals back to their defaults when it starts; a fatal end
-    // after that (here qFatal) still leaves its crash log, with the reason.
+    // A fatal end while the web engine runs (here qFatal) leaves its crash log, with the reason;
+    // the engine's start leaves the crash handlers in place.
     void fatalEndAfterTheEngineStartedLeavesItsLog() {
         WebShell shell;
         bool loaded = false;

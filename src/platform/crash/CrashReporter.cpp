@@ -191,11 +191,6 @@ void CrashReporter::install(const QString &logFolder) {
     logPrint(QStringLiteral("crash reporter: logs go to %1").arg(logFolder));
 }
 
-void CrashReporter::rearm() {
-    if (g_installed && !handlesFatalSignals())
-        armSignals();
-}
-
 bool CrashReporter::handlesFatalSignals() {
     for (int sig : kSignals) {
         struct sigaction current {};

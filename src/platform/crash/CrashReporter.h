@@ -12,9 +12,6 @@ public:
     // Installs the handlers; only the first call in a process has an effect.
     static void install(const QString &logFolder = defaultLogFolder());
     static bool isInstalled();
-    // Puts the handlers back after a library reset them (the web engine sets every fatal signal
-    // to its default action when it starts).
-    static void rearm();
     // Whether every fatal signal currently goes to the crash log.
     static bool handlesFatalSignals();
 

@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include "core/LogPrint.h"
-#include "platform/crash/CrashReporter.h"
 #include "platform/web/WebShellBridge.h"
 #include "platform/web/WebShellPage.h"
 
@@ -117,8 +116,6 @@ WebShell::WebShell(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     installShim();
-    // The first page starts the web engine, which sets the fatal signals back to their defaults.
-    CrashReporter::rearm();
 }
 
 bool WebShell::prepareEngine() {
