@@ -16,7 +16,6 @@
 #include "core/UserBaseModel.h"
 #include "history/GRDBDataManager.h"
 #include "home/HomeVC.h"
-#include "platform/crash/CrashReporter.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "screen/ScreenTanslateTool.h"
@@ -60,7 +59,6 @@ void AppDelegate::launch() {
     m_window->makeKeyAndOrderFront();
     installCaptureHotKey();
     installScreenTranslateHotKey();
-    CrashReporter::install();
     addWindowMenuItem();
     // Stored files the app could not use as they were (a damaged history database): the user
     // hears of it once, whichever page is showing.

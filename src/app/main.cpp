@@ -3,7 +3,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppWiring.h"
+#include "platform/crash/CrashReporter.h"
 #include "platform/ocr/OcrThreads.h"
+#include "platform/web/WebShell.h"
 
 int main(int argc, char **argv) {
     OcrThreads::limitMathThreads(argv);
@@ -12,6 +14,9 @@ int main(int argc, char **argv) {
     QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velqo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
+    // Before anything else can end the process: every fatal end leaves its log.
+    CrashReporter::install();
+    WebShell::prepareEngine();
 
     AppWiring::install();
     AppDelegate delegate;

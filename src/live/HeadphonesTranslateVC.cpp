@@ -23,6 +23,7 @@
 #include "speech/VQRecorderManager.h"
 #include "speech/WRSDKEJManager.h"
 #include "speech/WRSDKManager.h"
+#include "uikit/TipTool.h"
 #include "uikit/Toast.h"
 
 HeadphonesTranslateVC::HeadphonesTranslateVC(QWidget *parent)
@@ -101,6 +102,13 @@ void HeadphonesTranslateVC::toSelct2(int index) {
 }
 
 void HeadphonesTranslateVC::didTap1() {
+    const int left = languageLeftBtn()->currentIndex();
+    const int right = languageRightBtn()->currentIndex();
+    if (!isPlaying && (left < 0 || left >= leftLanguages.size() || right < 0 || right >= rightLanguages.size())) {
+        // A list has not arrived (or failed): say so on the page, start nothing.
+        TipTool::shared().show(this, QStringLiteral("请先选择语言"), 2000);
+        return;
+    }
     isPlaying = !isPlaying;
     togglePlaying();
 }

@@ -16,6 +16,7 @@
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "session/LiveSession.h"
 #include "speech/WRSDKManager.h"
+#include "uikit/TipTool.h"
 #include "uikit/Toast.h"
 
 namespace {
@@ -90,6 +91,12 @@ void SpeechRecognitionVC::toSelct2(int index) {
 }
 
 void SpeechRecognitionVC::didTap1() {
+    const int language = languageBtn()->currentIndex();
+    if (!isPlaying && (language < 0 || language >= leftLanguages.size())) {
+        // A list has not arrived (or failed): say so on the page, start nothing.
+        TipTool::shared().show(this, QStringLiteral("请先选择语种"), 2000);
+        return;
+    }
     isPlaying = !isPlaying;
     toggleRecognitionState();
 }

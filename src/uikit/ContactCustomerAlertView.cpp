@@ -11,7 +11,8 @@ ContactCustomerAlertView::ContactCustomerAlertView(QWidget *parent)
     , m_bgImg(new ImageView(QStringLiteral("tip_bg"), bgView()))
     , m_closeImg(new ImageView(QStringLiteral("close"), bgView()))
     , m_tip1Lab(ViewStyle::makeLabel(bgView(), QStringLiteral("联系客服"), 15, color333333()))
-    , m_iconImg(new ImageView(bgView()))
+    // The card's own picture until (unless) the configured one arrives.
+    , m_iconImg(new ImageView(QStringLiteral("kefu"), bgView()))
     , m_tipLab(ViewStyle::makeLabel(bgView(), QStringLiteral("微信扫码联系Velqo客服"), 15, color666666(),
                                     Qt::AlignCenter, false)) {
     ClickRecognizer::attach(sharedView(), this, [this] { didTap1(); });

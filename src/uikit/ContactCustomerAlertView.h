@@ -5,8 +5,8 @@
 #include "uikit/ImageView.h"
 #include "uikit/OverlayView.h"
 
-// The customer-service card: a WeChat QR picture (fetched once, from the configured address)
-// with a hint under the title "联系客服". Its owner lays it over a container; the dim area and
+// The customer-service card: a WeChat QR picture (fetched once, from the configured address;
+// the card's default picture while there is none, or none can be fetched) with a hint under the title "联系客服". Its owner lays it over a container; the dim area and
 // the close picture take it away, clicks on the card keep it, nothing below gets a press.
 class ContactCustomerAlertView : public OverlayView {
     Q_OBJECT

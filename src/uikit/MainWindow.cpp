@@ -29,6 +29,7 @@ MainWindow::MainWindow(const QSize &contentSize, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     resize(contentSize);
+    m_contentSize = contentSize;
     setAutoFillBackground(true);
     applyWindowFlags();
 }
@@ -45,6 +46,11 @@ void MainWindow::setContentViewController(QWidget *page) {
     if (page) {
         page->setParent(this);
         layout()->addWidget(page);
+        // The window takes the page's size: the size it was made with, grown to what the page
+        // needs at least. A page may widen it later (home with its AI panel), never the other way.
+        const QSize need = page->minimumSizeHint().expandedTo(page->minimumSize());
+        layout()->activate(); // drops the old page's minimum from the window's
+        resize(m_contentSize.expandedTo(need));
         page->lower(); // overlays laid over the window stay above the page
         page->show();
         logPrint(QStringLiteral("main window shows %1").arg(QLatin1String(page->metaObject()->className())));

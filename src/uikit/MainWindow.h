@@ -52,6 +52,7 @@ private:
     void applyWindowFlags();
 
     QPointer<QWidget> m_content;
+    QSize m_contentSize; // the size the window was made with
     int m_styleMask = closable;
     bool m_miniaturizeHidden = false;
     bool m_zoomHidden = false;

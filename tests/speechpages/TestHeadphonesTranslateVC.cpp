@@ -90,6 +90,18 @@ private Q_SLOTS:
         stand.tearDown();
     }
 
+    // No language lists (the backend sent empty ones): the start says why, on the page itself.
+    void startWithoutLanguagesSaysWhy() {
+        SpeechPagesBackend::serve(*stand.backend, QJsonArray(), "speech-token");
+        page = showPage<HeadphonesTranslateVC>();
+        QVERIFY(waitUntil([&] { return stand.backend->requestsTo("/api/language/getlist").size() == 2; }));
+        QVERIFY(::clickStart(page.get()));
+        QCOMPARE(page->languageLeftBtn()->count(), 0);
+        QCOMPARE(TestHelpers::tipShownOver(page.get()), QString("请先选择语言"));
+        QVERIFY(!page->isPlaying);
+        QVERIFY(page->tipView()->isHidden()); // no "结束保存中..." cover for a start that never was
+    }
+
     void optionsAndRememberedChoices() {
         int micPosts = 0;
         QObject observer;

@@ -84,6 +84,19 @@ private Q_SLOTS:
         stand.tearDown();
     }
 
+    // No language list (the backend sent an empty one): the start says why, on the page itself.
+    void startWithoutLanguagesSaysWhy() {
+        SpeechPagesBackend::serve(*stand.backend, QJsonArray(), "speech-token");
+        page = showPage<SpeechRecognitionVC>();
+        QVERIFY(waitUntil([&] { return stand.backend->requestsTo("/api/language/getlist").size() == 1; }));
+        QVERIFY(::clickStart(page.get()));
+        QCOMPARE(page->languageBtn()->count(), 0);
+        QCOMPARE(TestHelpers::tipShownOver(page.get()), QString("请先选择语种"));
+        QVERIFY(!page->isPlaying);
+        QCOMPARE(page->startBtn()->titleLab()->text(), QString("开始识别"));
+        QVERIFY(page->tipView()->isHidden()); // no "结束保存中..." cover for a start that never was
+    }
+
     void storedOptionsAreSelected_data() {
         QTest::addColumn<QString>("seed"); // extra user defaults, as JSON members
         QTest::addColumn<QString>("device");

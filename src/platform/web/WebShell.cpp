@@ -11,6 +11,8 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 #include "platform/log/LogPrint.h"
 #include "platform/web/WebShellBridge.h"
 #include "platform/web/WebShellPage.h"
@@ -134,6 +136,14 @@ WebShell::WebShell(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     installShim();
+}
+
+bool WebShell::prepareEngine() {
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    logPrint(QStringLiteral("web: running as root, the web engine's sandbox is switched off"));
+    return true;
 }
 
 WebShell::~WebShell() {

@@ -67,6 +67,10 @@ public:
     QWebEngineView *view() const { return m_view; }
     QWebEnginePage *page() const;
 
+    // The web engine refuses to start as root with its sandbox on: for root (only), switches the
+    // sandbox off and says so. Call before the first web view; true when it switched it off.
+    static bool prepareEngine();
+
     // Opens a web address in the system browser; anything but http and https is refused.
     static bool openExternally(const QUrl &url);
     static bool isExternallyOpenable(const QUrl &url);
