@@ -338,14 +338,3 @@ void FakeSpeechService::setSynthesisReply(int status, const QByteArray &body) {
     m_synthStatus = status;
     m_synthBody = body;
 }
-
-int FakeSpeechService::loudestSample(const QList<Message> &messages) {
-    int loudest = 0;
-    for (const Message &m : messages) {
-        if (!m.isAudio() || m.body.startsWith("RIFF"))
-            continue;
-        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
-            loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
-    }
-    return loudest;
-}

@@ -30,8 +30,6 @@ public:
     uint32_t loadInput(const QString &name, const QString &description, const QString &formFactor,
                        const QString &master = QStringLiteral("spk.monitor"));
     static bool unload(uint32_t module);
-    // Runs scripts/install-loopback, which loads the loopback device once.
-    static bool installLoopback();
     // Unloads what this fixture loaded and any aggregate left, and puts the defaults back.
     void cleanup();
 
