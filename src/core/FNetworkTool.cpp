@@ -11,7 +11,6 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "app/AppDelegate.h"
 #include "platform/config/AppConfig.h"
 #include "core/BackgroundTask.h"
 #include "core/Defaults.h"

@@ -11,7 +11,6 @@
 #include <optional>
 
 #include "core/SignOutGate.h"
-#include "uikit/Toast.h"
 
 class QHttpMultiPart;
 class QNetworkAccessManager;

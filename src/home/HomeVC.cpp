@@ -6,7 +6,6 @@
 
 #include "uikit/ContactCustomerAlertView.h"
 #include "core/AIInterviewModel.h"
-#include "app/AppDelegate.h"
 #include "core/BackgroundTask.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"

@@ -1,5 +1,7 @@
 #include "platform/defaults/UserDefaults.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -78,9 +80,18 @@ void UserDefaults::reload() {
 void UserDefaults::moveAsideUnreadable() {
     const QString stamped =
         m_path + ".corrupt-" + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz"));
+    // A name taken in the same millisecond gets a numbered suffix that sorts after every
+    // earlier one, also after the earlier ones were pruned.
     QString aside = stamped;
-    for (int n = 1; QFileInfo::exists(aside); ++n)
-        aside = stamped + '-' + QString::number(n);
+    const QFileInfo stampedInfo(stamped);
+    const QStringList sameStamp =
+        stampedInfo.dir().entryList({stampedInfo.fileName() + "*"}, QDir::Files, QDir::Name);
+    if (!sameStamp.isEmpty()) {
+        int last = 0;
+        for (const QString &name : sameStamp)
+            last = std::max(last, name.mid(stampedInfo.fileName().size() + 1).toInt());
+        aside = stamped + '-' + QString::number(last + 1).rightJustified(4, '0');
+    }
     if (!QFile::rename(m_path, aside)) {
         logPrint(QStringLiteral("UserDefaults: unreadable file %1 could not be moved aside").arg(m_path));
         return;

@@ -88,6 +88,7 @@ class TestMeetingEndToEnd : public QObject {
     Q_OBJECT
 
     std::unique_ptr<PulseFixture> pulse;
+    std::unique_ptr<PcmPlayer> micTone; // both servers play it; only PulseAudio has a tone module
     std::unique_ptr<FakeBackend> backend;
     std::unique_ptr<FakeSpeechService> speech;
     std::unique_ptr<AsrStandIn> shareServer;
@@ -136,7 +137,8 @@ private Q_SLOTS:
         QVERIFY(PulseFixture::installLoopback());
         // The user's microphone hears a steady 440 Hz tone; the computer's output stays silent.
         QVERIFY(pulse->loadNullSink(kMicAir, "Meeting Mic Air") != UINT32_MAX);
-        QVERIFY(pulse->loadModule("module-sine", {"sink=" + kMicAir, "frequency=440"}) != UINT32_MAX);
+        micTone = std::make_unique<PcmPlayer>();
+        QVERIFY(micTone->play(PulseFixture::tone(440, 120000), 16000, 1, kMicAir).ok());
         QVERIFY(pulse->loadInput(kMic, "Meeting Test Mic", "microphone", kMicAir + ".monitor") != UINT32_MAX);
         PulseFixture::pactl({"set-default-source", kMic});
         originalSink = PulseFixture::defaultSink();
@@ -179,6 +181,7 @@ private Q_SLOTS:
             home->meetingWindow()->close();
         delete home.data();
         TestHelpers::drainMainQueue(100);
+        micTone.reset();
         pulse.reset();
         shareServer.reset();
         speech.reset();
