@@ -86,7 +86,8 @@ void ForgetPwdVC::sendCode() {
                                    [self](const FResult &r) {
                                        if (self)
                                            self->handleSendCodeReply(r);
-                                   });
+                                   },
+                                   RequestSource::signInPage);
 }
 
 void ForgetPwdVC::handleSendCodeReply(const FResult &reply) {
@@ -113,7 +114,8 @@ void ForgetPwdVC::submitReset() {
             if (!self || !CodeSignInRules::succeeded(r))
                 return;
             self->handleResetSucceeded(self->m_mianView->phoneText->textFiled->text(), password);
-        });
+        },
+        RequestSource::signInPage);
 }
 
 void ForgetPwdVC::handleResetSucceeded(const QString &mobile, const QString &password) {
