@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -293,8 +294,14 @@ private Q_SLOTS:
     // and the profile stored on a black window. Neither the code nor the ticket reach the log.
     void phoneRoadToHome() {
         StderrCapture log;
+        const bool underX = qEnvironmentVariableIsSet("VELQO_SIGNIN_X_CHILD");
+        if (underX)
+            QCOMPARE(QGuiApplication::platformName(), QString("xcb"));
         CodeLoginPage *page = openCodePage(0);
         QVERIFY(page);
+        // Other test binaries read pixels in the upper left corner of the shared X server.
+        if (underX)
+            app->window()->move(440, 400);
         auto *phone = qobject_cast<PhoneLoginVC *>(page);
         QVERIFY(phone);
         PhoneMainVeiw *form = phone->mianView();
@@ -344,6 +351,26 @@ private Q_SLOTS:
         QCOMPARE(app->window()->styleMask(), int(MainWindow::standard));
         const QByteArray out = log.text();
         QVERIFY(!out.contains("654321"));
+    }
+
+    // The same road on the test run's X server, in a process of its own with a fresh home.
+    void phoneRoadUnderX() {
+        const QByteArray display = qgetenv("VELQO_TEST_DISPLAY");
+        if (display.isEmpty() || qEnvironmentVariableIsSet("VELQO_SIGNIN_X_CHILD"))
+            QSKIP("needs the test run's X server (scripts/test starts one)");
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", QString::fromUtf8(display));
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("VELQO_SIGNIN_X_CHILD", "1");
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {"TestCodeSignIn", "phoneRoadToHome"});
+        QVERIFY(child.waitForFinished(50000));
+        const QString out = QString::fromUtf8(child.readAll());
+        QVERIFY2(child.exitCode() == 0, qPrintable(out));
+        QVERIFY2(out.contains("PASS   : TestCodeSignIn::phoneRoadToHome()"), qPrintable(out));
     }
 
     // The e-mail road takes any text as the address and signs in with type 10.
