@@ -26,43 +26,12 @@
 #include "platform/web/WebShell.h"
 #include "support/ChunkedStreamServer.h"
 
+#include "UiEventTiming.h"
+
 namespace {
 
 constexpr double kFrameTargetMs = 16;
 constexpr int kTimeoutMs = 300000;
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
-}
-
-// Times every event the UI thread delivers at the outermost level.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override {
-        // Only the UI thread's events count; the stream and the server have threads of their own.
-        if (m_depth++ > 0 || !m_recording || QThread::currentThread() != thread()) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QApplication::notify(receiver, event);
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        --m_depth;
-        return handled;
-    }
-    void setRecording(bool on) { m_recording = on; }
-    std::vector<double> frames;
-
-private:
-    int m_depth = 0;
-    bool m_recording = false;
-};
 
 bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
     QElapsedTimer t;
@@ -110,7 +79,11 @@ int main(int argc, char **argv) {
     QObject anchor;
     anchor.moveToThread(&serverThread);
     QMetaObject::invokeMethod(
-        &anchor, [&] { server = std::make_unique<ChunkedStreamServer>(); server->setReply(reply); },
+        &anchor,
+        [&] {
+            server = std::make_unique<ChunkedStreamServer>();
+            server->setReply(reply);
+        },
         Qt::BlockingQueuedConnection);
 
     UserDefaults::standard().setValue(QStringLiteral("login_token"), QStringLiteral("bench"));
@@ -140,12 +113,12 @@ int main(int argc, char **argv) {
         delivered += text.size();
         if (delivered < expected.size())
             return;
-        page.webView()->evaluateJavaScript(QStringLiteral("document.querySelector('.answer .text').textContent"),
-                                           [&](const QVariant &v) {
-                                               shownAtMs = double(clock.nsecsElapsed()) / 1e6;
-                                               shownText = v.toString();
-                                               shown = true;
-                                           });
+        page.webView()->evaluateJavaScript(
+            QStringLiteral("document.querySelector('.answer .text').textContent"), [&](const QVariant &v) {
+                shownAtMs = double(clock.nsecsElapsed()) / 1e6;
+                shownText = v.toString();
+                shown = true;
+            });
     };
 
     app.setRecording(true);
@@ -155,7 +128,8 @@ int main(int argc, char **argv) {
     const bool finished = spinUntil([&] { return shown; }, kTimeoutMs);
     app.setRecording(false);
 
-    QMetaObject::invokeMethod(&anchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        &anchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
 
@@ -168,7 +142,8 @@ int main(int argc, char **argv) {
     std::printf("  time to the last chunk shown in the page: %.0f ms%s\n", shownAtMs,
                 finished ? "" : "   (never shown: nothing measured)");
     std::printf("  answer shown equals the answer sent: %s\n", correct ? "yes" : "NO");
-    std::printf("  UI thread event: p99 %.2f ms, longest %.2f ms over %zu events   (target p99 < %.0f ms: %s)\n", p99,
-                longest, app.frames.size(), kFrameTargetMs, frameOk ? "met" : "MISSED");
+    std::printf(
+        "  UI thread event: p99 %.2f ms, longest %.2f ms over %zu events   (target p99 < %.0f ms: %s)\n", p99,
+        longest, app.frames.size(), kFrameTargetMs, frameOk ? "met" : "MISSED");
     return measured && correct && frameOk ? 0 : 1;
 }

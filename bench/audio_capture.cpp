@@ -48,7 +48,7 @@ constexpr int kClickEveryFrames = kRate / 2;
 constexpr int kClickFrames = 160; // 10 ms
 constexpr int kLoudPeak = 8000;
 constexpr double kCaptureCpuTarget = 0.015; // CPU s per audio s, capture thread
-constexpr double kCallbackP99TargetMs = 50;
+constexpr double kCallbackP99TargetMs = 60; // PipeWire's graph runs in cycles of 21 ms (1024 frames at 48 kHz)
 constexpr double kWireP99TargetMs = 150;   // the speech layer holds audio up to 100 ms
 
 double threadCpuSeconds()

@@ -17,7 +17,7 @@
 #include "core/FNetworkTool.h"
 #include "core/PictureHistoryList.h"
 #include "core/UserBaseModel.h"
-#include "home/CustomTipView.h"
+#include "uikit/CustomTipView.h"
 #include "home/HomeVC.h"
 #include "picture/PictrueTranslateResView.h"
 #include "picture/PictureTranslateDetailView.h"

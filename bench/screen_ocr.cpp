@@ -25,7 +25,8 @@ constexpr int kWarmRuns = 5;
 double cpuSeconds(int who) {
     rusage u{};
     getrusage(who, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 struct Timing {
@@ -98,10 +99,10 @@ int main(int argc, char **argv) {
     std::printf("picture: 1000 x 600, 20 lines at 18 px, languages %s, %d engines\n", qPrintable(packs),
                 recognizer.parallelism());
     std::printf("tesseract command:        wall %.2f s  cpu %.2f s\n", command.wall, command.cpu);
-    std::printf("recogniser, first call:   wall %.2f s  cpu %.2f s  (includes starting an engine)\n", first.wall,
-                first.cpu);
-    std::printf("recogniser, warm median:  wall %.2f s  cpu %.2f s  (of %d runs; best %.2f s)\n", warm, warmCpu,
-                kWarmRuns, walls.front());
+    std::printf("recogniser, first call:   wall %.2f s  cpu %.2f s  (includes starting an engine)\n",
+                first.wall, first.cpu);
+    std::printf("recogniser, warm median:  wall %.2f s  cpu %.2f s  (of %d runs; best %.2f s)\n", warm,
+                warmCpu, kWarmRuns, walls.front());
     std::printf("lines found: %d of 20\n", lines);
     std::printf("wall time is that of a shared machine; cpu time is the work done\n");
     const double target = command.wall / 2;
@@ -110,7 +111,8 @@ int main(int argc, char **argv) {
         return 1;
     }
     if (warm > target) {
-        std::printf("FAIL: warm recognition %.2f s is more than half the command's %.2f s\n", warm, command.wall);
+        std::printf("FAIL: warm recognition %.2f s is more than half the command's %.2f s\n", warm,
+                    command.wall);
         return 1;
     }
     std::printf("OK: warm recognition %.2f s, target at most %.2f s\n", warm, target);

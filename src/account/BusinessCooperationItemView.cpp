@@ -1,6 +1,6 @@
 #include "account/BusinessCooperationItemView.h"
 
-#include "core/AppConfig.h"
+#include "platform/config/AppConfig.h"
 #include "core/AppTheme.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"

@@ -4,7 +4,7 @@
 
 #include "account/BusinessCooperationItemModel.h"
 #include "account/PageHeaderView.h"
-#include "core/AppConfig.h"
+#include "platform/config/AppConfig.h"
 #include "core/AppTheme.h"
 #include "core/FNetworkTool.h"
 #include "uikit/ClickRecognizer.h"

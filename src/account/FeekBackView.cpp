@@ -7,7 +7,7 @@
 #include "account/FeekTextFieldView.h"
 #include "core/AppTheme.h"
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"
 #include "uikit/Toast.h"

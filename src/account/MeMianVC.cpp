@@ -4,19 +4,20 @@
 #include <QJsonObject>
 #include <QUrl>
 
-#include "account/ContactCustomerAlertView.h"
+#include "uikit/ContactCustomerAlertView.h"
 #include "account/FeekBackView.h"
 #include "account/MeMainView.h"
 #include "account/ShareAppAlertView.h"
 #include "core/FNetworkTool.h"
 #include "core/JsonFields.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/PageHooks.h"
 #include "core/RememberedAccount.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/HistoryView.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/qr/QrCodeImage.h"
 #include "uikit/BaseViewController.h"
 #include "uikit/ClickRecognizer.h"
@@ -185,8 +186,11 @@ void MeMianVC::handleDeleteAccountReply(const FResult &reply) {
     UserBaseModel::store(std::nullopt);
     RememberedAccount::forget();
     VQGlobalOptionManager::shared().closeTranslateWindow();
-    if (const auto &showSignIn = PageHooks::shared().showSignIn)
-        showSignIn();
+    // This page goes with the home screen it sits in: switch once this call has returned.
+    mainQueue().async([] {
+        if (const auto &showSignIn = PageHooks::shared().showSignIn)
+            showSignIn(Qt::white);
+    });
 }
 
 void MeMianVC::noTip() {

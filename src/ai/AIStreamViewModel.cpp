@@ -2,17 +2,17 @@
 
 #include <QClipboard>
 
-#include <algorithm>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 
 #include "ai/AIStreamingClient.h"
 #include "ai/ChatRowWriter.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -35,7 +35,8 @@ void AIStreamViewModel::loadLatestSession() {
     (void)QtConcurrent::run([self, store] {
         qint64 latest = 0;
         if (DatabaseQueue *q = store->dbQueue()) {
-            const auto row = q->read([](SqliteConnection &db) { return GRDBDataManager::fetchLatestChatMessage(db); });
+            const auto row =
+                q->read([](SqliteConnection &db) { return GRDBDataManager::fetchLatestChatMessage(db); });
             if (row.ok() && row.value())
                 latest = row.value()->sessionId;
         }
@@ -53,7 +54,8 @@ void AIStreamViewModel::send(const QString &text) {
     turn->type = 1;
     turn->userMessage = text;
     turn->sessionId = sessionId;
-    const std::optional<qint64> rowId = m_store.insertChatMessage(turn->sessionId, turn->type, turn->userMessage);
+    const std::optional<qint64> rowId =
+        m_store.insertChatMessage(turn->sessionId, turn->type, turn->userMessage);
     if (!rowId)
         return;
     turn->id = *rowId;
@@ -87,7 +89,9 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
             return;
         t->sessionId = number;
         if (DatabaseQueue *q = store->dbQueue())
-            q->write([&](SqliteConnection &db) { return GRDBDataManager::updateChatSessionId(db, number, t->id); });
+            q->write([&](SqliteConnection &db) {
+                return GRDBDataManager::updateChatSessionId(db, number, t->id);
+            });
     };
     turn->didComplete = [self, weakTurn](qint64 id, const QString &text, qint64 conversation) {
         const auto t = weakTurn.lock();
@@ -131,7 +135,8 @@ void AIStreamViewModel::copyAnswer(qint64 rowId) {
     DatabaseQueue *q = m_store.dbQueue();
     if (!q)
         return;
-    const auto row = q->read([rowId](SqliteConnection &db) { return GRDBDataManager::fetchChatMessage(db, rowId); });
+    const auto row =
+        q->read([rowId](SqliteConnection &db) { return GRDBDataManager::fetchChatMessage(db, rowId); });
     if (!row.ok() || !row.value())
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <functional>
@@ -17,8 +17,8 @@ class GRDBDataManager;
 
 // Between the AI chat page and the stream client: turns each question into a streamed turn,
 // keeps every turn as a row of "ai_chat_messages", hands the answer text to the page in small
-// batches (40 ms after the last piece, and at least every 100 ms while pieces keep coming), resumes the latest conversation and builds the
-// page's record of earlier turns. Main thread, except where noted.
+// batches (40 ms after the last piece, and at least every 100 ms while pieces keep coming), resumes the
+// latest conversation and builds the page's record of earlier turns. Main thread, except where noted.
 class AIStreamViewModel : public QObject {
     Q_OBJECT
 public:

@@ -6,9 +6,9 @@
 #include <QUrl>
 
 #include "ai/AIWarningAlert.h"
-#include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
 #include "core/Defaults.h"
+#include "core/FNetworkTool.h"
+#include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"

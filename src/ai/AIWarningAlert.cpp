@@ -28,8 +28,8 @@ void AIWarningAlert::setPresenter(Presenter p) {
     presenter() = std::move(p);
 }
 
-void AIWarningAlert::show(const QString &message, const QString &informativeText, const std::optional<QIcon> &icon,
-                          Style style) {
+void AIWarningAlert::show(const QString &message, const QString &informativeText,
+                          const std::optional<QIcon> &icon, Style style) {
     if (presenter()) {
         presenter()({message, informativeText, icon.has_value(), style});
         return;

@@ -13,7 +13,7 @@
 #include "ai/AIWarningAlert.h"
 #include "ai/ReportView.h"
 #include "ai/ScriptLiteral.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
@@ -93,7 +93,7 @@ void AIWebViewController::installBridge() {
     m_webView->setNavigationDecider([](const WebShell::NavigationAction &a) {
         if (isOurPage(a.url))
             return WebShell::NavigationPolicy::allow;
-        if (a.isMainFrame && a.type == QWebEnginePage::NavigationTypeLinkClicked)
+        if (a.isMainFrame && a.type == WebShell::NavigationType::linkClicked)
             WebShell::openExternally(a.url);
         return WebShell::NavigationPolicy::cancel;
     });
@@ -111,8 +111,8 @@ void AIWebViewController::buildInputBar() {
     m_textView->setFrameShape(QFrame::NoFrame);
     m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_textView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_textView->setStyleSheet(QStringLiteral(
-        "QPlainTextEdit { background: transparent; color: black; selection-color: black; font-size: 14px; }"));
+    m_textView->setStyleSheet(QStringLiteral("QPlainTextEdit { background: transparent; color: black; "
+                                             "selection-color: black; font-size: 14px; }"));
     m_textView->document()->setDocumentMargin(6);
     m_textView->setTabChangesFocus(true);
     connect(m_textView, &QPlainTextEdit::textChanged, this, [this] {
@@ -121,7 +121,8 @@ void AIWebViewController::buildInputBar() {
     });
 
     m_placeholderLabel = new QLabel(QStringLiteral("请输入您要发送的信息"), m_inputBar);
-    m_placeholderLabel->setStyleSheet(QStringLiteral("color: #8E8E93; font-size: 13px; background: transparent;"));
+    m_placeholderLabel->setStyleSheet(
+        QStringLiteral("color: #8E8E93; font-size: 13px; background: transparent;"));
     m_placeholderLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     m_sendButton = new QPushButton(QStringLiteral("发送"), m_inputBar);
@@ -254,7 +255,8 @@ void AIWebViewController::layoutViews() {
     const int textW = qMax(0, m_sendButton->x() - 8 - textX);
     m_textView->setGeometry(textX, (kInputBarHeight - 36) / 2, textW, 36);
     m_placeholderLabel->adjustSize();
-    m_placeholderLabel->move(textX + 12, m_textView->geometry().center().y() - 3 - m_placeholderLabel->height() / 2);
+    m_placeholderLabel->move(textX + 12,
+                             m_textView->geometry().center().y() - 3 - m_placeholderLabel->height() / 2);
 }
 
 void AIWebViewController::resizeEvent(QResizeEvent *event) {

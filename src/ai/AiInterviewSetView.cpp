@@ -8,7 +8,7 @@
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/VQGlobalOptionManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"
@@ -87,7 +87,8 @@ void AiInterviewSetView::setupViews() {
     m_startBtn->setStyleSheet(QStringLiteral("CustomButton { background: #FF9500; border-radius: 20px; }"));
     m_startBtn->titleLab()->setText(QStringLiteral("开始面试"));
     m_startBtn->titleLab()->setAlignment(Qt::AlignCenter);
-    m_startBtn->titleLab()->setStyleSheet(QStringLiteral("QLabel { color: white; font-size: 14px; background: transparent; }"));
+    m_startBtn->titleLab()->setStyleSheet(
+        QStringLiteral("QLabel { color: white; font-size: 14px; background: transparent; }"));
     m_startBtn->setCursor(Qt::PointingHandCursor);
     ClickRecognizer::attach(m_startBtn, this, [this] { didTapStart(); });
 
@@ -143,8 +144,8 @@ void AiInterviewSetView::showTranslateLanguage(bool shown) {
 void AiInterviewSetView::requestLanguages(int isOriginal, int type) {
     QPointer<AiInterviewSetView> self(this);
     FNetworkTool::shared().request(
-        QStringLiteral("/api/language/getlist"), HttpMethod::GET, {{"isOriginal", isOriginal}, {"type", type}},
-        [self, isOriginal](const FResult &result) {
+        QStringLiteral("/api/language/getlist"), HttpMethod::GET,
+        {{"isOriginal", isOriginal}, {"type", type}}, [self, isOriginal](const FResult &result) {
             if (!self || !result.isSuccess())
                 return;
             QList<LanguageListModel> list;
@@ -160,8 +161,8 @@ void AiInterviewSetView::requestLanguages(int isOriginal, int type) {
         });
 }
 
-void AiInterviewSetView::refillLanguages(QComboBox *button, const QList<LanguageListModel> &list, const QString &key,
-                                         const QString &fallback) {
+void AiInterviewSetView::refillLanguages(QComboBox *button, const QList<LanguageListModel> &list,
+                                         const QString &key, const QString &fallback) {
     button->clear();
     for (const LanguageListModel &l : list)
         button->addItem(l.name);

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "ai/AIInterviewModel.h"
+#include "core/AIInterviewModel.h"
 #include "core/LanguageListModel.h"
 #include "uikit/OverlayView.h"
 

@@ -15,7 +15,7 @@
 #include "ai/InterviewRowList.h"
 #include "ai/StreamingClient.h"
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/GRDBDataManager.h"
@@ -46,8 +46,8 @@ QWidget *makeListBox(QWidget *parent, InterviewRowList *&list, int inset) {
     auto *box = new QWidget(parent);
     box->setObjectName(QStringLiteral("interviewListBox"));
     box->setAttribute(Qt::WA_StyledBackground);
-    box->setStyleSheet(
-        QStringLiteral("#interviewListBox { border: 1px solid #555555; border-radius: 10px; background: transparent; }"));
+    box->setStyleSheet(QStringLiteral(
+        "#interviewListBox { border: 1px solid #555555; border-radius: 10px; background: transparent; }"));
     list = new InterviewRowList(box);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(inset, inset, inset, inset);
@@ -65,7 +65,8 @@ qint64 nowSeconds() {
 
 } // namespace
 
-AiInterviewVC::AiInterviewVC(std::optional<AIInterviewModel> settings, GRDBDataManager *store, QWidget *parent)
+AiInterviewVC::AiInterviewVC(std::optional<AIInterviewModel> settings, GRDBDataManager *store,
+                             QWidget *parent)
     : QWidget(parent)
     , m_store(store ? store : &GRDBDataManager::shared())
     , m_qa(std::move(settings), storedLanguage("aiInterviewRecognizeLanguage"),
@@ -87,10 +88,11 @@ AiInterviewVC::~AiInterviewVC() {
 
 void AiInterviewVC::buildUI() {
     m_timeLabel = makeInfoLabel(this, QStringLiteral("00:00:00"), 14, QStringLiteral("white"));
-    m_audioModeLab = makeInfoLabel(this,
-                                   VQGlobalOptionManager::shared().isMicRelay() ? QStringLiteral("音频：麦克风声音")
-                                                                                : QStringLiteral("音频：系统声音"),
-                                   14, kTheme);
+    m_audioModeLab =
+        makeInfoLabel(this,
+                      VQGlobalOptionManager::shared().isMicRelay() ? QStringLiteral("音频：麦克风声音")
+                                                                   : QStringLiteral("音频：系统声音"),
+                      14, kTheme);
     m_answerModeLab = makeInfoLabel(this,
                                     m_qa.answersAutomatically() ? QStringLiteral("回答模式：自动模式")
                                                                 : QStringLiteral("回答模式：手动模式"),
@@ -115,9 +117,9 @@ void AiInterviewVC::buildUI() {
         m_topView = makeListBox(this, m_topList, 2);
         m_bottomView = makeListBox(this, m_bottomList, 2);
         m_textView = new QPlainTextEdit(this);
-        m_textView->setStyleSheet(QStringLiteral(
-            "QPlainTextEdit { color: white; background: transparent; border: 1px solid #555555; border-radius: 10px;"
-            " font-size: %1px; padding: 2px; }")
+        m_textView->setStyleSheet(QStringLiteral("QPlainTextEdit { color: white; background: transparent; "
+                                                 "border: 1px solid #555555; border-radius: 10px;"
+                                                 " font-size: %1px; padding: 2px; }")
                                       .arg(m_fontSize));
         m_textView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         connect(m_textView, &QPlainTextEdit::textChanged, this, [this] {
@@ -127,8 +129,9 @@ void AiInterviewVC::buildUI() {
         });
         m_aiResponseButton = new QPushButton(QStringLiteral("回答"), this);
         m_aiResponseButton->setCursor(Qt::PointingHandCursor);
-        m_aiResponseButton->setStyleSheet(QStringLiteral(
-            "QPushButton { background: rgba(0, 0, 0, 89); color: white; border: none; border-radius: 5px; font-size: 14px; }"));
+        m_aiResponseButton->setStyleSheet(
+            QStringLiteral("QPushButton { background: rgba(0, 0, 0, 89); color: white; border: none; "
+                           "border-radius: 5px; font-size: 14px; }"));
         connect(m_aiResponseButton, &QPushButton::clicked, this, &AiInterviewVC::aiResponseTapped);
         m_commonkLab = makeInfoLabel(this, QStringLiteral("Command + K"), 11, kTheme);
     } else {
@@ -177,8 +180,10 @@ void AiInterviewVC::layoutViews() {
     const int bottomTop = m_textView->geometry().bottom() + 1 + 23;
     m_bottomView->setGeometry(16, bottomTop, qMax(0, w - 32), qMax(0, h - bottomTop - 16));
     m_commonkLab->adjustSize();
-    m_commonkLab->move(w - 23 - m_commonkLab->width(), m_textView->geometry().bottom() + 1 - 11 - m_commonkLab->height());
-    m_aiResponseButton->setGeometry(m_commonkLab->geometry().center().x() - 75 / 2, m_commonkLab->y() - 7 - 35, 75, 35);
+    m_commonkLab->move(w - 23 - m_commonkLab->width(),
+                       m_textView->geometry().bottom() + 1 - 11 - m_commonkLab->height());
+    m_aiResponseButton->setGeometry(m_commonkLab->geometry().center().x() - 75 / 2,
+                                    m_commonkLab->y() - 7 - 35, 75, 35);
     m_aiResponseButton->raise();
     m_commonkLab->raise();
 }
@@ -235,7 +240,8 @@ void AiInterviewVC::topupDidTap() {
 // ---------------------------------------------------------------- session
 
 void AiInterviewVC::prepareSession() {
-    m_fileName = RecordingTool::recordingNameWithFraction(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    m_fileName =
+        RecordingTool::recordingNameWithFraction(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
 }
 
 void AiInterviewVC::setUseTimeCount(std::optional<qint64> seconds) {
@@ -260,9 +266,11 @@ void AiInterviewVC::startSession() {
 
 void AiInterviewVC::insertInterviewHistory() {
     const QDateTime now = QDateTime::currentDateTime();
-    m_qa.historyId = m_store->insertHistory(m_qa.historyRecord(
-        m_fileName, double(now.toMSecsSinceEpoch()) / 1000.0, now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
-    logPrint(QStringLiteral("插入历史记录:%1").arg(m_qa.historyId ? QString::number(*m_qa.historyId) : QStringLiteral("nil")));
+    m_qa.historyId =
+        m_store->insertHistory(m_qa.historyRecord(m_fileName, double(now.toMSecsSinceEpoch()) / 1000.0,
+                                                  now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    logPrint(QStringLiteral("插入历史记录:%1")
+                 .arg(m_qa.historyId ? QString::number(*m_qa.historyId) : QStringLiteral("nil")));
 }
 
 void AiInterviewVC::syncTextBoxEditable() {
@@ -303,13 +311,16 @@ void AiInterviewVC::wireRecognition() {
     });
     engine.didSelectItemTran.set([onMain](const QString &source, const QString &translation) {
         if (!source.isEmpty())
-            onMain([source, translation](AiInterviewVC *vc) { vc->handlePartialSentence(source, translation); });
+            onMain(
+                [source, translation](AiInterviewVC *vc) { vc->handlePartialSentence(source, translation); });
     });
     engine.didSelectItemTranReslut.set([onMain](const QString &source, const QString &translation) {
         if (!source.isEmpty())
-            onMain([source, translation](AiInterviewVC *vc) { vc->handleFinalSentence(source, translation); });
+            onMain(
+                [source, translation](AiInterviewVC *vc) { vc->handleFinalSentence(source, translation); });
     });
-    engine.didSelectError.set([onMain](const QString &) { onMain([](AiInterviewVC *vc) { vc->handleRecognitionError(); }); });
+    engine.didSelectError.set(
+        [onMain](const QString &) { onMain([](AiInterviewVC *vc) { vc->handleRecognitionError(); }); });
 }
 
 void AiInterviewVC::didWRSDKInit() {
@@ -468,7 +479,8 @@ void AiInterviewVC::refreshAnswerRow(int row) {
     auto *cell = qobject_cast<AiInterviewAiCellMac *>(m_bottomList->row(row));
     if (!cell)
         return;
-    cell->configure(QString::number(row + 1) + QLatin1Char(':'), m_qa.streamModels()[row]->responseText(), m_fontSize);
+    cell->configure(QString::number(row + 1) + QLatin1Char(':'), m_qa.streamModels()[row]->responseText(),
+                    m_fontSize);
     m_bottomList->contentChanged();
 }
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "ai/AIInterviewModel.h"
+#include "core/AIInterviewModel.h"
 #include "ai/AiInterviewCellMac.h"
 #include "ai/InterviewQA.h"
 #include "speech/WRSDKDelegate.h"

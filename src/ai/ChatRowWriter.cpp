@@ -1,6 +1,6 @@
 #include "ai/ChatRowWriter.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "history/GRDBDataManager.h"
 
 ChatRowWriter::ChatRowWriter(GRDBDataManager &store)

@@ -8,7 +8,9 @@ QString escaped(const QString &text) {
 }
 
 QString styled(const QString &inner, int fontSize) {
-    return QStringLiteral("<span style=\"font-size:%1px; white-space:pre-wrap;\">%2</span>").arg(fontSize).arg(inner);
+    return QStringLiteral("<span style=\"font-size:%1px; white-space:pre-wrap;\">%2</span>")
+        .arg(fontSize)
+        .arg(inner);
 }
 } // namespace
 

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-InterviewQA::InterviewQA(std::optional<AIInterviewModel> settings, std::optional<LanguageListModel> recognizeLanguage,
+InterviewQA::InterviewQA(std::optional<AIInterviewModel> settings,
+                         std::optional<LanguageListModel> recognizeLanguage,
                          std::optional<LanguageListModel> translateLanguage, qint64 nowSeconds)
     : m_settings(std::move(settings))
     , m_recognize(std::move(recognizeLanguage))
@@ -90,7 +91,8 @@ std::shared_ptr<StreamModel> InterviewQA::answerFromTextBox(qint64 nowSeconds) {
     return ask(question, nowSeconds);
 }
 
-HistoryRecord InterviewQA::historyRecord(const QString &fileName, double nowSeconds, const QString &nowText) const {
+HistoryRecord InterviewQA::historyRecord(const QString &fileName, double nowSeconds,
+                                         const QString &nowText) const {
     HistoryRecord h;
     h.title = QStringLiteral("面试翻译");
     h.timeStr = nowSeconds;

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "ai/AIInterviewModel.h"
+#include "core/AIInterviewModel.h"
 #include "ai/StreamModel.h"
 #include "core/LanguageListModel.h"
 #include "history/HistoryRecord.h"

@@ -18,7 +18,8 @@ InterviewRowList::InterviewRowList(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The rows are drawn over the window's own background.
     m_content->setObjectName(QStringLiteral("interviewRows"));
-    setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget, #interviewRows { background: transparent; }"));
+    setStyleSheet(
+        QStringLiteral("QScrollArea, QScrollArea > QWidget, #interviewRows { background: transparent; }"));
     viewport()->setAutoFillBackground(false);
     m_content->setAutoFillBackground(false);
     m_layout->setContentsMargins(0, 0, 0, 0);

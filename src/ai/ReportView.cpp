@@ -21,10 +21,12 @@ std::function<void()> &beep() {
     return b;
 }
 
-const char *kTagStyle = "QPushButton { border: 1px solid #A0A0A0; border-radius: 12px; background: transparent;"
-                        " color: #333333; font-size: 13px; padding: 0; }";
-const char *kTagSelectedStyle = "QPushButton { border: 1px solid #34C759; border-radius: 12px;"
-                                " background: rgba(52, 199, 89, 38); color: #34C759; font-size: 13px; padding: 0; }";
+const char *kTagStyle =
+    "QPushButton { border: 1px solid #A0A0A0; border-radius: 12px; background: transparent;"
+    " color: #333333; font-size: 13px; padding: 0; }";
+const char *kTagSelectedStyle =
+    "QPushButton { border: 1px solid #34C759; border-radius: 12px;"
+    " background: rgba(52, 199, 89, 38); color: #34C759; font-size: 13px; padding: 0; }";
 } // namespace
 
 void ReportView::setBeepForTesting(std::function<void()> b) {
@@ -85,8 +87,8 @@ void ReportView::setupViews() {
     m_submitButton = new QPushButton(QStringLiteral("提交"), m_containerView);
     m_submitButton->setFixedHeight(36);
     m_submitButton->setCursor(Qt::PointingHandCursor);
-    m_submitButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: #34C759; color: white; font-size: 14px; border: none; border-radius: 6px; }"));
+    m_submitButton->setStyleSheet(QStringLiteral("QPushButton { background: #34C759; color: white; "
+                                                 "font-size: 14px; border: none; border-radius: 6px; }"));
     connect(m_submitButton, &QPushButton::clicked, this, &ReportView::submitAction);
 
     auto *card = new QVBoxLayout(m_containerView);
@@ -174,7 +176,8 @@ void ReportView::submit(qint64 rowId) {
     DatabaseQueue *q = m_store->dbQueue();
     if (!q)
         return;
-    const auto row = q->read([rowId](SqliteConnection &db) { return GRDBDataManager::fetchChatMessage(db, rowId); });
+    const auto row =
+        q->read([rowId](SqliteConnection &db) { return GRDBDataManager::fetchChatMessage(db, rowId); });
     if (!row.ok() || !row.value())
         return;
     const QVariantMap body{{"content", jsEscapeLiteral(row.value()->responseText)},

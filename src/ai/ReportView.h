@@ -20,8 +20,8 @@ class TagContainerView;
 class ReportView : public QWidget {
     Q_OBJECT
 public:
-    static inline const QStringList kTags{"有害/不安全", "色情低俗", "谩骂攻击", "违法犯罪",
-                                          "隐私相关", "侵犯我的著作权、名誉权等", "其他"};
+    static inline const QStringList kTags{
+        "有害/不安全", "色情低俗", "谩骂攻击", "违法犯罪", "隐私相关", "侵犯我的著作权、名誉权等", "其他"};
 
     explicit ReportView(GRDBDataManager *store = nullptr, QWidget *parent = nullptr);
 

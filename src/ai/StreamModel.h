@@ -12,10 +12,10 @@
 // time, so both are guarded here.
 class StreamModel {
 public:
-    qint64 id = 0;  // the owner's number for this answer
-    int type = 1;   // kind of answer wanted
-    QString txt;    // the question
-    QString role;   // the position applied for
+    qint64 id = 0; // the owner's number for this answer
+    int type = 1;  // kind of answer wanted
+    QString txt;   // the question
+    QString role;  // the position applied for
     QString original_language;
     QString trans_language;
 

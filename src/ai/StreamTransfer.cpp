@@ -56,12 +56,14 @@ QNetworkRequest StreamTransfer::makeRequest(const QUrl &url) {
 void StreamTransfer::startTransfer(std::shared_ptr<StreamTransfer> self, const QNetworkRequest &request,
                                    const QByteArray &body) {
     m_keepAlive = std::move(self);
-    QMetaObject::invokeMethod(this, [this, request, body] { send(request, body); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, request, body] { send(request, body); }, Qt::QueuedConnection);
 }
 
 void StreamTransfer::cancelTransfer() {
     m_cancelled.store(true);
-    QMetaObject::invokeMethod(this, [this] { abortNow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { abortNow(); }, Qt::QueuedConnection);
 }
 
 void StreamTransfer::send(const QNetworkRequest &request, const QByteArray &body) {

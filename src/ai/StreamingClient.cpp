@@ -4,8 +4,8 @@
 #include <QJsonObject>
 #include <QUrl>
 
-#include "core/AppConfig.h"
-#include "core/LogPrint.h"
+#include "platform/config/AppConfig.h"
+#include "platform/log/LogPrint.h"
 
 StreamingClient::StreamingClient(std::shared_ptr<StreamModel> model)
     : m_model(std::move(model)) {}

@@ -6,7 +6,7 @@
 #include "ai/AiInterviewSetView.h"
 #include "ai/AiInterviewVC.h"
 #include "app/AppDelegate.h"
-#include "app/MainWindow.h"
+#include "uikit/MainWindow.h"
 #include "core/PageHooks.h"
 #include "home/HomeFeaturePages.h"
 #include "home/HomeVC.h"
@@ -36,7 +36,9 @@ void installAIPages() {
         };
         return panel;
     };
-    pages.interview = [](HomeVC *, const AIInterviewModel &model) -> QWidget * { return new AiInterviewVC(model); };
+    pages.interview = [](HomeVC *, const AIInterviewModel &model) -> QWidget * {
+        return new AiInterviewVC(model);
+    };
     pages.stopInterview = [](QWidget *page) {
         if (auto *interview = qobject_cast<AiInterviewVC *>(page))
             interview->stopInterview();

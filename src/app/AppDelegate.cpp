@@ -10,16 +10,12 @@
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
 
-#include "app/DocumentWiring.h"
-#include "app/FirstScreenRule.h"
-#include "app/MeetingWiring.h"
+#include "core/FirstScreenRule.h"
 #include "app/ScreenWiring.h"
-#include "app/PictureWiring.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "history/GRDBDataManager.h"
 #include "home/HomeVC.h"
-#include "platform/crash/CrashReporter.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "screen/ScreenTanslateTool.h"
@@ -54,10 +50,7 @@ AppDelegate *AppDelegate::shared() {
 }
 
 void AppDelegate::launch() {
-    MeetingWiring::install();
     ScreenWiring::registerWithApp();
-    PictureWiring::install();
-    DocumentWiring::install();
     installAIPages();
     applyLightAppearance();
     createWindow(QSize(1000, 500));
@@ -66,7 +59,6 @@ void AppDelegate::launch() {
     m_window->makeKeyAndOrderFront();
     installCaptureHotKey();
     installScreenTranslateHotKey();
-    CrashReporter::install();
     addWindowMenuItem();
     // Stored files the app could not use as they were (a damaged history database): the user
     // hears of it once, whichever page is showing.
@@ -78,6 +70,7 @@ void AppDelegate::launch() {
 void AppDelegate::createWindow(const QSize &size) {
     m_window = new MainWindow(size);
     m_window->setStyleMask(MainWindow::closable);
+    MainWindow::setShared(m_window);
 }
 
 void AppDelegate::configureWindow() {

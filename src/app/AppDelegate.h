@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/MainWindow.h"
 #include "platform/hotkey/GlobalHotKey.h"
+#include "uikit/MainWindow.h"
 
 class QAction;
 class QMenu;

@@ -7,7 +7,9 @@
 #include "uikit/CurrentChannelView.h"
 
 void ScreenWiring::registerWithApp() {
-    HomeFeaturePages::shared().screenTranslation = [](HomeVC *) -> QWidget * { return new ScreenTranslateVC; };
+    HomeFeaturePages::shared().screenTranslation = [](HomeVC *) -> QWidget * {
+        return new ScreenTranslateVC;
+    };
     PageHooks &hooks = PageHooks::shared();
     hooks.installScreenTranslateHotKey = [] {
         if (AppDelegate *delegate = AppDelegate::shared())

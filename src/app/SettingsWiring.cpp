@@ -1,8 +1,11 @@
 #include "app/SettingsWiring.h"
 
+#include "core/PageHooks.h"
 #include "home/HomeFeaturePages.h"
+#include "settings/SettingMainVC.h"
 #include "settings/SystemSettingVC.h"
 
 void SettingsWiring::install() {
+    PageHooks::shared().settingsPage = [] { return new SettingMainVC; };
     HomeFeaturePages::shared().settingsPage = [](HomeVC *) { return new SystemSettingVC; };
 }

@@ -1,6 +1,8 @@
 #pragma once
 
-// Puts the general settings page into the home screen's sidebar.
-struct SettingsWiring {
+// Hands the rest of the application the settings pages: the settings window's page and the
+// general settings page of the home screen's sidebar.
+class SettingsWiring {
+public:
     static void install();
 };

@@ -2,10 +2,10 @@
 #include <QIcon>
 
 #include "app/AppDelegate.h"
-#include "app/AccountWiring.h"
-#include "app/SettingsWiring.h"
-#include "live/SpeechFeatureWindows.h"
+#include "app/AppWiring.h"
+#include "platform/crash/CrashReporter.h"
 #include "platform/ocr/OcrThreads.h"
+#include "platform/web/WebShell.h"
 
 int main(int argc, char **argv) {
     OcrThreads::limitMathThreads(argv);
@@ -14,10 +14,11 @@ int main(int argc, char **argv) {
     QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velqo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
+    // Before anything else can end the process: every fatal end leaves its log.
+    CrashReporter::install();
+    WebShell::prepareEngine();
 
-    SpeechFeatureWindows::registerWithHome();
-    SettingsWiring::install();
-    AccountWiring::install();
+    AppWiring::install();
     AppDelegate delegate;
     delegate.launch();
     return app.exec();

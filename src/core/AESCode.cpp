@@ -8,8 +8,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/AppConfig.h"
-#include "core/LogPrint.h"
+#include "platform/config/AppConfig.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 

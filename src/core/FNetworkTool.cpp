@@ -12,20 +12,20 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "app/AppDelegate.h"
-#include "core/AppConfig.h"
+#include "platform/config/AppConfig.h"
 #include "core/BackgroundTask.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
 #include "core/LogMask.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/ReplyLimits.h"
+#include "core/PageHooks.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
-#include "signin/LoginVC.h"
 
 namespace {
 
@@ -389,12 +389,8 @@ void FNetworkTool::forceLogout() {
     UserDefaults::standard().remove(kLoginTokenKey);
     UserBaseModel::store(std::nullopt);
     VQGlobalOptionManager::shared().closeTranslateWindow();
-    AppDelegate *delegate = AppDelegate::shared();
-    MainWindow *window = delegate ? delegate->window() : nullptr;
-    if (!window)
-        return;
-    window->setBackgroundColor(QColor(240, 240, 240));
-    window->setContentViewController(new LoginVC);
+    if (PageHooks::shared().showSignIn)
+        PageHooks::shared().showSignIn(QColor(240, 240, 240));
 }
 
 void FNetworkTool::uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
@@ -527,9 +523,15 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
 }
 
 void FNetworkTool::toastLater(const QString &message) {
-    mainQueue().after(kToastDelayMs, this, [message] { showToast(message); });
+    mainQueue().after(kToastDelayMs, this, [message] {
+        if (PageHooks::shared().toast)
+            PageHooks::shared().toast(message);
+    });
 }
 
 void FNetworkTool::networkFailureToastLater() {
-    mainQueue().after(kToastDelayMs, this, [] { showNetworkFailureToast(); });
+    mainQueue().after(kToastDelayMs, this, [] {
+        if (PageHooks::shared().networkFailureToast)
+            PageHooks::shared().networkFailureToast();
+    });
 }

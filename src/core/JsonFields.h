@@ -6,15 +6,7 @@
 #include <QString>
 
 #include "core/TypedKey.h"
-
-// Lenient reading of backend replies: an absent or null member gives "", 0 or false, a number
-// read as text gives its decimal text, a numeric text read as a number gives its value.
-namespace Lenient {
-QString string(const QJsonObject &o, const QString &name);
-qint64 integer(const QJsonObject &o, const QString &name);
-double number(const QJsonObject &o, const QString &name);
-bool flag(const QJsonObject &o, const QString &name);
-} // namespace Lenient
+#include "platform/json/Lenient.h"
 
 // Strict reading of stored records: every member required and of the right JSON type.
 // Read all members, then check ok() once.

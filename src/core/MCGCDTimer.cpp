@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 MCGCDTimer &MCGCDTimer::shared() {
     static MCGCDTimer *timers = new MCGCDTimer; // lives for the process

@@ -1,7 +1,7 @@
 #include "core/PictureHistoryList.h"
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/UnreadableValues.h"
 #include "platform/defaults/UserDefaults.h"
 

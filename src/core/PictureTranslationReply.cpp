@@ -24,7 +24,8 @@ std::optional<QString> PictureTranslationReply::errorText(const QJsonValue &resu
 std::optional<PictureHistoryModel>
 PictureTranslationReply::record(const QJsonValue &result, const QImage &sent, const LanguageListModel &source,
                                 const LanguageListModel &target, const QDateTime &now) {
-    const ScreenTranslationModel data = ScreenTranslationModel::fromJson(result.toObject().value(QStringLiteral("data")));
+    const ScreenTranslationModel data =
+        ScreenTranslationModel::fromJson(result.toObject().value(QStringLiteral("data")));
     const QImage translated = data.pastedImage();
     if (translated.isNull())
         return std::nullopt;

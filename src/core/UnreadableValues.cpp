@@ -1,6 +1,6 @@
 #include "core/UnreadableValues.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "platform/defaults/UserDefaults.h"
 
 QJsonArray UnreadableValues::of(const QJsonValue &stored, const Decodes &decodes) {

@@ -5,14 +5,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/AppDelegate.h"
 #include "core/Defaults.h"
+#include "core/PageHooks.h"
 #include "core/TranslateSettingModel.h"
-#include "home/HomeVC.h"
-#include "live/VQTranslatePagerVC.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
-#include "settings/SettingMainVC.h"
 
 namespace {
 
@@ -25,6 +22,12 @@ QWidget *makeWindow(QWidget *page, Qt::WindowFlags flags) {
     layout->setSpacing(0);
     layout->addWidget(page);
     return window;
+}
+
+// The page maker makes, or an empty page while the app has given none.
+QWidget *makePage(const PageHooks::Make &maker) {
+    QWidget *page = PageHooks::make(maker);
+    return page ? page : new QWidget;
 }
 
 void setWindowBackground(QWidget *window, const QColor &color) {
@@ -112,7 +115,7 @@ void VQGlobalOptionManager::deminiaturize(QWidget *window) {
 
 QWidget *VQGlobalOptionManager::settingWindow() {
     if (!m_settingWindow) {
-        QWidget *window = makeWindow(new SettingMainVC, Qt::Window);
+        QWidget *window = makeWindow(makePage(PageHooks::shared().settingsPage), Qt::Window);
         setWindowBackground(window, QColor(240, 248, 246));
         window->resize(kSettingWindowSize);
         if (const QScreen *screen = QGuiApplication::primaryScreen()) {
@@ -125,15 +128,15 @@ QWidget *VQGlobalOptionManager::settingWindow() {
     return m_settingWindow;
 }
 
-VQTranslatePagerVC *VQGlobalOptionManager::livePageOf(QWidget *window) {
-    return window ? window->findChild<VQTranslatePagerVC *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+QWidget *VQGlobalOptionManager::livePageOf(QWidget *window) {
+    return window ? window->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
 void VQGlobalOptionManager::openTranslateWindow() {
     if (!m_translateWindow) {
         // Titled, closable, resizable; not minimisable. The live page may change the pin later.
         QWidget *window =
-            makeWindow(new VQTranslatePagerVC, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+            makeWindow(makePage(PageHooks::shared().livePage), Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                                    Qt::WindowStaysOnTopHint);
         window->setAttribute(Qt::WA_TranslucentBackground);
         setWindowBackground(window, translateWindowBackground(m_backgroundColor));
@@ -157,17 +160,9 @@ void VQGlobalOptionManager::openTranslateWindow() {
     deminiaturize(m_translateWindow);
 }
 
-void VQGlobalOptionManager::stopLivePage(VQTranslatePagerVC *page) {
-    if (!page)
-        return;
-    page->cancelApplePreflight();
-    if (page->isPlaying) {
-        page->isPlaying = false;
-        page->applyPlayingState();
-    }
-    if (page->timeTimer)
-        page->timeTimer->stop();
-    NotificationCenter::defaultCenter().removeObserver(page);
+void VQGlobalOptionManager::stopLivePage(QWidget *page) {
+    if (page && PageHooks::shared().stopLivePage)
+        PageHooks::shared().stopLivePage(page);
 }
 
 void VQGlobalOptionManager::closeTranslateWindow() {
@@ -198,27 +193,13 @@ bool VQGlobalOptionManager::eventFilter(QObject *watched, QEvent *event) {
 
 void VQGlobalOptionManager::closeSettingWindow() {
     settingWindow()->close();
-    AppDelegate *delegate = AppDelegate::shared();
-    MainWindow *window = delegate ? delegate->window() : nullptr;
-    if (!window)
-        return;
-    if (auto *home = qobject_cast<HomeVC *>(window->contentViewController())) {
-        home->selectIndex = 1;
-        home->showSelectedPage();
-    }
-    window->deminiaturize();
+    if (PageHooks::shared().showHomeSection)
+        PageHooks::shared().showHomeSection(1);
 }
 
-void VQGlobalOptionManager::showHome(const std::function<void(HomeVC *)> &onHome) {
+void VQGlobalOptionManager::showHome(const std::function<void(QWidget *home)> &onHome) {
     mainQueue().async(this, [onHome] {
-        AppDelegate *delegate = AppDelegate::shared();
-        MainWindow *window = delegate ? delegate->window() : nullptr;
-        if (!window)
-            return;
-        if (!qobject_cast<HomeVC *>(window->contentViewController()))
-            delegate->showLoginOrHome();
-        if (auto *home = qobject_cast<HomeVC *>(window->contentViewController()); home && onHome)
-            onHome(home);
-        window->deminiaturize();
+        if (PageHooks::shared().showHome)
+            PageHooks::shared().showHome(onHome);
     });
 }

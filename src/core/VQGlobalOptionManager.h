@@ -9,14 +9,13 @@
 
 #include <functional>
 
-class HomeVC;
 struct TranslateSettingModel;
-class VQTranslatePagerVC;
 
 // The display options of the live subtitles and the two windows that belong to them: the
-// floating subtitle window (content VQTranslatePagerVC) and the settings window (content
-// SettingMainVC). Each option change is saved into the signed-in user's TranslateSettingModel
-// and announced; pages never talk to each other about options. Main thread only.
+// floating subtitle window (content: the live page) and the settings window (content: the
+// settings page), both pages made through PageHooks. Each option change is saved into the
+// signed-in user's TranslateSettingModel and announced; pages never talk to each other about
+// options. Main thread only.
 class VQGlobalOptionManager : public QObject {
     Q_OBJECT
 public:
@@ -65,7 +64,7 @@ public:
     // Closes the settings window and shows the account page in the main window.
     void closeSettingWindow();
     // Makes sure the main window shows the home page, runs onHome on it, brings the window forward.
-    void showHome(const std::function<void(HomeVC *)> &onHome = {});
+    void showHome(const std::function<void(QWidget *home)> &onHome = {});
 
     // Shows a hidden or minimised window again, in front.
     static void deminiaturize(QWidget *window);
@@ -87,8 +86,8 @@ private:
     void assign(T &member, const T &value, T TranslateSettingModel::*field, const QString &notification);
     // Closing of the floating window by the user: stops its page and forgets it. Always allows it.
     bool windowShouldClose(QWidget *sender);
-    static void stopLivePage(VQTranslatePagerVC *page);
-    static VQTranslatePagerVC *livePageOf(QWidget *window);
+    static void stopLivePage(QWidget *page);
+    static QWidget *livePageOf(QWidget *window);
 
     bool m_isTranslate = false;
     bool m_isMicRelay = false;

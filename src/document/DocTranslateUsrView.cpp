@@ -1,7 +1,7 @@
 #include "document/DocTranslateUsrView.h"
 
 #include "core/AppTheme.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewStyle.h"
 

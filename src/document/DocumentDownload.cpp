@@ -7,7 +7,7 @@
 #include <QUrl>
 
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/SavedFile.h"
 
 void DocumentDownload::save(const QString &address, const QString &path, QObject *context,

@@ -3,7 +3,7 @@
 #include <QJsonArray>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "document/DocumentLanguageChoice.h"
 #include "uikit/DocTranslateTopView.h"
 

@@ -8,7 +8,7 @@
 #include "core/Defaults.h"
 #include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "document/DocumentStatusWord.h"
 #include "document/MimeTypeForExtension.h"
 

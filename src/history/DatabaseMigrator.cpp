@@ -1,6 +1,6 @@
 #include "history/DatabaseMigrator.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 void DatabaseMigrator::registerMigration(const QString &identifier, const QString &sql,
                                          const QString &table) {

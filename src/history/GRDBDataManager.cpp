@@ -7,7 +7,7 @@
 
 #include <sqlite3.h>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "history/DatabaseMigrator.h"
 #include "platform/notify/NotificationCenter.h"
 

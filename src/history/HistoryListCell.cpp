@@ -4,8 +4,8 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "core/LogPrint.h"
-#include "live/TranslateCellBase.h"
+#include "history/TranslateCellBase.h"
+#include "platform/log/LogPrint.h"
 
 HistoryListCell::HistoryListCell(QWidget *parent)
     : QWidget(parent)

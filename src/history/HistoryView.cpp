@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "core/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "history/HistorySessions.h"
 #include "history/ImageButton.h"
 #include "history/SessionDetailFlow.h"
 #include "history/SubtitleExportView.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/ViewStyle.h"

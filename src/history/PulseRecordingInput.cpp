@@ -1,7 +1,7 @@
 #include "history/PulseRecordingInput.h"
 
-#include "core/LogPrint.h"
 #include "platform/audio/PulseRecordStream.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 constexpr int kOpenTimeoutMs = 3000;

@@ -1,6 +1,6 @@
 #include "history/PulseRecordingOutput.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 PulseRecordingOutput::PulseRecordingOutput() {
     m_player.onFinished = [this](const AudioStatus &status) {

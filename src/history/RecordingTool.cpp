@@ -7,9 +7,9 @@
 
 #include <cmath>
 
-#include "core/LogPrint.h"
 #include "history/PulseRecordingInput.h"
 #include "history/PulseRecordingOutput.h"
+#include "platform/log/LogPrint.h"
 
 RecordingTool &RecordingTool::shared() {
     static RecordingTool instance;

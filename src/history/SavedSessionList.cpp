@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/UnreadableValues.h"
 #include "platform/defaults/UserDefaults.h"
 

@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QGuiApplication>
 
-#include "core/LogPrint.h"
 #include "history/RecordingTool.h"
 #include "history/SessionExport.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 
 QString SessionExporter::failureMessage(const QString &why) {
     return QStringLiteral("导出失败：") + why;

@@ -6,13 +6,13 @@
 
 #include <cmath>
 
-#include "core/LogPrint.h"
 #include "history/FormatPlaybackTime.h"
+#include "history/HistoryTranslateCell.h"
 #include "history/ImageButton.h"
 #include "history/PalyView.h"
 #include "history/RecordingTool.h"
 #include "history/RowListView.h"
-#include "live/HistoryTranslateCell.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 
 SubtitleDetailAlertView::SubtitleDetailAlertView(QWidget *parent)

@@ -3,7 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "live/TranslateCellBase.h"
+#include "history/TranslateCellBase.h"
 #include "uikit/SettingSelectBtnView.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"

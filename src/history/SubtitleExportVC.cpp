@@ -2,11 +2,11 @@
 
 #include <QPointer>
 
-#include "core/LogPrint.h"
 #include "history/HistoryView.h"
 #include "history/SavedSessionList.h"
 #include "history/SessionDetailFlow.h"
 #include "history/SubtitleExportView.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/ViewLayer.h"
 

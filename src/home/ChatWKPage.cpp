@@ -2,9 +2,9 @@
 
 #include <QVBoxLayout>
 
-#include "core/AppConfig.h"
-#include "core/LogPrint.h"
-#include "home/ChatCaptchaMessage.h"
+#include "core/ChatCaptchaMessage.h"
+#include "platform/config/AppConfig.h"
+#include "platform/log/LogPrint.h"
 #include "platform/web/WebShell.h"
 
 ChatWKPage::ChatWKPage(QWidget *parent)

@@ -5,7 +5,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/MainWindow.h"
+#include "uikit/MainWindow.h"
 
 HomeFeatureWindow::HomeFeatureWindow(const Recipe &recipe)
     : QWidget(nullptr, Qt::Window)

@@ -7,10 +7,10 @@
 #include <QScrollBar>
 #include <QUrl>
 
-#include "core/AppConfig.h"
 #include "home/BannerPager.h"
 #include "home/HomeBannerCell.h"
 #include "uikit/HomeMainItemView.h"
+#include "platform/config/AppConfig.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/ViewLayer.h"

@@ -4,7 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "core/AppConfig.h"
+#include "platform/config/AppConfig.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/ViewStyle.h"

@@ -4,23 +4,24 @@
 #include <QImageReader>
 #include <QUrl>
 
-#include "account/ContactCustomerAlertView.h"
-#include "ai/AIInterviewModel.h"
+#include "uikit/ContactCustomerAlertView.h"
+#include "core/AIInterviewModel.h"
 #include "app/AppDelegate.h"
 #include "core/BackgroundTask.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
-#include "core/LogPrint.h"
 #include "core/MeetingSettingsModel.h"
 #include "core/PictureHistoryList.h"
 #include "core/PictureTranslationReply.h"
+#include "core/PageHooks.h"
+#include "core/PictureHistoryModel.h"
 #include "core/SecretListModel.h"
 #include "core/SystemSysSwitchModel.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
+#include "core/VersionAlertRule.h"
 #include "core/VersionModel.h"
 #include "home/ChatWKPage.h"
-#include "home/CustomTipView.h"
 #include "home/HomeFeaturePages.h"
 #include "home/HomeFeatureWindow.h"
 #include "home/HomeHeaderView.h"
@@ -31,18 +32,19 @@
 #include "home/HomeStartupReplies.h"
 #include "home/HomeTip1View.h"
 #include "home/HomeTip2View.h"
-#include "home/VersionAlertRule.h"
-#include "home/VersionForceAlertView.h"
+#include "uikit/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "platform/web/WebShell.h"
-#include "signin/LoginVC.h"
 #include "uikit/BaseViewController.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/CustomTipView.h"
 #include "uikit/EdgePin.h"
 #include "uikit/FilePanel.h"
 #include "uikit/LoadingView.h"
 #include "uikit/PictureCardPanel.h"
+#include "uikit/MainWindow.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/WebImageLoader.h"
 
@@ -61,8 +63,7 @@ constexpr int kMaskFeature = 11;
 constexpr int kMaskChat = 3;
 
 MainWindow *mainWindow() {
-    AppDelegate *delegate = AppDelegate::shared();
-    return delegate ? delegate->window() : nullptr;
+    return MainWindow::shared();
 }
 
 bool aiChatOn() {
@@ -377,7 +378,8 @@ void HomeVC::logout() {
         return;
     w->setBackgroundColor(Qt::white);
     // Drops this home screen; open feature windows stay open.
-    w->setContentViewController(new LoginVC);
+    if (QWidget *page = PageHooks::make(PageHooks::shared().signInPage))
+        w->setContentViewController(page);
 }
 
 // ---------------------------------------------------------------- tiles, banners, windows

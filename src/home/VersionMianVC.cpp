@@ -6,7 +6,7 @@
 #include "core/AppTheme.h"
 #include "core/FNetworkTool.h"
 #include "core/VersionModel.h"
-#include "home/VersionForceAlertView.h"
+#include "uikit/VersionForceAlertView.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"

@@ -4,12 +4,13 @@
 #include <QPointer>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
+#include "core/MCGCDTimer.h"
+#include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/RowListView.h"
 #include "live/SpeechPageRules.h"
 #include "live/TranslateEjCell.h"
-#include "meeting/DanmakuShareTool.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
@@ -17,8 +18,12 @@
 #include "session/LiveSession.h"
 #include "speech/AzTokenManager.h"
 #include "speech/AzTokenModel.h"
+#include "speech/DanmakuShareTool.h"
+#include "speech/VQAudioDeviceManager.h"
+#include "speech/VQRecorderManager.h"
 #include "speech/WRSDKEJManager.h"
 #include "speech/WRSDKManager.h"
+#include "uikit/TipTool.h"
 #include "uikit/Toast.h"
 
 HeadphonesTranslateVC::HeadphonesTranslateVC(QWidget *parent)
@@ -56,30 +61,30 @@ void HeadphonesTranslateVC::loadSettings() {
 }
 
 void HeadphonesTranslateVC::bindEngineCallbacks() {
+    // Bound to the session current now: results of an earlier session are dropped.
     WRSDKEJManager &engine = WRSDKEJManager::shared();
     QPointer<HeadphonesTranslateVC> self(this);
-    engine.didSelectItemTran.set([self](const QString &source, const QString &translation) {
-        mainQueue().async([self, source, translation] {
+    engine.didSelectItemTran.set(
+        session().bind<QString, QString>([self](const QString &source, const QString &translation) {
             if (self)
                 self->applyPartialResult(source, translation);
+        }));
+    const auto final =
+        session().bind<QString, QString>([self](const QString &source, const QString &translation) {
+            if (self)
+                self->applyFinalResult(source, translation);
         });
-    });
-    engine.didSelectItemTranReslut.set([self](const QString &source, const QString &translation) {
+    engine.didSelectItemTranReslut.set([final](const QString &source, const QString &translation) {
         if (source.isEmpty() && translation.isEmpty())
             return;
         // Spoken apart from the rows, on the engine's speaking thread.
         WRSDKEJManager::shared().speakInOrder(translation);
-        mainQueue().async([self, source, translation] {
-            if (self)
-                self->applyFinalResult(source, translation);
-        });
+        final(source, translation);
     });
-    engine.didSelectError.set([self](const QString &text) {
-        mainQueue().async([self, text] {
-            if (self)
-                self->handleEngineError(text);
-        });
-    });
+    engine.didSelectError.set(session().bind<QString>([self](const QString &text) {
+        if (self)
+            self->handleEngineError(text);
+    }));
 }
 
 void HeadphonesTranslateVC::toSelct(int index) {
@@ -97,6 +102,13 @@ void HeadphonesTranslateVC::toSelct2(int index) {
 }
 
 void HeadphonesTranslateVC::didTap1() {
+    const int left = languageLeftBtn()->currentIndex();
+    const int right = languageRightBtn()->currentIndex();
+    if (!isPlaying && (left < 0 || left >= leftLanguages.size() || right < 0 || right >= rightLanguages.size())) {
+        // A list has not arrived (or failed): say so on the page, start nothing.
+        TipTool::shared().show(this, QStringLiteral("请先选择语言"), 2000);
+        return;
+    }
     isPlaying = !isPlaying;
     togglePlaying();
 }
@@ -124,6 +136,8 @@ void HeadphonesTranslateVC::startInterpretation() {
     }
     rows.reset();
     resetRows();
+    session().renew();
+    bindEngineCallbacks();
     leftModel = leftLanguages.at(left);
     rightModel = rightLanguages.at(right);
     // A route that cannot be prepared is not reported: the session runs on the devices as they are.
@@ -196,6 +210,7 @@ QWidget *HeadphonesTranslateVC::cellForRow(int row, QWidget *reusable) {
 void HeadphonesTranslateVC::stopInterpretation() {
     if (!m_running)
         return;
+    session().renew();
     session().closeAudioRoute();
     session().stopRecording();
     session().stopCapture();

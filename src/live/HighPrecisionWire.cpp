@@ -4,9 +4,9 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 
-#include "core/AppConfig.h"
 #include "core/JsonFields.h"
-#include "core/LogPrint.h"
+#include "platform/config/AppConfig.h"
+#include "platform/log/LogPrint.h"
 
 std::optional<QString> HighPrecisionWire::asrKey(const QJsonValue &result) {
     if (!result.isString())

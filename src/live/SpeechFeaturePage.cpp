@@ -7,7 +7,9 @@
 #include <QScrollBar>
 
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
+#include "core/MCGCDTimer.h"
+#include "history/RecordingTool.h"
 #include "history/RowListView.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveSessionRules.h"
@@ -17,6 +19,7 @@
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "uikit/CurrentChannelView.h"
 #include "session/LiveSession.h"
+#include "speech/VQRecorderManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"

@@ -4,7 +4,9 @@
 #include <QPointer>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
+#include "core/MCGCDTimer.h"
+#include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/RowListView.h"
 #include "live/SpeechPageRules.h"
@@ -14,6 +16,7 @@
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "session/LiveSession.h"
 #include "speech/WRSDKManager.h"
+#include "uikit/TipTool.h"
 #include "uikit/Toast.h"
 
 namespace {
@@ -88,6 +91,12 @@ void SpeechRecognitionVC::toSelct2(int index) {
 }
 
 void SpeechRecognitionVC::didTap1() {
+    const int language = languageBtn()->currentIndex();
+    if (!isPlaying && (language < 0 || language >= leftLanguages.size())) {
+        // A list has not arrived (or failed): say so on the page, start nothing.
+        TipTool::shared().show(this, QStringLiteral("请先选择语种"), 2000);
+        return;
+    }
     isPlaying = !isPlaying;
     toggleRecognitionState();
 }
@@ -122,6 +131,7 @@ void SpeechRecognitionVC::startRecognition() {
     dataArr.clear();
     resetRows();
     leftModel = leftLanguages.at(language);
+    session().renew();
     configureRecognizer();
 }
 
@@ -131,26 +141,20 @@ void SpeechRecognitionVC::configureRecognizer() {
     engine.setDelegate(this);
     engine.startRecognition(leftModel);
 
+    // Bound to the session current now: results of an earlier session are dropped.
     QPointer<SpeechRecognitionVC> self(this);
-    engine.didSelectError.set([self](const QString &error) {
-        mainQueue().async([self, error] {
-            if (self)
-                logPrint(QStringLiteral("语音识别错误: ") + error);
-        });
-    });
-    engine.didSelectItem.set([self](const QString &text) {
-        mainQueue().async([self, text] {
-            if (!self)
-                return;
+    engine.didSelectError.set(session().bind<QString>([self](const QString &error) {
+        if (self)
+            logPrint(QStringLiteral("语音识别错误: ") + error);
+    }));
+    engine.didSelectItem.set(session().bind<QString>([self](const QString &text) {
+        if (self)
             self->showSpokenText(text);
-        });
-    });
-    engine.didSelectItemReslut.set([self](const QString &text) {
-        mainQueue().async([self, text] {
-            if (self && !text.isEmpty())
-                self->appendFinalSentence(text);
-        });
-    });
+    }));
+    engine.didSelectItemReslut.set(session().bind<QString>([self](const QString &text) {
+        if (self && !text.isEmpty())
+            self->appendFinalSentence(text);
+    }));
 }
 
 void SpeechRecognitionVC::didWRSDKInit() {
@@ -190,6 +194,7 @@ void SpeechRecognitionVC::stopRecognition() {
     if (!hasPreparedAudioRoute)
         return;
     hasPreparedAudioRoute = false;
+    session().renew();
     session().closeAudioRoute();
     session().stopCapture();
     WRSDKManager::shared().stopRecognition();

@@ -1,7 +1,10 @@
 #include "live/TranslateOptionView.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QVariant>
+
+#include <algorithm>
 
 #include "core/AppTheme.h"
 #include "live/LiveLanguageRules.h"
@@ -11,6 +14,13 @@
 
 namespace {
 const char *const kTag = "tag";
+// The type pop-up: its picture at 12 (15 wide), its text after it, the arrow (20 wide) 5 from
+// the right edge.
+constexpr int kTypeImageLeft = 12;
+constexpr int kTypeImageSide = 15;
+constexpr int kTypeTextLeft = kTypeImageLeft + kTypeImageSide + 5;
+constexpr int kTypeArrowWidth = 20;
+constexpr int kTypeArrowRight = 5;
 
 QWidget *roundedWhite(QWidget *parent) {
     auto *view = new QWidget(parent);
@@ -46,7 +56,8 @@ TranslateOptionView::TranslateOptionView(QWidget *parent)
     m_down1Img = new ImageView(QStringLiteral("down"), m_bgV2iew);
     m_targetBtn = makePopup(m_bgV3iew);
     m_down2Img = new ImageView(QStringLiteral("down"), m_bgV3iew);
-    m_typeBtn = makePopup(m_bgV1iew);
+    // The type's picture sits left of its text: the text starts after it.
+    m_typeBtn = makePopup(m_bgV1iew, kTypeTextLeft);
     m_typeBtn->addItems(LiveLanguageRules::typeTitles());
     m_typeBtn->setCurrentIndex(0);
     m_typeImg = new ImageView(QStringLiteral("gaoijing"), m_bgV1iew);
@@ -82,15 +93,16 @@ ImageView *TranslateOptionView::makeIcon(const QString &imageName, int tag, QWid
     return icon;
 }
 
-QComboBox *TranslateOptionView::makePopup(QWidget *parent) {
+QComboBox *TranslateOptionView::makePopup(QWidget *parent, int textLeft) {
     auto *popup = new QComboBox(parent);
     popup->setFont(systemFont(14));
     popup->setFocusPolicy(Qt::NoFocus);
     ViewLayer::of(popup)->setCornerRadius(20);
     popup->setStyleSheet(QStringLiteral("QComboBox { border: none; border-radius: 20px; background: white;"
-                                        " color: black; padding-left: 12px; }"
+                                        " color: black; padding-left: %1px; padding-right: 0px; }"
                                         "QComboBox::drop-down { width: 0px; border: none; }"
-                                        "QComboBox::down-arrow { image: none; }"));
+                                        "QComboBox::down-arrow { image: none; }")
+                             .arg(textLeft));
     return popup;
 }
 
@@ -133,9 +145,10 @@ void TranslateOptionView::layoutParts() {
         view->setGeometry(x, (h - vh) / 2, w, vh);
         return x + w;
     };
-    int x =
-        rowAt(m_equipmentLab, 10, m_equipmentLab->sizeHint().width(), m_equipmentLab->sizeHint().height());
-    x = rowAt(m_timeLab, x, m_timeLab->sizeHint().width(), m_timeLab->sizeHint().height());
+    // The audio source and the clock: apart, on one line (the same height, so one baseline).
+    const int labelHeight = std::max(m_equipmentLab->sizeHint().height(), m_timeLab->sizeHint().height());
+    int x = rowAt(m_equipmentLab, 10, m_equipmentLab->sizeHint().width(), labelHeight);
+    x = rowAt(m_timeLab, x + 6, m_timeLab->sizeHint().width(), labelHeight);
 
     x = rowAt(m_bgView, x + 10, 291, 40);
     m_bgV2iew->setGeometry(0, 0, 120, 40);
@@ -146,10 +159,16 @@ void TranslateOptionView::layoutParts() {
     m_targetBtn->setGeometry(0, 0, 120, 40);
     m_down2Img->setGeometry(120 - 5 - 15, (40 - 15) / 2, 15, 15);
 
-    x = rowAt(m_bgV1iew, x + 10, 132, 40);
-    m_typeBtn->setGeometry(0, 0, 132, 40);
-    m_typeImg->setGeometry(12, (40 - 15) / 2, 15, 15);
-    m_downImg->setGeometry(132 - 5 - 20, (40 - 15) / 2, 20, 15);
+    // Wide enough for the longest type's text between the picture and the arrow.
+    const QFontMetrics typeMetrics(m_typeBtn->font());
+    int typeText = 0;
+    for (int i = 0; i < m_typeBtn->count(); ++i)
+        typeText = std::max(typeText, typeMetrics.horizontalAdvance(m_typeBtn->itemText(i)));
+    const int typeWidth = std::max(132, kTypeTextLeft + typeText + 4 + kTypeArrowWidth + kTypeArrowRight);
+    x = rowAt(m_bgV1iew, x + 10, typeWidth, 40);
+    m_typeBtn->setGeometry(0, 0, typeWidth, 40);
+    m_typeImg->setGeometry(kTypeImageLeft, (40 - kTypeImageSide) / 2, kTypeImageSide, kTypeImageSide);
+    m_downImg->setGeometry(typeWidth - kTypeArrowRight - kTypeArrowWidth, (40 - 15) / 2, kTypeArrowWidth, 15);
 
     x = rowAt(m_startBtn, x + 10, 64, 40);
     for (ImageView *icon : {m_shareImg, m_headerImg, m_settingImg, m_topImg})

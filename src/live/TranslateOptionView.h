@@ -57,7 +57,7 @@ protected:
 
 private:
     ImageView *makeIcon(const QString &imageName, int tag, QWidget *parent);
-    QComboBox *makePopup(QWidget *parent);
+    QComboBox *makePopup(QWidget *parent, int textLeft = 12);
     void layoutParts();
 
     QWidget *m_bgView;

@@ -5,15 +5,21 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QLayout>
+#include <QScreen>
 #include <QScrollBar>
+
+#include <algorithm>
 
 #include "core/AppTheme.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
+#include "core/MCGCDTimer.h"
 #include "core/SecretListModel.h"
 #include "core/VQGlobalOptionManager.h"
-#include "home/TipVC.h"
+#include "uikit/TipVC.h"
+#include "history/RecordingTool.h"
+#include "history/SavedSessionList.h"
 #include "live/HighPrecisionWire.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveRowTable.h"
@@ -32,11 +38,13 @@
 #include "uikit/LoadingView.h"
 #include "uikit/MicroManagement.h"
 #include "uikit/MouseTracker.h"
+#include "uikit/TipTool.h"
 #include "uikit/Toast.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
 namespace {
+const QString kChooseLanguageTip = QStringLiteral("请先选择语言");
 const QString kLanguageListPath = QStringLiteral("/api/language/getlist");
 const QString kPolishPath = QStringLiteral("/api/Ai/GetPolish");
 const QString kTokenAreaNotification = QStringLiteral("WRtokenAreaString");
@@ -198,6 +206,19 @@ CurrentChannelView *VQTranslatePagerVC::currentChannelView() {
 TipVC *VQTranslatePagerVC::shareTip() {
     tip1Window();
     return m_shareTip;
+}
+
+void VQTranslatePagerVC::placeOverFloatingWindow(QWidget *tip) {
+    // Centred over the floating window, kept on its screen.
+    const QRect over = window()->frameGeometry();
+    QRect r(QPoint(), tip->frameGeometry().size().expandedTo(tip->size()));
+    r.moveCenter(over.center());
+    if (const QScreen *screen = window()->screen()) {
+        const QRect area = screen->availableGeometry();
+        r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width() + 1)));
+        r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height() + 1)));
+    }
+    tip->move(r.topLeft());
 }
 
 QWidget *VQTranslatePagerVC::tip1Window() {
@@ -483,6 +504,11 @@ void VQTranslatePagerVC::didSelectOption(int index) {
     case 5:
         if (isEndingAppleTranslation)
             return;
+        if (!isPlaying && !sessionLanguages()) {
+            // The lists have not arrived (or failed) and nothing is stored: nothing to start with.
+            TipTool::shared().show(this, kChooseLanguageTip, 2000);
+            return;
+        }
         if (!isPlaying && translationType == 2 && !highPrecisionBackend && onDeviceAvailable()) {
             beginApplePreflight();
             return;
@@ -502,6 +528,7 @@ void VQTranslatePagerVC::didSelectOption(int index) {
             return;
         }
         startLiveShare();
+        placeOverFloatingWindow(tip1Window());
         VQGlobalOptionManager::deminiaturize(tip1Window());
         break;
     default:
@@ -550,7 +577,7 @@ VQTranslatePagerVC::chosen(const QList<LanguageListModel> &list, QComboBox *popu
     return stored;
 }
 
-void VQTranslatePagerVC::startSession() {
+std::optional<std::pair<LanguageListModel, LanguageListModel>> VQTranslatePagerVC::sessionLanguages() {
     std::optional<LanguageListModel> source;
     std::optional<LanguageListModel> target;
     if (translationType == 2 && highPrecisionBackend) {
@@ -561,11 +588,21 @@ void VQTranslatePagerVC::startSession() {
         source = chosen(leftLanguages, sourcePopup(), storedLeftLanguage());
         target = chosen(rightLanguages, targetPopup(), storedRightLanguage());
     }
-    if (!source || !target) {
+    if (!source || !target)
+        return std::nullopt;
+    return std::pair{*source, *target};
+}
+
+void VQTranslatePagerVC::startSession() {
+    const auto languages = sessionLanguages();
+    if (!languages) {
         isPlaying = false;
         applyPlayingState();
+        TipTool::shared().show(this, kChooseLanguageTip, 2000);
         return;
     }
+    const LanguageListModel &source = languages->first;
+    const LanguageListModel &target = languages->second;
 
     if (!(translationType == 2 && !highPrecisionBackend && preparedAppleTranslationService))
         m_session.renew();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/FNetworkTool.h"
 #include "core/LanguageListModel.h"
@@ -116,6 +117,11 @@ public:
     void applyPlayingState();
     void hideLoadingTip();
     void startSession();
+    // Moves a window of the page (the share tip) over the floating window.
+    void placeOverFloatingWindow(QWidget *tip);
+    // The pair a session would start with: the chosen (else stored) languages; none when a list
+    // has not arrived and nothing is stored.
+    std::optional<std::pair<LanguageListModel, LanguageListModel>> sessionLanguages();
     void stopSession();
     void finishAppleStop(const QUuid &sessionID);
     void startRecording();

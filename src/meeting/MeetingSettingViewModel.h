@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "core/MeetingSettingsModel.h"
-#include "meeting/MeetingSide.h"
+#include "speech/MeetingSide.h"
 
 // Reads and writes the meeting window's subtitle settings ("meetingSettings") for the settings
 // window and applies the party panels' edits with their input rules. Every edit reloads the

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "meeting/MeetingSide.h"
+#include "speech/MeetingSide.h"
 
 // One subtitle line of a meeting: the party that spoke, the recognised text as shown (with
 // the party's speaker prefix) and its translation (empty while only the recognition is known).

@@ -1,14 +1,11 @@
 #include "meeting/MeetingSubtitleShareVC.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-
 #include "core/AppTheme.h"
 #include "platform/qr/QrCodeImage.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
-#include "uikit/TipAlertView.h"
+#include "uikit/PasteboardCopy.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -56,9 +53,7 @@ MeetingSubtitleShareVC::MeetingSubtitleShareVC(const QString &link, QWidget *par
 }
 
 void MeetingSubtitleShareVC::copyAction() {
-    if (QClipboard *clipboard = QGuiApplication::clipboard())
-        clipboard->setText(shareURL);
-    TipAlertView::shared().showTip(this, QStringLiteral("复制成功"), QStringLiteral("确定"));
+    PasteboardCopy::copyValue(this, shareURL);
 }
 
 void MeetingSubtitleShareVC::closeAction() {

@@ -10,7 +10,7 @@
 #include "core/MCGCDTimer.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
-#include "meeting/DanmakuShareTool.h"
+#include "speech/DanmakuShareTool.h"
 #include "meeting/MeetingClock.h"
 #include "meeting/MeetingColors.h"
 #include "meeting/MeetingOptionView.h"

@@ -8,7 +8,7 @@
 #include "core/MeetingSettingsModel.h"
 #include "meeting/MeetingSessionDriver.h"
 #include "meeting/MeetingSideWindow.h"
-#include "meeting/MeetingSide.h"
+#include "speech/MeetingSide.h"
 
 class CurrentChannelView;
 class ImageView;

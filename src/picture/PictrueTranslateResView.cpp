@@ -1,6 +1,6 @@
 #include "picture/PictrueTranslateResView.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TextButton.h"
 #include "uikit/ViewLayer.h"

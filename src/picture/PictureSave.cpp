@@ -3,7 +3,7 @@
 #include <QBuffer>
 #include <QPointer>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/SavedFile.h"
 #include "uikit/FilePanel.h"
 

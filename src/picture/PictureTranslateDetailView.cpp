@@ -5,7 +5,7 @@
 
 #include "core/AppTheme.h"
 #include "core/GlobalFunctions.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "picture/LookPictrueAlertView.h"
 #include "picture/PictrueTranslateResView.h"
 #include "picture/PictureSave.h"

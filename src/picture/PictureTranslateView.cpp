@@ -1,7 +1,7 @@
 #include "picture/PictureTranslateView.h"
 
 #include "core/AppTheme.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/PictureLanguages.h"
 #include "picture/PictrueTranslateResView.h"
 #include "uikit/ClickRecognizer.h"

@@ -59,8 +59,9 @@ void CustomSegmentedView::updateSelection() {
     }
     for (int i = 0; i < m_buttons.size(); ++i) {
         const bool on = i == m_selectedIndex;
-        m_buttons.at(i)->setStyleSheet(on ? QStringLiteral("color: white; border: none; background: transparent;")
-                                          : QStringLiteral("color: black; border: none; background: transparent;"));
+        m_buttons.at(i)->setStyleSheet(
+            on ? QStringLiteral("color: white; border: none; background: transparent;")
+               : QStringLiteral("color: black; border: none; background: transparent;"));
     }
     if (onValueChanged)
         onValueChanged(m_selectedIndex);

@@ -44,6 +44,7 @@ void HotKeyChoice::store(const QString &modifier, const QString &letter) {
 }
 
 QString HotKeyChoice::tipText() {
-    return QStringLiteral("翻译前请先设置好屏幕翻译区域，设置快捷键为:command+J\n\n实时翻译选中区域快捷键为: ") +
+    return QStringLiteral(
+               "翻译前请先设置好屏幕翻译区域，设置快捷键为:command+J\n\n实时翻译选中区域快捷键为: ") +
            storedModifier() + QLatin1Char('+') + storedLetter();
 }

@@ -2,7 +2,7 @@
 
 #include <QScreen>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "platform/hotkey/GlobalHotKey.h"
 #include "platform/screen/ScreenCapture.h"

@@ -5,10 +5,10 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "core/AppConfig.h"
+#include "platform/config/AppConfig.h"
 #include "core/Defaults.h"
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/SecretListModel.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/ocr/OcrLanguages.h"
@@ -22,7 +22,8 @@ ScreenTool &ScreenTool::shared() {
 }
 
 ScreenTool::ScreenTool()
-    : m_rightModel{QStringLiteral("Z"), QStringLiteral("中文"), QStringLiteral("zh-Hans"), QStringLiteral("zh")} {}
+    : m_rightModel{QStringLiteral("Z"), QStringLiteral("中文"), QStringLiteral("zh-Hans"),
+                   QStringLiteral("zh")} {}
 
 LanguageListModel ScreenTool::leftModel() {
     if (!m_leftModel) {
@@ -77,7 +78,8 @@ quint64 ScreenTool::serverPictureTranslate(const QImage &picture) {
     return run;
 }
 
-void ScreenTool::parseServerPictureResult(quint64 run, bool ok, const QJsonValue &result, const QString &message) {
+void ScreenTool::parseServerPictureResult(quint64 run, bool ok, const QJsonValue &result,
+                                          const QString &message) {
     if (!ok) {
         // The client has shown its own toast; the overlay still needs to leave "翻译中".
         fail(run, message.isEmpty() ? ScreenToolReply::uploadFailedText() : message);
@@ -114,8 +116,8 @@ void ScreenTool::recognizeText(quint64 run, const QImage &picture) {
     });
 }
 
-void ScreenTool::collectTextObservations(quint64 run, const QImage &picture, const QList<RecognizedLine> &lines,
-                                         const QString &error) {
+void ScreenTool::collectTextObservations(quint64 run, const QImage &picture,
+                                         const QList<RecognizedLine> &lines, const QString &error) {
     if (!current(run))
         return;
     if (!error.isEmpty()) {
@@ -150,8 +152,8 @@ void ScreenTool::collectTextObservations(quint64 run, const QImage &picture, con
 
 void ScreenTool::translateRecognizedText(quint64 run, const RecognizedLine &line) {
     const QString address = ScreenToolRequest::textTranslationAddress(
-        Defaults::get(SecretListModel::listKey()).value_or(QList<SecretListModel>()), leftModel(), rightModel(), AppConfig::translateBase(),
-        AppConfig::translateLocalBase());
+        Defaults::get(SecretListModel::listKey()).value_or(QList<SecretListModel>()), leftModel(),
+        rightModel(), AppConfig::translateBase(), AppConfig::translateLocalBase());
     const QVariantMap body{{QStringLiteral("text"), ScreenToolRequest::cleanLine(line.text)}};
     QPointer<ScreenTool> self(this);
     const QRect box = line.box;

@@ -21,8 +21,9 @@ QString ScreenToolRequest::targetCode(const QString &translationKey) {
 }
 
 QString ScreenToolRequest::textTranslationAddress(const QList<SecretListModel> &secrets,
-                                                  const LanguageListModel &source, const LanguageListModel &target,
-                                                  const QString &mainBase, const QString &localBase) {
+                                                  const LanguageListModel &source,
+                                                  const LanguageListModel &target, const QString &mainBase,
+                                                  const QString &localBase) {
     QString base = mainBase;
     for (const SecretListModel &s : secrets) {
         if (s.target != 1)

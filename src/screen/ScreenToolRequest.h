@@ -16,9 +16,9 @@ public:
 
     // The text-translation address: the first service entry with target 1 chooses the local
     // line (local != 0) or the main one; then "/translation_SRC_DST".
-    static QString textTranslationAddress(const QList<SecretListModel> &secrets, const LanguageListModel &source,
-                                          const LanguageListModel &target, const QString &mainBase,
-                                          const QString &localBase);
+    static QString textTranslationAddress(const QList<SecretListModel> &secrets,
+                                          const LanguageListModel &source, const LanguageListModel &target,
+                                          const QString &mainBase, const QString &localBase);
     // The service's source code: every simplified, traditional and Cantonese Chinese code is "zh".
     static QString sourceCode(const QString &translationKey);
     // The service's target code: "zh-Hans" and "zh-CN" are "zh"; other codes stay.

@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/PageHooks.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
@@ -28,8 +28,9 @@ QComboBox *popUp(QWidget *parent) {
     QFont f = b->font();
     f.setPixelSize(15);
     b->setFont(f);
-    b->setStyleSheet(QStringLiteral("QComboBox { color: black; background: white; border: 1px solid rgba(0,0,0,40);"
-                                    " border-radius: 5px; padding-left: 10px; }"));
+    b->setStyleSheet(
+        QStringLiteral("QComboBox { color: black; background: white; border: 1px solid rgba(0,0,0,40);"
+                       " border-radius: 5px; padding-left: 10px; }"));
     return b;
 }
 
@@ -42,8 +43,8 @@ void styleButton(CustomButton *b, const QString &title, const QString &style, co
     f.setPixelSize(12);
     b->titleLab()->setFont(f);
     b->titleLab()->setAlignment(Qt::AlignCenter);
-    b->titleLab()->setStyleSheet(QStringLiteral("color: %1; background: transparent; border: none;")
-                                     .arg(titleColour.name()));
+    b->titleLab()->setStyleSheet(
+        QStringLiteral("color: %1; background: transparent; border: none;").arg(titleColour.name()));
 }
 } // namespace
 
@@ -67,7 +68,8 @@ ScreenTranslateSettingView::ScreenTranslateSettingView(QWidget *parent)
                 QStringLiteral("background: white; border: 1px solid rgba(0,0,0,26); border-radius: 15px;"),
                 QColor(102, 102, 102));
     m_errorView->setAlignment(Qt::AlignCenter);
-    m_errorView->setStyleSheet(QStringLiteral("color: white; background: rgba(0,0,0,200); border-radius: 10px;"));
+    m_errorView->setStyleSheet(
+        QStringLiteral("color: white; background: rgba(0,0,0,200); border-radius: 10px;"));
     QFont f = m_errorView->font();
     f.setPixelSize(16);
     m_errorView->setFont(f);

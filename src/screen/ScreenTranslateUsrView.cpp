@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QScrollArea>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ImageView.h"
 

@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "core/Defaults.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/PageHooks.h"
 #include "platform/hotkey/GlobalHotKey.h"
 #include "platform/notify/NotificationCenter.h"
@@ -179,7 +179,8 @@ void ScreenTranslateVC::layoutSubviews() {
     if (m_hoverIcon) {
         m_tipHoverLab->adjustSize();
         const QRect icon = m_hoverIcon->geometry();
-        m_tipHoverLab->move(icon.center().x() - m_tipHoverLab->width() / 2, icon.top() - 2 - m_tipHoverLab->height());
+        m_tipHoverLab->move(icon.center().x() - m_tipHoverLab->width() / 2,
+                            icon.top() - 2 - m_tipHoverLab->height());
     }
     for (QWidget *overlay : {static_cast<QWidget *>(m_useView), static_cast<QWidget *>(m_settingView)}) {
         if (overlay && overlay->parentWidget() == this)
@@ -197,8 +198,8 @@ void ScreenTranslateVC::refreshHotKeyTip() {
     layoutSubviews();
 }
 
-int ScreenTranslateVC::fillPopUp(QComboBox *popUp, const QList<LanguageListModel> &languages, const QString &key,
-                                 const QString &fallback) {
+int ScreenTranslateVC::fillPopUp(QComboBox *popUp, const QList<LanguageListModel> &languages,
+                                 const QString &key, const QString &fallback) {
     popUp->clear();
     for (const LanguageListModel &l : languages)
         popUp->addItem(l.name);
@@ -285,7 +286,8 @@ void ScreenTranslateVC::swapLanguages() {
         reloadTargetPopUp();
         return;
     }
-    const auto pair = ScreenLanguageLists::swapByName(storedSource, storedTarget, leftLanguages, rightLanguages);
+    const auto pair =
+        ScreenLanguageLists::swapByName(storedSource, storedTarget, leftLanguages, rightLanguages);
     if (!pair)
         return;
     leftModel = pair->source;

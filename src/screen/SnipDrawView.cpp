@@ -31,9 +31,9 @@ QList<QRect> SnipDrawView::handleFrames() const {
     const int h = height();
     const int midX = (w - 8) / 2;
     const int midY = (h - 8) / 2;
-    return {QRect(0, 0, 8, 8),         QRect(midX, 0, 8, 8),     QRect(w - 8, 0, 8, 8),
-            QRect(0, midY, 8, 8),      QRect(w - 8, midY, 8, 8), QRect(0, h - 8, 8, 8),
-            QRect(midX, h - 8, 8, 8),  QRect(w - 8, h - 8, 8, 8)};
+    return {QRect(0, 0, 8, 8),        QRect(midX, 0, 8, 8),     QRect(w - 8, 0, 8, 8),
+            QRect(0, midY, 8, 8),     QRect(w - 8, midY, 8, 8), QRect(0, h - 8, 8, 8),
+            QRect(midX, h - 8, 8, 8), QRect(w - 8, h - 8, 8, 8)};
 }
 
 void SnipDrawView::paintEvent(QPaintEvent *) {

@@ -7,8 +7,8 @@
 #include "screen/SnipWindowController.h"
 
 SnipWindow::SnipWindow(SnipWindowController *controller)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                           Qt::X11BypassWindowManagerHint)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
     , m_controller(controller) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/screen/ScreenCapture.h"
 #include "platform/screen/ScreenGeometry.h"
@@ -150,7 +150,8 @@ void SnipWindowController::mouseDown(const QPointF &at, int clickCount) {
     }
     m_drawView->setHandlesHidden(true);
     if (clickCount == 2) {
-        const bool inside = selection().contains(ScreenGeometry::dragSelection(at, at, m_window->rect()).topLeft());
+        const bool inside =
+            selection().contains(ScreenGeometry::dragSelection(at, at, m_window->rect()).topLeft());
         if (inside && hasSelection())
             finish(true);
         else
@@ -247,8 +248,8 @@ void SnipWindowController::finish(bool save) {
         const QRect global = selection().translated(m_screen->geometry().topLeft());
         // The screen that holds the region, whatever the screens' arrangement.
         const int index = ScreenGeometry::screenContaining(QRectF(global), ScreenCapture::frames());
-        const QRectF stored =
-            SavedRegion::save(QRectF(selection()), m_screen->geometry().height(), index < 0 ? m_screenIndex : index);
+        const QRectF stored = SavedRegion::save(QRectF(selection()), m_screen->geometry().height(),
+                                                index < 0 ? m_screenIndex : index);
         logPrint(QStringLiteral("rect=(%1, %2, %3, %4)")
                      .arg(stored.x())
                      .arg(stored.y())
@@ -307,14 +308,15 @@ void SnipWindowController::handleTranslationError(const QString &message) {
     const quint64 session = m_owner->session();
     SnipOwner *owner = m_owner;
     QPointer<SnipWindowController> self(this);
-    mainQueue().after(m_mode == Mode::picker ? kPickerErrorCloseMs : kQuickErrorCloseMs, this, [self, owner, session] {
-        if (!self)
-            return;
-        self->m_drawView->tipLab()->hide();
-        // Only the opening that failed closes: a newer one stays.
-        if (owner->session() == session)
-            owner->closeOverlays();
-    });
+    mainQueue().after(m_mode == Mode::picker ? kPickerErrorCloseMs : kQuickErrorCloseMs, this,
+                      [self, owner, session] {
+                          if (!self)
+                              return;
+                          self->m_drawView->tipLab()->hide();
+                          // Only the opening that failed closes: a newer one stays.
+                          if (owner->session() == session)
+                              owner->closeOverlays();
+                      });
 }
 
 void SnipWindowController::autoTranslateSavedRegion() {

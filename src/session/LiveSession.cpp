@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"

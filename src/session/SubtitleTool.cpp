@@ -6,8 +6,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
-#include "core/AppConfig.h"
-#include "core/LogPrint.h"
+#include "platform/config/AppConfig.h"
+#include "platform/log/LogPrint.h"
 
 SubtitleTool &SubtitleTool::shared() {
     static SubtitleTool *instance = new SubtitleTool;

@@ -3,12 +3,12 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "core/AppConfig.h"
 #include "core/AppTheme.h"
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
-#include "settings/NetChannelView.h"
+#include "platform/config/AppConfig.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/ImageView.h"
+#include "uikit/NetChannelView.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 

@@ -3,9 +3,9 @@
 #include <QEvent>
 #include <QJsonDocument>
 
-#include "core/AppConfig.h"
-#include "core/LogPrint.h"
-#include "home/ChatCaptchaMessage.h"
+#include "core/ChatCaptchaMessage.h"
+#include "platform/config/AppConfig.h"
+#include "platform/log/LogPrint.h"
 #include "platform/web/WebShell.h"
 #include "signin/CaptchaViewDelegate.h"
 

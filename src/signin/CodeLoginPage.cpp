@@ -5,12 +5,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppDelegate.h"
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
-#include "home/ChatCaptchaMessage.h"
+#include "platform/log/LogPrint.h"
+#include "core/ChatCaptchaMessage.h"
 #include "platform/dispatch/MainQueue.h"
 #include "signin/CaptchaView.h"
+#include "uikit/MainWindow.h"
 #include "signin/CodeSignInRules.h"
 #include "signin/LoginLeftView.h"
 #include "signin/LoginTextFieldView.h"
@@ -165,11 +165,11 @@ void CodeLoginPage::handleLoginReply(const FResult &reply) {
 }
 
 void CodeLoginPage::showLogin() {
-    AppDelegate *d = AppDelegate::shared();
-    if (!d || !d->window())
+    MainWindow *window = MainWindow::shared();
+    if (!window)
         return;
-    d->window()->setStyleMask(MainWindow::standard);
-    QPointer<MainWindow> w(d->window());
+    window->setStyleMask(MainWindow::standard);
+    QPointer<MainWindow> w(window);
     mainQueue().after(10, [w] {
         if (w)
             w->setContentViewController(new LoginVC);

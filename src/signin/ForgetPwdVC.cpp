@@ -8,10 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/AppDelegate.h"
 #include "core/AreaCodes.h"
 #include "core/FNetworkTool.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/RememberedAccount.h"
 #include "platform/dispatch/MainQueue.h"
 #include "signin/CodeSignInRules.h"
@@ -20,6 +19,7 @@
 #include "signin/LoginTextFieldView.h"
 #include "signin/LoginVC.h"
 #include "signin/SendCodeCountdown.h"
+#include "uikit/MainWindow.h"
 #include "uikit/TipAlertView.h"
 
 ForgetPwdVC::ForgetPwdVC(QWidget *parent)
@@ -124,11 +124,11 @@ void ForgetPwdVC::handleResetSucceeded(const QString &mobile, const QString &pas
 }
 
 void ForgetPwdVC::showLogin() {
-    AppDelegate *d = AppDelegate::shared();
-    if (!d || !d->window())
+    MainWindow *window = MainWindow::shared();
+    if (!window)
         return;
-    d->window()->setStyleMask(MainWindow::standard);
-    QPointer<MainWindow> w(d->window());
+    window->setStyleMask(MainWindow::standard);
+    QPointer<MainWindow> w(window);
     mainQueue().after(10, [w] {
         if (w)
             w->setContentViewController(new LoginVC);

@@ -8,8 +8,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include "app/AppDelegate.h"
-#include "app/FirstScreenRule.h"
+#include "core/FirstScreenRule.h"
+#include "core/PageHooks.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "platform/dispatch/MainQueue.h"
@@ -71,8 +71,8 @@ void GuideVC::viewDidLoad() {
 }
 
 void GuideVC::sureBtnAction() {
-    if (AppDelegate *delegate = AppDelegate::shared())
-        delegate->showLoginOrHome();
+    if (PageHooks::shared().showSignInOrHome)
+        PageHooks::shared().showSignInOrHome();
     // The guide is gone by then; the step needs nothing of it.
     mainQueue().after(500, [] { finishGuide(); });
 }
@@ -85,8 +85,8 @@ void GuideVC::finishGuide() {
 }
 
 void GuideVC::cencelBtnAction() {
-    if (AppDelegate *delegate = AppDelegate::shared())
-        delegate->showLoginOrHome();
+    if (PageHooks::shared().showSignInOrHome)
+        PageHooks::shared().showSignInOrHome();
 }
 
 QWidget *GuideVC::agreementWindow(QPointer<QWidget> &member, QWidget *page) {

@@ -2,11 +2,11 @@
 
 #include <QUrl>
 
-#include "account/ContactCustomerAlertView.h"
-#include "core/AppConfig.h"
 #include "core/AppTheme.h"
+#include "platform/config/AppConfig.h"
 #include "platform/web/WebShell.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/ContactCustomerAlertView.h"
 #include "uikit/EdgePin.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"

@@ -1,12 +1,12 @@
 #include "signin/LoginPwdView.h"
 
 #include "core/AppTheme.h"
-#include "settings/NetChannelView.h"
 #include "signin/CounstomImgBtnView.h"
 #include "signin/LoginSecureFieldView.h"
 #include "signin/LoginSelectButtonView.h"
 #include "signin/LoginTextFieldView.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/NetChannelView.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 

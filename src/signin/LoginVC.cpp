@@ -2,17 +2,15 @@
 
 #include <QVBoxLayout>
 
-#include "app/AppDelegate.h"
+#include "core/ChatCaptchaMessage.h"
 #include "core/GlobalFunctions.h"
-#include "core/LogPrint.h"
+#include "core/PageHooks.h"
 #include "core/UserBaseModel.h"
+#include "core/VersionAlertRule.h"
 #include "core/VersionModel.h"
-#include "home/ChatCaptchaMessage.h"
-#include "home/HomeVC.h"
-#include "home/VersionAlertRule.h"
-#include "home/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "signin/CaptchaView.h"
 #include "signin/EmailLoginVC.h"
 #include "signin/ForgetPwdVC.h"
@@ -27,16 +25,17 @@
 #include "signin/SignInCompletion.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/EdgePin.h"
+#include "uikit/MainWindow.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/Toast.h"
+#include "uikit/VersionForceAlertView.h"
 #include "uikit/ViewLayer.h"
 
 namespace {
 const QString kTokenKey = QStringLiteral("login_token");
 
 MainWindow *mainWindow() {
-    AppDelegate *d = AppDelegate::shared();
-    return d ? d->window() : nullptr;
+    return MainWindow::shared();
 }
 } // namespace
 
@@ -258,5 +257,6 @@ void LoginVC::finishSignIn(const QString &token, const UserBaseModel &profile) {
         return;
     window->setStyleMask(MainWindow::standard);
     window->setBackgroundColor(Qt::white);
-    window->setContentViewController(new HomeVC);
+    if (QWidget *page = PageHooks::make(PageHooks::shared().homePage))
+        window->setContentViewController(page);
 }

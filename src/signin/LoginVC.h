@@ -5,10 +5,10 @@
 
 #include "core/ContactServiceModel.h"
 #include "core/FNetworkTool.h"
-#include "home/VersionForceAlertView.h"
 #include "signin/CaptchaView.h"
 #include "signin/CaptchaViewDelegate.h"
 #include "uikit/BaseViewController.h"
+#include "uikit/VersionForceAlertView.h"
 
 struct UserBaseModel;
 class LoginMianView;

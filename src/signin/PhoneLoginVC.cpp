@@ -4,7 +4,7 @@
 #include <QLabel>
 
 #include "core/AreaCodes.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "signin/CodeSignInRules.h"
 #include "signin/LoginButtonView.h"
 #include "signin/PhoneMainVeiw.h"

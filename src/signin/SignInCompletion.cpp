@@ -2,12 +2,12 @@
 
 #include <QPointer>
 
-#include "app/AppDelegate.h"
-#include "core/LogPrint.h"
-#include "home/HomeVC.h"
+#include "core/PageHooks.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/BaseViewController.h"
+#include "uikit/MainWindow.h"
 
 namespace {
 const QString kTokenKey = QStringLiteral("login_token");
@@ -33,8 +33,7 @@ void SignInCompletion::completeSignIn(BaseViewController *page, const QString &t
             fail(failed);
             return;
         }
-        AppDelegate *delegate = AppDelegate::shared();
-        MainWindow *window = delegate ? delegate->window() : nullptr;
+        MainWindow *window = MainWindow::shared();
         if (!window)
             return;
         window->setStyleMask(MainWindow::standard);
@@ -44,7 +43,8 @@ void SignInCompletion::completeSignIn(BaseViewController *page, const QString &t
             if (!w)
                 return;
             w->setBackgroundColor(background);
-            w->setContentViewController(new HomeVC);
+            if (QWidget *page = PageHooks::make(PageHooks::shared().homePage))
+                w->setContentViewController(page);
         });
     });
 }

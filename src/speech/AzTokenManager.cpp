@@ -6,7 +6,7 @@
 #include "core/AESCode.h"
 #include "core/FNetworkTool.h"
 #include "core/JsonFields.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "platform/notify/NotificationCenter.h"
 
 namespace {

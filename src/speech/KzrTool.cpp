@@ -6,8 +6,8 @@
 #include <QUrlQuery>
 #include <QWebSocket>
 
-#include "core/AppConfig.h"
-#include "core/LogPrint.h"
+#include "platform/config/AppConfig.h"
+#include "platform/log/LogPrint.h"
 #include "speech/ServiceUrl.h"
 
 namespace {

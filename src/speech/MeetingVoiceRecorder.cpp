@@ -1,7 +1,7 @@
 #include "speech/MeetingVoiceRecorder.h"
 
-#include "core/LogPrint.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "speech/MeetingVoiceRecorderDelegate.h"
 
 MeetingVoiceRecorder::MeetingVoiceRecorder(QObject *parent)

@@ -1,6 +1,6 @@
 #include "speech/MeetingVoiceRecorderProxy.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 void MeetingVoiceRecorderProxy::recorderDidStart() {
     logPrint(QStringLiteral("会议录音开始"));

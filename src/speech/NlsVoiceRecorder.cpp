@@ -1,7 +1,7 @@
 #include "speech/NlsVoiceRecorder.h"
 
-#include "core/LogPrint.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "speech/NlsVoiceRecorderDelegate.h"
 
 NlsVoiceRecorder::NlsVoiceRecorder(QObject *parent)

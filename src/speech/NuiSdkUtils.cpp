@@ -4,8 +4,8 @@
 #include <QHostInfo>
 #include <QStandardPaths>
 
-#include "core/AppConfig.h"
-#include "core/LogPrint.h"
+#include "platform/config/AppConfig.h"
+#include "platform/log/LogPrint.h"
 #include "speech/AccessToken.h"
 #include "speech/ServiceUrl.h"
 

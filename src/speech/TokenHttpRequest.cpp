@@ -8,7 +8,7 @@
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
-#include "core/AppConfig.h"
+#include "platform/config/AppConfig.h"
 #include "speech/ServiceUrl.h"
 
 const QString TokenHttpRequest::kPath = QStringLiteral("/pop/2018-05-18/tokens");

@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "platform/speechsdk/TranslationRecognizer.h"
 
 QString TranslationPairEvents::firstTranslation(const RecognitionResult &result) {

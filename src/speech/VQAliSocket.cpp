@@ -1,6 +1,6 @@
 #include "speech/VQAliSocket.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "speech/VQInstructionRequestModel.h"
 #include "speech/VQResultCallBackModel.h"
 

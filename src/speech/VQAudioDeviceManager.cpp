@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "core/VQGlobalOptionManager.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "platform/dispatch/MainQueue.h"

@@ -1,7 +1,7 @@
 #include "speech/VQHeaderRequestModel.h"
 
-#include "core/AppConfig.h"
 #include "core/GlobalFunctions.h"
+#include "platform/config/AppConfig.h"
 
 VQHeaderRequestModel VQHeaderRequestModel::defaults() {
     return {AppConfig::nlsAppKey(), uuidHexString(), uuidHexString(), QStringLiteral("SpeechTranscriber"),

@@ -1,6 +1,6 @@
 #include "speech/VQRecorderManager.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 VQRecorderManager &VQRecorderManager::shared() {
     static VQRecorderManager instance;

@@ -1,6 +1,6 @@
 #include "speech/VQYDSocket.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "speech/VQYDTranslateSuperSocketItem.h"
 
 VQYDSocket::VQYDSocket(QObject *parent)

@@ -2,10 +2,10 @@
 
 #include <QPointer>
 
-#include "core/LogPrint.h"
 #include "platform/audio/PulseConnection.h"
 #include "platform/audio/PulseRecordStream.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 
 VoiceCapture::VoiceCapture(QObject *owner, Hooks hooks)
     : owner_(owner)

@@ -1,6 +1,6 @@
 #include "speech/WRSDKEJManager.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "platform/speechsdk/AudioConfig.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "platform/speechsdk/SpeechConfig.h"

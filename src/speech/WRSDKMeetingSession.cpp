@@ -1,7 +1,7 @@
 #include "speech/WRSDKMeetingSession.h"
 
-#include "core/LogPrint.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "platform/speechsdk/AudioConfig.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "platform/speechsdk/SpeechTranslationConfig.h"

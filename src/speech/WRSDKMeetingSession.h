@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "core/LanguageListModel.h"
-#include "meeting/MeetingSide.h"
 #include "speech/AzTokenDelegate.h"
+#include "speech/MeetingSide.h"
 
 class AudioConfig;
 class AzTokenManager;

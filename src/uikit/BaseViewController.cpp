@@ -1,7 +1,7 @@
 #include "uikit/BaseViewController.h"
 
 #include "core/UserBaseModel.h"
-#include "home/ContactTipView.h"
+#include "uikit/ContactTipView.h"
 
 BaseViewController::BaseViewController(QWidget *parent)
     : QWidget(parent) {

@@ -2,7 +2,7 @@
 
 #include <QMouseEvent>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 ClickSwallowingView::ClickSwallowingView(QWidget *parent)
     : LayoutView(parent) {}

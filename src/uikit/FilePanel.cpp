@@ -2,7 +2,7 @@
 
 #include <QStandardPaths>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <QEvent>
 
-#include "app/AppDelegate.h"
 #include "uikit/EdgePin.h"
 #include "uikit/MacProgressHUD.h"
+#include "uikit/MainWindow.h"
 
 namespace {
 // Keeps the panel centred in its host as the host resizes.
@@ -41,8 +41,8 @@ MacProgressHUD *HUD::current() {
 
 void HUD::show(const QString &message, QWidget *window) {
     QWidget *host = window;
-    if (!host && AppDelegate::shared())
-        host = AppDelegate::shared()->window();
+    if (!host)
+        host = MainWindow::shared();
     if (!host)
         return;
     hide();

@@ -4,7 +4,7 @@
 
 #include <iterator>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/CustomTextFieldCell.h"
 #include "uikit/HomeItemCell.h"
 #include "platform/dispatch/MainQueue.h"
@@ -141,8 +141,10 @@ void HomeMainItemView::showHelpTip(HomeItemCell *cell, bool entered) {
     const QRect badge(cell->yiwenImg()->mapTo(m_tipLab->parentWidget(), QPoint(0, 0)),
                       cell->yiwenImg()->size());
     const int right = badge.left() + cell->tipLeft;
-    m_tipLab->setGeometry(right - kHelpBoxWidth, badge.bottom() + 1 + 5, kHelpBoxWidth, cell->tipHeight);
     m_tipLab->setText(*cell->tipText);
+    // The box is as high as its text needs at its width: every line whole, no empty strip.
+    m_tipLab->setGeometry(right - kHelpBoxWidth, badge.bottom() + 1 + 5, kHelpBoxWidth,
+                          m_tipLab->heightForWidth(kHelpBoxWidth));
     m_tipLab->raise();
 }
 

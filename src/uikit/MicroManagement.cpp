@@ -2,8 +2,8 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "core/LogPrint.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "uikit/Toast.h"
 
 std::optional<QString> MicroManagement::messageFor(MicrophonePermission::Status status) {

@@ -11,9 +11,9 @@
 
 #include <cmath>
 
-#include "app/AppDelegate.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
+#include "uikit/MainWindow.h"
 #include "uikit/ProgressIndicatorLayer.h"
 
 namespace {
@@ -51,8 +51,7 @@ ProgressHUD::ProgressHUD()
 QWidget *ProgressHUD::hudContainer() const {
     if (containerView)
         return containerView;
-    AppDelegate *delegate = AppDelegate::shared();
-    return delegate ? delegate->window() : nullptr;
+    return MainWindow::shared();
 }
 
 QColor ProgressHUD::foregroundColor() const {

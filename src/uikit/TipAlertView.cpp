@@ -2,10 +2,10 @@
 
 #include <QApplication>
 
-#include "home/CustomSuccessTipView.h"
-#include "home/HomeTipNoView.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/CustomSuccessTipView.h"
 #include "uikit/EdgePin.h"
+#include "uikit/HomeTipNoView.h"
 
 TipAlertView &TipAlertView::shared() {
     static TipAlertView instance;

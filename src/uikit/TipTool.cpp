@@ -1,7 +1,7 @@
 #include "uikit/TipTool.h"
 
-#include "home/CustomTipView.h"
 #include "platform/dispatch/MainQueue.h"
+#include "uikit/CustomTipView.h"
 #include "uikit/EdgePin.h"
 
 TipTool &TipTool::shared() {

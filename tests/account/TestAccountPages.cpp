@@ -9,7 +9,7 @@
 
 #include "account/BusinessCooperationItemView.h"
 #include "account/BusinessCooperationVC.h"
-#include "account/ContactCustomerAlertView.h"
+#include "uikit/ContactCustomerAlertView.h"
 #include "account/ContactCustomerVC.h"
 #include "account/FeekBackView.h"
 #include "account/FeekImgCell.h"
@@ -24,7 +24,7 @@
 #include "core/UserBaseModel.h"
 #include "core/VersionModel.h"
 #include "history/HistoryView.h"
-#include "home/VersionForceAlertView.h"
+#include "uikit/VersionForceAlertView.h"
 #include "home/VersionMianVC.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/FakeBackend.h"
@@ -213,7 +213,7 @@ private Q_SLOTS:
         auto *page = holder.place(new MeMianVC);
         QVERIFY(waitUntil([&] { return UserBaseModel::stored().has_value(); }));
         int signIns = 0;
-        PageHooks::shared().showSignIn = [&] { ++signIns; };
+        PageHooks::shared().showSignIn = [&](const QColor &) { ++signIns; };
 
         backend->replyUnusual("/api/member/offuser", "稍后再试");
         page->handleMoreItem(5);

@@ -23,7 +23,8 @@ void AIChatFixture::signIn(const QString &token) {
     UserDefaults::standard().setValue(QStringLiteral("login_token"), token);
 }
 
-qint64 AIChatFixture::insertTurn(qint64 sessionId, const QString &question, const QString &answer, bool finished) {
+qint64 AIChatFixture::insertTurn(qint64 sessionId, const QString &question, const QString &answer,
+                                 bool finished) {
     const std::optional<qint64> id = store->insertChatMessage(sessionId, 1, question);
     if (!id)
         return -1;
@@ -35,7 +36,8 @@ qint64 AIChatFixture::insertTurn(qint64 sessionId, const QString &question, cons
 }
 
 QList<AIChatMessageRecord> AIChatFixture::rows() const {
-    const auto r = store->dbQueue()->read([](SqliteConnection &db) { return GRDBDataManager::fetchAllChatMessages(db); });
+    const auto r = store->dbQueue()->read(
+        [](SqliteConnection &db) { return GRDBDataManager::fetchAllChatMessages(db); });
     return r.ok() ? r.value() : QList<AIChatMessageRecord>{};
 }
 

@@ -33,9 +33,10 @@ std::unique_ptr<AIWebViewController> openPage(AIChatFixture &f) {
 }
 
 QString domText(AIWebViewController *page, const QString &selector) {
-    return evaluate(page->webView(),
-                    QStringLiteral("Array.from(document.querySelectorAll('%1')).map(e => e.textContent).join('|')")
-                        .arg(selector))
+    return evaluate(
+               page->webView(),
+               QStringLiteral("Array.from(document.querySelectorAll('%1')).map(e => e.textContent).join('|')")
+                   .arg(selector))
         .toString();
 }
 
@@ -44,7 +45,8 @@ void ask(AIWebViewController *page, const QString &question) {
     QTest::mouseClick(page->sendButton(), Qt::LeftButton);
 }
 
-WebScriptMessage message(const QString &name, const QJsonValue &body, const QUrl &from = AIWebViewController::kPageUrl) {
+WebScriptMessage message(const QString &name, const QJsonValue &body,
+                         const QUrl &from = AIWebViewController::kPageUrl) {
     WebScriptMessage m;
     m.name = name;
     m.body = body;
@@ -61,7 +63,11 @@ private Q_SLOTS:
     void questionStreamsIntoThePage() {
         AIChatFixture f;
         ChunkedStreamServer::Reply reply;
-        reply.chunks = {"session_id:8\n", "data:你好，", "da", "ta:<b>不是标记</b>", QByteArray("data:\xE4\xB8"),
+        reply.chunks = {"session_id:8\n",
+                        "data:你好，",
+                        "da",
+                        "ta:<b>不是标记</b>",
+                        QByteArray("data:\xE4\xB8"),
                         QByteArray("\x96\xE7\x95\x8C")};
         reply.gapMs = 60;
         f.server->setReply(reply);
@@ -74,8 +80,11 @@ private Q_SLOTS:
         // The answer grows in the page before the stream has ended.
         QVERIFY(waitUntil([&] { return !domText(page.get(), ".answer .text").isEmpty(); }, 15000));
         QVERIFY(domText(page.get(), ".answer .text") != QStringLiteral("你好，<b>不是标记</b>世界"));
-        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text") == QStringLiteral("你好，<b>不是标记</b>世界"); },
-                          15000));
+        QVERIFY(waitUntil(
+            [&] {
+                return domText(page.get(), ".answer .text") == QStringLiteral("你好，<b>不是标记</b>世界");
+            },
+            15000));
         QCOMPARE(evaluate(page->webView(), "document.querySelectorAll('.answer b').length").toInt(), 0);
         // The text box turns the separator into a line break; the carriage return is dropped.
         QCOMPARE(domText(page.get(), ".question"), QStringLiteral("it's \"q\" \\ 1\n第二行\n"));
@@ -91,7 +100,9 @@ private Q_SLOTS:
         // Copy from the page goes through window.Android to the clipboard.
         QGuiApplication::clipboard()->clear();
         evaluate(page->webView(), "document.querySelector('.answer .copy').click()");
-        QVERIFY(waitUntil([] { return QGuiApplication::clipboard()->text() == QStringLiteral("你好，<b>不是标记</b>世界"); }));
+        QVERIFY(waitUntil([] {
+            return QGuiApplication::clipboard()->text() == QStringLiteral("你好，<b>不是标记</b>世界");
+        }));
     }
 
     void signedOutQuestionGoesToSignIn() {
@@ -126,7 +137,8 @@ private Q_SLOTS:
 
     void storedTurnsLoadAsText() {
         AIChatFixture f;
-        f.insertTurn(2, QStringLiteral("旧问题"), QStringLiteral("<img src=x onerror=\"document.title='pwned'\">回答"));
+        f.insertTurn(2, QStringLiteral("旧问题"),
+                     QStringLiteral("<img src=x onerror=\"document.title='pwned'\">回答"));
         f.insertTurn(2, QStringLiteral("未答完"), QStringLiteral("半个"), false);
         auto page = std::make_unique<AIWebViewController>(f.store.get());
         QSignalSpy recordLoaded(page.get(), &AIWebViewController::recordLoaded);
@@ -140,7 +152,9 @@ private Q_SLOTS:
 
         // Clearing empties the page and the table and starts a new conversation.
         page->clearHistory();
-        QVERIFY(waitUntil([&] { return evaluate(page->webView(), "document.querySelectorAll('.turn').length").toInt() == 0; }));
+        QVERIFY(waitUntil([&] {
+            return evaluate(page->webView(), "document.querySelectorAll('.turn').length").toInt() == 0;
+        }));
         QVERIFY(f.rows().isEmpty());
         QCOMPARE(page->viewModel()->sessionId, qint64(0));
     }
@@ -164,11 +178,14 @@ private Q_SLOTS:
         QTest::newRow("report of row 12") << "reportMessage" << QJsonValue("12") << ours << 1 << 0;
         QTest::newRow("report id as a number") << "reportMessage" << QJsonValue(12) << ours << 0 << 0;
         QTest::newRow("report id not a number") << "reportMessage" << QJsonValue("12a") << ours << 0 << 0;
-        QTest::newRow("web address") << "openUrl" << QJsonValue("https://example.com/a?b=1") << ours << 0 << 1;
-        QTest::newRow("file address refused") << "openUrl" << QJsonValue("file:///etc/passwd") << ours << 0 << 0;
-        QTest::newRow("another page may not open") << "openUrl" << QJsonValue("https://example.com")
-                                                   << QUrl("https://evil.example/") << 0 << 0;
-        QTest::newRow("address as an object") << "openUrl" << QJsonValue(QJsonObject{{"u", "https://x.y"}}) << ours << 0 << 0;
+        QTest::newRow("web address") << "openUrl" << QJsonValue("https://example.com/a?b=1") << ours << 0
+                                     << 1;
+        QTest::newRow("file address refused")
+            << "openUrl" << QJsonValue("file:///etc/passwd") << ours << 0 << 0;
+        QTest::newRow("another page may not open")
+            << "openUrl" << QJsonValue("https://example.com") << QUrl("https://evil.example/") << 0 << 0;
+        QTest::newRow("address as an object")
+            << "openUrl" << QJsonValue(QJsonObject{{"u", "https://x.y"}}) << ours << 0 << 0;
         QTest::newRow("unparsable address") << "openUrl" << QJsonValue("http://[bad") << ours << 0 << 0;
     }
     void pageMessages() {

@@ -93,7 +93,8 @@ private Q_SLOTS:
         QCOMPARE(request.headers.value("platform"), QByteArray("4"));
         QCOMPARE(request.headers.value("accept"), QByteArray("application/json"));
         QVERIFY(!request.headers.value("version").isEmpty());
-        QCOMPARE(request.headers.value("authorization"), signedIn ? QByteArray("Bearer tok-1") : QByteArray());
+        QCOMPARE(request.headers.value("authorization"),
+                 signedIn ? QByteArray("Bearer tok-1") : QByteArray());
         const QJsonObject body = QJsonDocument::fromJson(request.body).object();
         QCOMPARE(body.value("userMessage").toString(), QStringLiteral("你好吗？"));
         QCOMPARE(body.value("session_id").toInteger(), 0);
@@ -114,8 +115,9 @@ private Q_SLOTS:
         QFETCH(bool, signsOut);
         AIChatFixture f;
         Defaults::set(UserBaseModel::key(), UserBaseModel{});
-        const QByteArray object = QJsonDocument(QJsonObject{{"isSucceed", false}, {"message", message}, {"result", QJsonValue()}})
-                                      .toJson(QJsonDocument::Compact);
+        const QByteArray object =
+            QJsonDocument(QJsonObject{{"isSucceed", false}, {"message", message}, {"result", QJsonValue()}})
+                .toJson(QJsonDocument::Compact);
         f.server->setReply(reply({object.left(10), object.mid(10), "data:never shown"}, status));
         TurnLog log;
         QVERIFY(runTurn(loggedTurn(log), log));
@@ -135,7 +137,8 @@ private Q_SLOTS:
     void failedTransfers_data() {
         QTest::addColumn<ChunkedStreamServer::Reply>("serverReply");
         QTest::addColumn<QString>("answer");
-        QTest::newRow("HTML error page") << reply({"<html><body>data: 502 Bad Gateway</body></html>"}, 502) << QString();
+        QTest::newRow("HTML error page")
+            << reply({"<html><body>data: 502 Bad Gateway</body></html>"}, 502) << QString();
         auto broken = reply({"data:first data:sec"});
         broken.breakOff = true;
         QTest::newRow("stream broken off") << broken << QStringLiteral("first sec");
@@ -172,7 +175,8 @@ private Q_SLOTS:
             batchesBeforeEnd = batches.size();
         };
         vm.send(QStringLiteral("问题"));
-        QVERIFY(waitUntil([&] { return endedId != 0 && batches.join(QString()) == QStringLiteral("一二三"); }, 15000));
+        QVERIFY(waitUntil([&] { return endedId != 0 && batches.join(QString()) == QStringLiteral("一二三"); },
+                          15000));
         vm.waitForStoredAnswers();
         const QList<AIChatMessageRecord> rows = f.rows();
         QCOMPARE(rows.size(), 2);
@@ -184,7 +188,11 @@ private Q_SLOTS:
         QCOMPARE(vm.sessionId, qint64(17));
         // The question went out with the restored conversation; the last piece reaches the page
         // after the end of the turn.
-        QCOMPARE(QJsonDocument::fromJson(f.server->requests().value(0).body).object().value("session_id").toInteger(), 3);
+        QCOMPARE(QJsonDocument::fromJson(f.server->requests().value(0).body)
+                     .object()
+                     .value("session_id")
+                     .toInteger(),
+                 3);
         QVERIFY(batchesBeforeEnd < batches.size());
     }
 
@@ -217,7 +225,8 @@ private Q_SLOTS:
 
     void unstoredQuestionIsNotSent() {
         AIChatFixture f;
-        f.store->dbQueue()->write([](SqliteConnection &db) { return db.execute("DROP TABLE ai_chat_messages"); });
+        f.store->dbQueue()->write(
+            [](SqliteConnection &db) { return db.execute("DROP TABLE ai_chat_messages"); });
         AIStreamViewModel vm(*f.store);
         vm.send(QStringLiteral("q"));
         TestHelpers::drainMainQueue(100);
@@ -236,7 +245,6 @@ private Q_SLOTS:
         QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("复制的回答"));
     }
 };
-
 
 VELQO_TEST(TestAIChatStream)
 #include "TestAIChatStream.moc"

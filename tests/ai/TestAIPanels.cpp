@@ -15,7 +15,7 @@
 #include "core/FNetworkTool.h"
 #include "core/PageHooks.h"
 #include "core/VQGlobalOptionManager.h"
-#include "home/HomeTipNoView.h"
+#include "uikit/HomeTipNoView.h"
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
@@ -54,12 +54,16 @@ private Q_SLOTS:
         QCOMPARE(panel.autoAnswerBtn()->currentText(), QStringLiteral("启用"));
         QCOMPARE(panel.translateSwitchBtn()->currentText(), QStringLiteral("是"));
         QVERIFY(!panel.translateLanguageLab()->isHidden());
-        QVERIFY(waitUntil([&] { return panel.recognizeLanguageBtn()->count() == 2 && panel.translateLanguageBtn()->count() == 1; }));
+        QVERIFY(waitUntil([&] {
+            return panel.recognizeLanguageBtn()->count() == 2 && panel.translateLanguageBtn()->count() == 1;
+        }));
         // The fallback names, or the first language when a list lacks it; both stored.
         QCOMPARE(panel.recognizeLanguageBtn()->currentText(), QStringLiteral("英语（美国）"));
         QCOMPARE(panel.translateLanguageBtn()->currentText(), QStringLiteral("韩语"));
-        QCOMPARE(Defaults::get(LanguageListModel::key("aiInterviewRecognizeLanguage"))->name, QStringLiteral("英语（美国）"));
-        QCOMPARE(Defaults::get(LanguageListModel::key("aiInterviewTranslateLanguage"))->name, QStringLiteral("韩语"));
+        QCOMPARE(Defaults::get(LanguageListModel::key("aiInterviewRecognizeLanguage"))->name,
+                 QStringLiteral("英语（美国）"));
+        QCOMPARE(Defaults::get(LanguageListModel::key("aiInterviewTranslateLanguage"))->name,
+                 QStringLiteral("韩语"));
     }
 
     void interviewSettingsChoicesAreStored() {

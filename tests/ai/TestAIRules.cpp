@@ -42,10 +42,13 @@ private Q_SLOTS:
     void scriptEscape_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("escaped");
-        QTest::newRow("quotes and backslash") << "it's \"a\" \\ b" << "it\\'s \\\"a\\\" \\\\ b";
-        QTest::newRow("line breaks") << "a\r\nb\nc" << "a\\nb\\nc";
+        QTest::newRow("quotes and backslash") << "it's \"a\" \\ b"
+                                              << "it\\'s \\\"a\\\" \\\\ b";
+        QTest::newRow("line breaks") << "a\r\nb\nc"
+                                     << "a\\nb\\nc";
         QTest::newRow("separators") << QStringLiteral("x\u2028y\u2029z") << "x\\u2028y\\u2029z";
-        QTest::newRow("closing script tag stays text") << "</script>" << "</script>";
+        QTest::newRow("closing script tag stays text") << "</script>"
+                                                       << "</script>";
         QTest::newRow("plain Chinese") << QStringLiteral("你好") << QStringLiteral("你好");
     }
     void scriptEscape() {
@@ -59,9 +62,11 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("json"); // empty: no record
         QTest::newRow("finished turn: question then answer, same id")
             << QList<AIChatMessageRecord>{chatRow(3, "Q", "A")}
-            << QByteArray("[{\"id\":3,\"message\":\"Q\",\"type\":1},{\"id\":3,\"message\":\"A\",\"type\":2}]");
+            << QByteArray(
+                   "[{\"id\":3,\"message\":\"Q\",\"type\":1},{\"id\":3,\"message\":\"A\",\"type\":2}]");
         QTest::newRow("empty answer gives the question only")
-            << QList<AIChatMessageRecord>{chatRow(4, "Q", "")} << QByteArray("[{\"id\":4,\"message\":\"Q\",\"type\":1}]");
+            << QList<AIChatMessageRecord>{chatRow(4, "Q", "")}
+            << QByteArray("[{\"id\":4,\"message\":\"Q\",\"type\":1}]");
         QTest::newRow("empty table") << QList<AIChatMessageRecord>{} << QByteArray();
     }
     void recordJson() {
@@ -164,12 +169,12 @@ private Q_SLOTS:
         QTest::addColumn<QList<QSize>>("sizes");
         QTest::addColumn<QList<QRect>>("frames");
         QTest::addColumn<int>("height");
-        QTest::newRow("all on one row") << QList<QSize>{{40, 16}, {40, 16}} << QList<QRect>{{0, 0, 60, 24}, {68, 0, 60, 24}}
-                                        << 32;
+        QTest::newRow("all on one row")
+            << QList<QSize>{{40, 16}, {40, 16}} << QList<QRect>{{0, 0, 60, 24}, {68, 0, 60, 24}} << 32;
         QTest::newRow("ends exactly at 250 and stays")
             << QList<QSize>{{100, 16}, {102, 16}} << QList<QRect>{{0, 0, 120, 24}, {128, 0, 122, 24}} << 32;
-        QTest::newRow("one more wraps") << QList<QSize>{{100, 16}, {103, 16}}
-                                        << QList<QRect>{{0, 0, 120, 24}, {0, 28, 123, 24}} << 60;
+        QTest::newRow("one more wraps")
+            << QList<QSize>{{100, 16}, {103, 16}} << QList<QRect>{{0, 0, 120, 24}, {0, 28, 123, 24}} << 60;
     }
     void tagPlacement() {
         QFETCH(QList<QSize>, sizes);

@@ -66,17 +66,19 @@ private Q_SLOTS:
         QTest::newRow("pieces run from marker to marker")
             << QList<QByteArray>{"data:Hel", "lo data:wor", "ld"}
             << QStringList{"piece:Hello ", "piece:world"};
-        QTest::newRow("marker cut in two") << QList<QByteArray>{"da", "ta:Hi", " da", "ta:there"}
-                                           << QStringList{"piece:Hi ", "piece:there"};
+        QTest::newRow("marker cut in two")
+            << QList<QByteArray>{"da", "ta:Hi", " da", "ta:there"} << QStringList{"piece:Hi ", "piece:there"};
         QTest::newRow("session line, blanks and carriage return")
             << QList<QByteArray>{"session_id: 42 \r\n"} << QStringList{"session:session_id: 42 \r"};
         QTest::newRow("control line split, line feed in the second chunk")
-            << QList<QByteArray>{"session_i", "d:42", "\ndata:ok"} << QStringList{"session:session_id:42", "piece:ok"};
+            << QList<QByteArray>{"session_i", "d:42", "\ndata:ok"}
+            << QStringList{"session:session_id:42", "piece:ok"};
         QTest::newRow("every control line of one chunk")
             << QList<QByteArray>{"session_id:7\nerror: quota\r\ndata:a"}
             << QStringList{"session:session_id:7", "error:error: quota\r", "piece:a"};
         QTest::newRow("control line open at the end is no answer text")
-            << QList<QByteArray>{"data:a", "data:b\nsession_id:9"} << QStringList{"piece:a", "piece:b\n", "session:session_id:9"};
+            << QList<QByteArray>{"data:a", "data:b\nsession_id:9"}
+            << QStringList{"piece:a", "piece:b\n", "session:session_id:9"};
         QTest::newRow("character cut inside its bytes")
             << QList<QByteArray>{QByteArray("data:\xE4\xBD"), QByteArray("\xA0\xE5\xA5\xBD")}
             << QStringList{QStringLiteral("piece:你好")};
@@ -86,8 +88,8 @@ private Q_SLOTS:
         QTest::newRow("isSucceed as a string is answer text")
             << QList<QByteArray>{"{\"isSucceed\":\"false\",\"message\":\"x\"}"}
             << QStringList{"piece:{\"isSucceed\":\"false\",\"message\":\"x\"}"};
-        QTest::newRow("body without markers is one piece") << QList<QByteArray>{"plain ", "text"}
-                                                           << QStringList{"piece:plain text"};
+        QTest::newRow("body without markers is one piece")
+            << QList<QByteArray>{"plain ", "text"} << QStringList{"piece:plain text"};
         QTest::newRow("blanks and line feeds after a marker belong to the piece")
             << QList<QByteArray>{"data: a\n\ndata: b\n"} << QStringList{"piece: a\n\n", "piece: b\n"};
     }
@@ -162,9 +164,11 @@ private Q_SLOTS:
             << QStringList{} << 0;
         QTest::newRow("lines after the end wait for the next chunk")
             << QList<QByteArray>{end + "\n" + a + "\n", b + "\n"} << QStringList{"你好", "，世界"} << 1;
-        QTest::newRow("last line without line feed is never used") << QList<QByteArray>{a} << QStringList{} << 0;
-        QTest::newRow("empty content is a piece")
-            << QList<QByteArray>{"data: {\"data\":{\"content\":\"\"}}" "\n"} << QStringList{""} << 0;
+        QTest::newRow("last line without line feed is never used")
+            << QList<QByteArray>{a} << QStringList{} << 0;
+        QTest::newRow("empty content is a piece") << QList<QByteArray>{"data: {\"data\":{\"content\":\"\"}}"
+                                                                       "\n"}
+                                                  << QStringList{""} << 0;
     }
     void interviewLines() {
         QFETCH(QList<QByteArray>, chunks);

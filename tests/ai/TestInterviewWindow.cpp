@@ -4,9 +4,9 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSplitter>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
-#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <memory>
@@ -22,8 +22,8 @@
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/GRDBDataManager.h"
-#include "platform/defaults/UserDefaults.h"
 #include "platform/audio/PcmPlayer.h"
+#include "platform/defaults/UserDefaults.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "support/ChunkedStreamServer.h"
 #include "support/FakeBackend.h"
@@ -38,17 +38,6 @@ using TestHelpers::waitUntil;
 namespace {
 
 const QString kLoopbackSink = QStringLiteral("velqo_output");
-
-int loudestSample(const QList<FakeSpeechService::Message> &messages) {
-    int loudest = 0;
-    for (const auto &m : messages) {
-        if (!m.isAudio() || m.body.startsWith("RIFF"))
-            continue;
-        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
-            loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
-    }
-    return loudest;
-}
 
 QString labelText(QWidget *row) {
     if (auto *q = qobject_cast<AiInterviewCellMac *>(row))
@@ -89,12 +78,6 @@ class TestInterviewWindow : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     QList<AIWarningAlert::Request> alerts;
 
-    static bool installLoopback() {
-        QProcess p;
-        p.start("bash", {QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/scripts/install-loopback"});
-        return p.waitForFinished(10000) && p.exitCode() == 0;
-    }
-
     // The page in a dark window of the interview window's size, shown; its engine connected.
     std::unique_ptr<QWidget> openWindow(const AIInterviewModel &model, AiInterviewVC *&page) {
         auto window = std::make_unique<QWidget>();
@@ -109,10 +92,13 @@ class TestInterviewWindow : public QObject {
     void playTone() {
         static PcmPlayer player;
         QVERIFY(player.play(PulseFixture::tone(440, 1500), 16000, 1).ok());
-        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
+        QVERIFY(
+            waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
     }
 
-    QJsonObject aiRequest(int i) const { return QJsonDocument::fromJson(ai->requests().value(i).body).object(); }
+    QJsonObject aiRequest(int i) const {
+        return QJsonDocument::fromJson(ai->requests().value(i).body).object();
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -132,20 +118,23 @@ private Q_SLOTS:
         alerts.clear();
 
         pulse = std::make_unique<PulseFixture>();
-        QVERIFY(installLoopback());
+        QVERIFY(PulseFixture::installLoopback());
         backend = std::make_unique<FakeBackend>();
         FNetworkTool::setBaseHost(backend->baseUrl());
-        backend->replySuccess("/api/SecretKey/GetTokenV2", QJsonObject{{"key", ServiceKeyCipher::encrypt("speech-token")},
-                                                                       {"area", "eastasia"},
-                                                                       {"expires", 480}});
+        backend->replySuccess("/api/SecretKey/GetTokenV2",
+                              QJsonObject{{"key", ServiceKeyCipher::encrypt("speech-token")},
+                                          {"area", "eastasia"},
+                                          {"expires", 480}});
         speech = std::make_unique<FakeSpeechService>();
         speech->useForSpeech();
         ai = std::make_unique<ChunkedStreamServer>();
         qputenv("VELQO_AI_STREAM_BASE", ai->baseUrl().toUtf8());
         dir = std::make_unique<QTemporaryDir>();
         store = std::make_unique<GRDBDataManager>(dir->filePath("history.sqlite"));
-        Defaults::set(LanguageListModel::key("aiInterviewRecognizeLanguage"), {"Y", "英语（美国）", "en-US", "en"});
-        Defaults::set(LanguageListModel::key("aiInterviewTranslateLanguage"), {"J", "简体中文", "zh-CN", "zh-Hans"});
+        Defaults::set(LanguageListModel::key("aiInterviewRecognizeLanguage"),
+                      {"Y", "英语（美国）", "en-US", "en"});
+        Defaults::set(LanguageListModel::key("aiInterviewTranslateLanguage"),
+                      {"J", "简体中文", "zh-CN", "zh-Hans"});
         VQGlobalOptionManager::shared().setIsMicRelay(false);
     }
 
@@ -201,9 +190,13 @@ private Q_SLOTS:
         QCOMPARE(request.value("original_language").toString(), QStringLiteral("英语（美国）"));
         QCOMPARE(request.value("trans_language").toString(), QStringLiteral("简体中文"));
         QCOMPARE(ai->requests()[0].headers.value("authorization"), QByteArray("Bearer tok"));
-        QVERIFY(waitUntil([&] { return drawnText(page->bottomTableView()->row(0)) == QStringLiteral("1:因为"); }, 10000));
-        QVERIFY(waitUntil([&] { return drawnText(page->bottomTableView()->row(0)) == QStringLiteral("1:因为我们专注翻译。"); },
-                          10000));
+        QVERIFY(waitUntil(
+            [&] { return drawnText(page->bottomTableView()->row(0)) == QStringLiteral("1:因为"); }, 10000));
+        QVERIFY(waitUntil(
+            [&] {
+                return drawnText(page->bottomTableView()->row(0)) == QStringLiteral("1:因为我们专注翻译。");
+            },
+            10000));
         QVERIFY(page->bottomTableView()->row(0)->isVisible());
 
         // The sentence's detail row carries the answer's id and, once complete, the answer.
@@ -228,7 +221,8 @@ private Q_SLOTS:
     }
 
     void manualAnswersFromTheTextBox() {
-        ai->setReply({200, "text/event-stream", ChunkedStreamServer::interviewLines({"手动回答"}), 5, false, false});
+        ai->setReply(
+            {200, "text/event-stream", ChunkedStreamServer::interviewLines({"手动回答"}), 5, false, false});
         AiInterviewVC *page = nullptr;
         auto window = openWindow(settings(1, 1), page);
         QCOMPARE(page->answerModeLab()->text(), QStringLiteral("回答模式：手动模式"));
@@ -248,7 +242,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return ai->requests().size() == 1; }));
         QCOMPARE(aiRequest(0).value("txt").toString(), QStringLiteral("\none\ntwo"));
         QCOMPARE(aiRequest(0).value("trans_language").toString(), QString());
-        QVERIFY(waitUntil([&] { return drawnText(page->bottomTableView()->row(0)) == QStringLiteral("1:手动回答"); }));
+        QVERIFY(waitUntil(
+            [&] { return drawnText(page->bottomTableView()->row(0)) == QStringLiteral("1:手动回答"); }));
         QVERIFY(page->textView()->toPlainText().isEmpty());
         const qint64 historyId = *page->qa().historyId;
         QVERIFY(waitUntil([&] {

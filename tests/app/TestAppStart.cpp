@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "app/AppDelegate.h"
-#include "app/FirstScreenRule.h"
+#include "core/FirstScreenRule.h"
 #include "core/UserBaseModel.h"
 #include "home/HomeFeaturePages.h"
 #include "home/HomeVC.h"
@@ -130,6 +130,30 @@ private Q_SLOTS:
         QCOMPARE(UserDefaults::standard().string("login_token"), QStringLiteral("token-5"));
         QCOMPARE(UserBaseModel::stored()->userId, QStringLiteral("5"));
         QVERIFY(qobject_cast<HomeVC *>(w->contentViewController()));
+    }
+
+    // After 退出登录 → 确认退出 the window takes the sign-in page's size again, as at a start
+    // signed out: no sign-in page stretched over the home screen's size.
+    void signOutGivesTheWindowTheSignInSize() {
+        TestHelpers::seedUserDefaults("{\"toDayTime\":\"" + today().toUtf8() + "\"}");
+        MainWindow *w = launch()->window();
+        const QSize signInSize = w->size();
+        QVERIFY(qobject_cast<LoginVC *>(w->contentViewController()));
+        delete m_delegate;
+        m_delegate = nullptr;
+        TestHelpers::drainMainQueue(20);
+
+        storeProfile("42");
+        w = launch()->window();
+        auto *home = qobject_cast<HomeVC *>(w->contentViewController());
+        QVERIFY(home);
+        QVERIFY(TestHelpers::waitUntil([&] { return w->width() > signInSize.width(); }));
+        home->logout();
+        auto *login = qobject_cast<LoginVC *>(w->contentViewController());
+        QVERIFY(login);
+        QCOMPARE(w->size(), signInSize);
+        QCOMPARE(w->grab().size(), signInSize);
+        QVERIFY(TestHelpers::waitUntil([&] { return login->size() == signInSize; }));
     }
 
     void screenTranslateHotKeyNeedsAStoredProfile() {

@@ -251,7 +251,10 @@ private Q_SLOTS:
         const auto window = mainWindow();
         QCOMPARE(window.second, QStringLiteral("1000x500"));
         QVERIFY(borderless(window.first));
-        QCOMPARE(stored().value("toDayTime").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        // Settings reach the file a moment after they change.
+        QVERIFY(TestHelpers::waitUntil([&] {
+            return stored().value("toDayTime").toString() == QDate::currentDate().toString("yyyy-MM-dd");
+        }));
         QVERIFY2(waitForLog("global hot key Super+J not registered: the X server refused"),
                  m_log.constData());
         QCOMPARE(m_process->state(), QProcess::Running);

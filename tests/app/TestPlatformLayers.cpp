@@ -74,7 +74,17 @@ private Q_SLOTS:
         QCOMPARE(presses, 1);
     }
 
+    void fatalSignalWritesABacktrace_data() {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("segmentation fault") << int(SIGSEGV) << QByteArray("SIGSEGV");
+        // The web engine ends the process with a trap when it cannot go on.
+        QTest::newRow("trap") << int(SIGTRAP) << QByteArray("SIGTRAP");
+    }
+
     void fatalSignalWritesABacktrace() {
+        QFETCH(int, sig);
+        QFETCH(QByteArray, name);
         CrashReporter::install(QDir::homePath() + "/crash-logs");
         const QString folder = CrashReporter::logFolder();
         QVERIFY(!folder.isEmpty());
@@ -83,14 +93,14 @@ private Q_SLOTS:
         if (child == 0) {
             struct rlimit none {};
             ::setrlimit(RLIMIT_CORE, &none); // no core file from the test
-            ::raise(SIGSEGV);
+            ::raise(sig);
             ::_exit(0); // not reached
         }
         int status = 0;
         QCOMPARE(::waitpid(child, &status, 0), child);
         // The process still dies of the signal.
         QVERIFY(WIFSIGNALED(status));
-        QCOMPARE(WTERMSIG(status), SIGSEGV);
+        QCOMPARE(WTERMSIG(status), sig);
 
         const QStringList logs =
             QDir(folder).entryList({QStringLiteral("crash-*-%1.log").arg(child)}, QDir::Files);
@@ -98,7 +108,8 @@ private Q_SLOTS:
         QFile f(QDir(folder).filePath(logs.first()));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray text = f.readAll();
-        QVERIFY2(text.startsWith("Velqo " VELQO_VERSION " crashed: signal 11 (SIGSEGV)\nbacktrace:\n"),
+        QVERIFY2(text.startsWith("Velqo " VELQO_VERSION " crashed: signal " + QByteArray::number(sig) + " (" +
+                                 name + ")\nbacktrace:\n"),
                  text.constData());
         QVERIFY(text.count('\n') > 3); // frames follow
         QCOMPARE(f.permissions() & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions());

@@ -4,7 +4,7 @@
 
 #include "core/AreaCodes.h"
 #include "core/GlobalFunctions.h"
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "support/StderrCapture.h"
 #include "support/TestRegistry.h"
 

@@ -2,7 +2,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "ai/AIInterviewModel.h"
+#include "core/AIInterviewModel.h"
 #include "core/DocumentTranslationModel.h"
 #include "core/HomeItemStyle.h"
 #include "core/LanguageListModel.h"

@@ -3,7 +3,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "ai/AIInterviewModel.h"
+#include "core/AIInterviewModel.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/DocumentTranslationModel.h"
@@ -25,6 +25,7 @@ QByteArray j(const char *text) {
 }
 
 QJsonObject storedFile() {
+    UserDefaults::standard().flush();
     QFile f(UserDefaults::standard().filePath());
     if (!f.open(QIODevice::ReadOnly))
         return {};
@@ -238,6 +239,7 @@ private Q_SLOTS:
         const MeetingSettingsModel loaded = MeetingSettingsModel::load();
         QCOMPARE(loaded.backgroundColor, read);
         QCOMPARE(loaded.mine.speakerName, QStringLiteral("我"));
+        UserDefaults::standard().flush();
         QFile f(UserDefaults::standard().filePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll() != seeded, written);

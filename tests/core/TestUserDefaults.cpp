@@ -12,6 +12,16 @@
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
+namespace {
+
+mode_t modeOf(const QString &path) {
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 0777;
+}
+
+} // namespace
+
 class TestUserDefaults : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -21,6 +31,7 @@ private Q_SLOTS:
         UserDefaults &d = UserDefaults::standard();
         d.setValue("login_token", "abc");
         d.setValue("nested", QJsonObject{{"a", 1}});
+        d.flush();
         QFile f(d.filePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
@@ -44,6 +55,46 @@ private Q_SLOTS:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("{ not json"));
         QFile::remove(f.fileName());
+    }
+
+    // A file found readable by others (it holds the sign-in token) is the owner's alone as soon
+    // as it is read, before any write.
+    void wideModeIsTightenedOnOpen() {
+        const QString path = UserDefaults::standard().filePath();
+        TestHelpers::seedUserDefaults(R"({"login_token":"t"})");
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        UserDefaults::standard().reload();
+        QCOMPARE(UserDefaults::standard().string("login_token"), QString("t"));
+        QCOMPARE(modeOf(path), mode_t(0600));
+    }
+
+    // Files moved aside as unreadable keep old tokens: they are owner-only, and only the three
+    // newest are kept.
+    void unreadableFilesAsideAreOwnerOnlyAndFew() {
+        UserDefaults &d = UserDefaults::standard();
+        QDir folder = QFileInfo(d.filePath()).dir();
+        for (const QString &old : folder.entryList({"defaults.json.corrupt-*"}, QDir::Files))
+            folder.remove(old);
+        for (int i = 1; i <= 5; ++i) {
+            QFile f(d.filePath());
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("{ bad " + QByteArray::number(i));
+            f.close();
+            QVERIFY(
+                f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+            d.reload();
+        }
+        const QStringList aside = folder.entryList({"defaults.json.corrupt-*"}, QDir::Files, QDir::Name);
+        QStringList contents;
+        for (const QString &name : aside) {
+            QFile f(folder.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            contents << QString::fromUtf8(f.readAll());
+            QCOMPARE(modeOf(f.fileName()), mode_t(0600));
+            f.remove();
+        }
+        QCOMPARE(contents, (QStringList{"{ bad 3", "{ bad 4", "{ bad 5"}));
     }
 
     void perUserKeysFollowTheStoredProfile() {

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "HistoryDbQueries.h"
 #include "history/GRDBDataManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "support/TestRegistry.h"
@@ -24,16 +25,6 @@ struct ToldUser {
             [this](const Notification &n) { messages << n.userInfo.value("message").toString(); });
     }
 };
-
-qint64 scalar(GRDBDataManager &db, const QString &sql) {
-    return db.dbQueue()
-        ->read([&](SqliteConnection &c) {
-            SqliteStatement q = c.prepare(sql);
-            return q.step() == SqliteStatement::Step::Row ? SqlResult<qint64>::success(q.int64(0))
-                                                          : SqlResult<qint64>::failure(q.error());
-        })
-        .valueOr(-1);
-}
 
 HistoryRecord session(const QString &fileName) {
     HistoryRecord r;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "HistoryDbQueries.h"
 #include "history/DatabaseMigrator.h"
 #include "history/GRDBDataManager.h"
 #include "support/TestRegistry.h"
@@ -36,16 +37,6 @@ TranslationDetailRecord line(qint64 historyId, qint64 streamID, double timeStr, 
     d.sourceText = text;
     d.resultText = text + QStringLiteral("-译");
     return d;
-}
-
-qint64 scalar(GRDBDataManager &db, const QString &sql) {
-    return db.dbQueue()
-        ->read([&](SqliteConnection &c) {
-            SqliteStatement q = c.prepare(sql);
-            return q.step() == SqliteStatement::Step::Row ? SqlResult<qint64>::success(q.int64(0))
-                                                          : SqlResult<qint64>::failure(q.error());
-        })
-        .valueOr(-1);
 }
 
 QString text(GRDBDataManager &db, const QString &sql) {

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "core/VQGlobalOptionManager.h"
-#include "live/HistoryTranslateCell.h"
+#include "history/HistoryTranslateCell.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateEjCell.h"
 #include "live/TranslateSbCell.h"

@@ -7,6 +7,7 @@
 
 #include "history/HistoryListCell.h"
 #include "history/HistoryMainVC.h"
+#include "history/HistoryTranslateCell.h"
 #include "history/MemoryAudioDevices.h"
 #include "history/PalyView.h"
 #include "history/RecordingTool.h"
@@ -14,7 +15,6 @@
 #include "history/SavedSessionList.h"
 #include "history/SubtitleDetailAlertShareView.h"
 #include "history/SubtitleDetailAlertView.h"
-#include "live/HistoryTranslateCell.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 

@@ -4,13 +4,13 @@
 #include <QJsonObject>
 #include <QTest>
 
+#include "core/ChatCaptchaMessage.h"
+#include "core/VersionAlertRule.h"
 #include "home/BannerPager.h"
-#include "home/ChatCaptchaMessage.h"
 #include "home/HomeNavigation.h"
 #include "home/HomeStartupReplies.h"
 #include "core/PictureTranslationReply.h"
 #include "home/QuickTapCounter.h"
-#include "home/VersionAlertRule.h"
 #include "support/TestRegistry.h"
 
 using Nav = HomeNavigation;

@@ -6,9 +6,8 @@
 #include <QJsonObject>
 #include <QTest>
 
-#include "account/ContactCustomerAlertView.h"
-#include "ai/AIInterviewModel.h"
 #include "app/AppDelegate.h"
+#include "core/AIInterviewModel.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
@@ -24,16 +23,17 @@
 #include "home/HomeMainView.h"
 #include "home/HomeTip1View.h"
 #include "home/HomeTip2View.h"
-#include "home/HomeTipNoView.h"
 #include "home/HomeVC.h"
-#include "home/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "signin/LoginVC.h"
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "support/UrlCatcher.h"
+#include "uikit/ContactCustomerAlertView.h"
+#include "uikit/HomeTipNoView.h"
 #include "uikit/TipAlertView.h"
+#include "uikit/VersionForceAlertView.h"
 
 using TestHelpers::waitUntil;
 
@@ -93,6 +93,8 @@ private Q_SLOTS:
         QDesktopServices::setUrlHandler("https", &m_urls, "open");
         QDesktopServices::setUrlHandler("http", &m_urls, "open");
         QDesktopServices::setUrlHandler("file", &m_urls, "open");
+        // No feature pages but the stand-ins each test gives.
+        HomeFeaturePages::shared() = HomeFeaturePages();
         m_savedPages = HomeFeaturePages::shared();
         qputenv("VELQO_SERVICE_CHAT_URL", "");
         mainWindow()->setStyleMask(MainWindow::standard); // as every way home does

@@ -9,9 +9,9 @@
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
 #include "core/VQGlobalOptionManager.h"
-#include "live/LiveRowTable.h"
 #include "live/LiveLanguageRules.h"
 #include "session/SubtitleTool.h"
+#include "live/LiveRowTable.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"
@@ -189,11 +189,85 @@ private Q_SLOTS:
         QCOMPARE(page->tipLab()->text(), QString("取消置顶"));
     }
 
+    // The lists never came (the backend failed) and nothing is stored: 开始 says why.
+    void startWithoutLanguagesSaysWhy() {
+        backend->replyRaw("/api/language/getlist", 500, "");
+        window = std::make_unique<QWidget>();
+        window->resize(900, 200);
+        page = new VQTranslatePagerVC(window.get());
+        window->show();
+        QVERIFY(waitUntil([&] { return backend->requestsTo("/api/language/getlist").size() >= 2; }));
+        TestHelpers::drainMainQueue(50);
+        QCOMPARE(page->optionView()->sourceBtn()->count(), 0);
+        page->didSelectOption(5);
+        QCOMPARE(TestHelpers::tipShownOver(page), QString("请先选择语言"));
+        QVERIFY(!page->isPlaying);
+        QCOMPARE(page->optionView()->startBtn()->titleLab()->text(), QString("开始"));
+    }
+
     void shareNeedsARunningSession() {
         QVERIFY(makePage());
         page->didSelectOption(10);
         QCOMPARE(SubtitleTool::shared().state(), SubtitleTool::State::idle);
         QVERIFY(!page->tip1Window()->isVisible());
+    }
+
+    // The share tip opens over the floating window, not in a corner of the screen.
+    void shareTipOpensOverTheFloatingWindow() {
+        QVERIFY(makePage());
+        window->move(40, 300);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        page->isPlaying = true; // a running session, as share needs
+        page->didSelectOption(10);
+        QWidget *tip = page->tip1Window();
+        QVERIFY(tip->isVisible());
+        const QPoint offset = tip->frameGeometry().center() - window->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4,
+                 qPrintable(QString("tip %1,%2 %3x%4 over %5,%6 %7x%8")
+                                .arg(tip->x()).arg(tip->y()).arg(tip->width()).arg(tip->height())
+                                .arg(window->x()).arg(window->y()).arg(window->width()).arg(window->height())));
+        tip->hide();
+        page->isPlaying = false;
+    }
+
+    // The type pop-up's text reads whole: nothing of it lies under its picture or its arrow.
+    void typeTextReadsWholeBesideItsPictures() {
+        TranslateOptionView bar;
+        bar.resize(900, 50);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QWidget *box = bar.bgV1iew();
+        const QList<ImageView *> pictures = box->findChildren<ImageView *>();
+        QCOMPARE(pictures.size(), 2);
+        for (int type = 0; type < bar.typeBtn()->count(); ++type) {
+            bar.typeBtn()->setCurrentIndex(type);
+            // The text alone, as drawn: the pictures hidden for the grab.
+            for (ImageView *p : pictures)
+                p->hide();
+            const QImage text = box->grab().toImage();
+            for (ImageView *p : pictures)
+                p->show();
+            int left = box->width(), right = -1;
+            for (int x = 0; x < text.width(); ++x) {
+                for (int y = 8; y < text.height() - 8; ++y) {
+                    if (qGray(text.pixel(x, y)) < 160) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            const QString title = bar.typeBtn()->itemText(type);
+            QVERIFY2(right > left, qPrintable(title));
+            const int imageRight = pictures.at(0)->geometry().right();
+            const int arrowLeft = pictures.at(1)->geometry().left();
+            QVERIFY2(left > std::min(imageRight, arrowLeft) && right < std::max(imageRight, arrowLeft),
+                     qPrintable(QString("%1: text %2..%3, pictures end %4, arrow at %5")
+                                    .arg(title).arg(left).arg(right).arg(imageRight).arg(arrowLeft)));
+            // All of it: the text's full width fits between them.
+            QVERIFY2(QFontMetrics(bar.typeBtn()->font()).horizontalAdvance(title) <=
+                         std::max(imageRight, arrowLeft) - std::min(imageRight, arrowLeft),
+                     qPrintable(title));
+        }
     }
 
     void collapsingTheBarHidesTheCornerLabels() {

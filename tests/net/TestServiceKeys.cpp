@@ -106,6 +106,7 @@ private Q_SLOTS:
         QCOMPARE(list.size(), 2);
         Defaults::set(SecretListModel::listKey(), list);
 
+        UserDefaults::standard().flush();
         QFile f(UserDefaults::standard().filePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray stored = f.readAll();

@@ -259,7 +259,7 @@ private Q_SLOTS:
         w->setContentViewController(new LoginVC);
         w->hide();
         HomeVC *seen = nullptr;
-        VQGlobalOptionManager::shared().showHome([&](HomeVC *home) { seen = home; });
+        VQGlobalOptionManager::shared().showHome([&](QWidget *home) { seen = qobject_cast<HomeVC *>(home); });
         QVERIFY(!seen); // runs on the main queue
         QVERIFY(TestHelpers::waitUntil([&] { return seen != nullptr; }));
         QCOMPARE(static_cast<QWidget *>(seen), w->contentViewController());

@@ -26,7 +26,8 @@ struct ScreenPicture {
         painter.setPen(Qt::black);
         const QFontMetrics fm(font);
         for (int i = 0; i < lines.size(); ++i) {
-            const QRect r(origin.x(), origin.y() + i * lineStep, fm.horizontalAdvance(lines.at(i)), fm.height());
+            const QRect r(origin.x(), origin.y() + i * lineStep, fm.horizontalAdvance(lines.at(i)),
+                          fm.height());
             painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter, lines.at(i));
             p.lineRects.append(r);
         }
@@ -36,11 +37,10 @@ struct ScreenPicture {
     // Twenty lines, Chinese and English by turns, 18 px, on 1000 x 600.
     static ScreenPicture mixed() {
         QStringList lines;
-        const QStringList english = {"The quick brown fox jumps over the lazy dog",
-                                     "Screen translation reads every line",
-                                     "Open the settings and choose a language",
-                                     "Save the region and press the hot key",
-                                     "Recognition runs on several engines"};
+        const QStringList english = {
+            "The quick brown fox jumps over the lazy dog", "Screen translation reads every line",
+            "Open the settings and choose a language", "Save the region and press the hot key",
+            "Recognition runs on several engines"};
         const QStringList chinese = {"今天的天气很好，我们去公园散步", "屏幕翻译可以识别每一行文字",
                                      "请先设置好屏幕翻译区域", "保存区域以后按下快捷键",
                                      "文字识别在多个引擎上同时运行"};

@@ -23,17 +23,28 @@ private Q_SLOTS:
     void packsOfEachLanguage_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("packs");
-        QTest::newRow("english") << "en-US" << "eng";
-        QTest::newRow("simplified") << "zh-Hans" << "chi_sim+eng";
-        QTest::newRow("traditional") << "zh-Hant" << "chi_tra+eng";
-        QTest::newRow("cantonese traditional") << "yue-Hant" << "chi_tra+eng";
-        QTest::newRow("japanese") << "ja-JP" << "jpn+eng";
-        QTest::newRow("korean") << "ko-KR" << "kor+eng";
-        QTest::newRow("french") << "fr-FR" << "fra";
-        QTest::newRow("german") << "de-DE" << "deu";
-        QTest::newRow("portuguese") << "pt-BR" << "por";
-        QTest::newRow("ukrainian") << "uk-UA" << "ukr+eng";
-        QTest::newRow("unknown") << "auto" << "chi_sim+eng";
+        QTest::newRow("english") << "en-US"
+                                 << "eng";
+        QTest::newRow("simplified") << "zh-Hans"
+                                    << "chi_sim+eng";
+        QTest::newRow("traditional") << "zh-Hant"
+                                     << "chi_tra+eng";
+        QTest::newRow("cantonese traditional") << "yue-Hant"
+                                               << "chi_tra+eng";
+        QTest::newRow("japanese") << "ja-JP"
+                                  << "jpn+eng";
+        QTest::newRow("korean") << "ko-KR"
+                                << "kor+eng";
+        QTest::newRow("french") << "fr-FR"
+                                << "fra";
+        QTest::newRow("german") << "de-DE"
+                                << "deu";
+        QTest::newRow("portuguese") << "pt-BR"
+                                    << "por";
+        QTest::newRow("ukrainian") << "uk-UA"
+                                   << "ukr+eng";
+        QTest::newRow("unknown") << "auto"
+                                 << "chi_sim+eng";
     }
     void packsOfEachLanguage() {
         QFETCH(QString, code);
@@ -44,7 +55,8 @@ private Q_SLOTS:
     }
 
     void missingPackIsNamed() {
-        QCOMPARE(OcrLanguages::missingPacks("eng+xyz_none", OcrLanguages::dataPath()), QStringList{"xyz_none"});
+        QCOMPARE(OcrLanguages::missingPacks("eng+xyz_none", OcrLanguages::dataPath()),
+                 QStringList{"xyz_none"});
         TextRecognizer r;
         const auto result = r.recognize(QImage(50, 50, QImage::Format_RGB32), "xyz_none");
         QVERIFY(!result.ok());
@@ -54,9 +66,12 @@ private Q_SLOTS:
     void tidiesBlanksBetweenChinese_data() {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("tidy");
-        QTest::newRow("cjk") << " 今 天 的 天 气 " << "今天的天气";
-        QTest::newRow("latin kept") << "the quick  fox" << "the quick  fox";
-        QTest::newRow("mixed") << "屏 幕 OCR 翻 译" << "屏幕 OCR 翻译";
+        QTest::newRow("cjk") << " 今 天 的 天 气 "
+                             << "今天的天气";
+        QTest::newRow("latin kept") << "the quick  fox"
+                                    << "the quick  fox";
+        QTest::newRow("mixed") << "屏 幕 OCR 翻 译"
+                               << "屏幕 OCR 翻译";
     }
     void tidiesBlanksBetweenChinese() {
         QFETCH(QString, raw);

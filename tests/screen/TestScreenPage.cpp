@@ -114,10 +114,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("newSource");
         QTest::addColumn<QString>("newTarget");
-        QTest::newRow("server") << 1 << "英文" << "中文" << "中文" << "英文";
-        QTest::newRow("server from auto") << 1 << "自动检测" << "英文" << "自动检测" << "英文";
-        QTest::newRow("standard") << 0 << "中文" << "英文" << "英文" << "中文";
-        QTest::newRow("standard, no such target") << 0 << "中文繁体" << "英文" << "中文繁体" << "英文";
+        QTest::newRow("server") << 1 << "英文"
+                                << "中文"
+                                << "中文"
+                                << "英文";
+        QTest::newRow("server from auto") << 1 << "自动检测"
+                                          << "英文"
+                                          << "自动检测"
+                                          << "英文";
+        QTest::newRow("standard") << 0 << "中文"
+                                  << "英文"
+                                  << "英文"
+                                  << "中文";
+        QTest::newRow("standard, no such target") << 0 << "中文繁体"
+                                                  << "英文"
+                                                  << "中文繁体"
+                                                  << "英文";
     }
     void swapExchangesTheStoredPair() {
         QFETCH(int, mode);

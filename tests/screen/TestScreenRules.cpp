@@ -39,10 +39,13 @@ private Q_SLOTS:
         QTest::addColumn<QPointF>("start");
         QTest::addColumn<QPointF>("end");
         QTest::addColumn<QRect>("selection");
-        QTest::newRow("fractional") << QPointF(100.3, 200.7) << QPointF(300.2, 400.9) << QRect(100, 200, 202, 202);
+        QTest::newRow("fractional") << QPointF(100.3, 200.7) << QPointF(300.2, 400.9)
+                                    << QRect(100, 200, 202, 202);
         // Backwards: the press point is still rounded down and the drag point up.
-        QTest::newRow("dragged up-left") << QPointF(300.2, 400.9) << QPointF(100.3, 200.7) << QRect(101, 201, 200, 200);
-        QTest::newRow("clipped at the edge") << QPointF(1400, 880) << QPointF(1500.5, 950) << QRect(1400, 880, 40, 20);
+        QTest::newRow("dragged up-left")
+            << QPointF(300.2, 400.9) << QPointF(100.3, 200.7) << QRect(101, 201, 200, 200);
+        QTest::newRow("clipped at the edge")
+            << QPointF(1400, 880) << QPointF(1500.5, 950) << QRect(1400, 880, 40, 20);
         QTest::newRow("a click") << QPointF(10.5, 10.5) << QPointF(10.5, 10.5) << QRect(10, 10, 2, 2);
     }
     void dragSelectionRoundsOutward() {
@@ -58,7 +61,8 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("yUp");
         QTest::newRow("top-left corner") << QRectF(0, 0, 100, 50) << 900.0 << QRectF(0, 850, 100, 50);
         QTest::newRow("bottom edge") << QRectF(10, 800, 20, 100) << 900.0 << QRectF(10, 0, 20, 100);
-        QTest::newRow("fractional") << QRectF(10.2, 20.5, 99.1, 49.9) << 100.0 << QRectF(10.2, 29.6, 99.1, 49.9);
+        QTest::newRow("fractional") << QRectF(10.2, 20.5, 99.1, 49.9) << 100.0
+                                    << QRectF(10.2, 29.6, 99.1, 49.9);
     }
     void yUpConversionAndRounding() {
         QFETCH(QRectF, yDown);
@@ -77,14 +81,16 @@ private Q_SLOTS:
         QTest::addColumn<QRectF>("region");
         QTest::addColumn<int>("index");
         const QRect primary(0, 0, 1920, 1080);
-        QTest::newRow("primary") << QList<QRect>{primary, QRect(1920, 0, 1440, 900)} << QRectF(100, 100, 300, 200) << 0;
-        QTest::newRow("right") << QList<QRect>{primary, QRect(1920, 0, 1440, 900)} << QRectF(2000, 100, 300, 200) << 1;
-        QTest::newRow("left, negative x") << QList<QRect>{primary, QRect(-1440, 0, 1440, 900)}
-                                          << QRectF(-1000, 100, 300, 200) << 1;
-        QTest::newRow("above, same x") << QList<QRect>{primary, QRect(0, -900, 1440, 900)}
-                                       << QRectF(100, -500, 300, 200) << 1;
-        QTest::newRow("straddling: the larger part") << QList<QRect>{primary, QRect(1920, 0, 1440, 900)}
-                                                     << QRectF(1800, 100, 300, 200) << 1;
+        QTest::newRow("primary") << QList<QRect>{primary, QRect(1920, 0, 1440, 900)}
+                                 << QRectF(100, 100, 300, 200) << 0;
+        QTest::newRow("right") << QList<QRect>{primary, QRect(1920, 0, 1440, 900)}
+                               << QRectF(2000, 100, 300, 200) << 1;
+        QTest::newRow("left, negative x")
+            << QList<QRect>{primary, QRect(-1440, 0, 1440, 900)} << QRectF(-1000, 100, 300, 200) << 1;
+        QTest::newRow("above, same x")
+            << QList<QRect>{primary, QRect(0, -900, 1440, 900)} << QRectF(100, -500, 300, 200) << 1;
+        QTest::newRow("straddling: the larger part")
+            << QList<QRect>{primary, QRect(1920, 0, 1440, 900)} << QRectF(1800, 100, 300, 200) << 1;
         QTest::newRow("off every screen") << QList<QRect>{primary} << QRectF(5000, 5000, 10, 10) << -1;
     }
     void savedScreenIsTheOneHoldingTheRegion() {
@@ -133,11 +139,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("path");
-        QTest::newRow("auto to zh") << "auto" << "zh"
+        QTest::newRow("auto to zh") << "auto"
+                                    << "zh"
                                     << "/api/Translation/BaiduTanslation?from=auto&to=zh&paste=1&type=13";
-        QTest::newRow("en to jp") << "en" << "jp" << "/api/Translation/BaiduTanslation?from=en&to=jp&paste=1&type=13";
+        QTest::newRow("en to jp") << "en"
+                                  << "jp"
+                                  << "/api/Translation/BaiduTanslation?from=en&to=jp&paste=1&type=13";
         QTest::newRow("a code cannot add parameters")
-            << "en&type=1" << "zh" << "/api/Translation/BaiduTanslation?from=en%26type%3D1&to=zh&paste=1&type=13";
+            << "en&type=1"
+            << "zh"
+            << "/api/Translation/BaiduTanslation?from=en%26type%3D1&to=zh&paste=1&type=13";
     }
     void serverAddress() {
         QFETCH(QString, from);
@@ -152,13 +163,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("address");
         const QList<SecretListModel> none;
-        QTest::newRow("en to zh-CN") << none << "en" << "zh-CN" << "https://main/translation_en_zh";
-        QTest::newRow("yue-Hant to zh-Hant") << none << "yue-Hant" << "zh-Hant" << "https://main/translation_zh_zh-Hant";
-        QTest::newRow("zh-Hans to en") << none << "zh-Hans" << "en" << "https://main/translation_zh_en";
-        QTest::newRow("first text entry local")
-            << QList<SecretListModel>{secret(0, 1), secret(1, 1)} << "en" << "zh" << "https://local/translation_en_zh";
+        QTest::newRow("en to zh-CN") << none << "en"
+                                     << "zh-CN"
+                                     << "https://main/translation_en_zh";
+        QTest::newRow("yue-Hant to zh-Hant") << none << "yue-Hant"
+                                             << "zh-Hant"
+                                             << "https://main/translation_zh_zh-Hant";
+        QTest::newRow("zh-Hans to en") << none << "zh-Hans"
+                                       << "en"
+                                       << "https://main/translation_zh_en";
+        QTest::newRow("first text entry local") << QList<SecretListModel>{secret(0, 1), secret(1, 1)} << "en"
+                                                << "zh"
+                                                << "https://local/translation_en_zh";
         QTest::newRow("only the first text entry decides")
-            << QList<SecretListModel>{secret(1, 0), secret(1, 1)} << "en" << "zh" << "https://main/translation_en_zh";
+            << QList<SecretListModel>{secret(1, 0), secret(1, 1)} << "en"
+            << "zh"
+            << "https://main/translation_en_zh";
     }
     void textTranslationAddress() {
         QFETCH(QList<SecretListModel>, secrets);
@@ -173,12 +193,18 @@ private Q_SLOTS:
     void lineCleanUp_data() {
         QTest::addColumn<QString>("raw");
         QTest::addColumn<QString>("sent");
-        QTest::newRow("comma and two blanks") << "Hello,  world" << "Hello,world";
-        QTest::newRow("full stop and a blank") << "One. Two" << "One.Two";
-        QTest::newRow("blank before a mark stays") << "Wait !" << "Wait !";
-        QTest::newRow("backslash apostrophe") << "It\\'s here" << "It's here";
-        QTest::newRow("every occurrence") << "a, b, c" << "a,b,c";
-        QTest::newRow("chinese untouched") << "你好，世界" << "你好，世界";
+        QTest::newRow("comma and two blanks") << "Hello,  world"
+                                              << "Hello,world";
+        QTest::newRow("full stop and a blank") << "One. Two"
+                                               << "One.Two";
+        QTest::newRow("blank before a mark stays") << "Wait !"
+                                                   << "Wait !";
+        QTest::newRow("backslash apostrophe") << "It\\'s here"
+                                              << "It's here";
+        QTest::newRow("every occurrence") << "a, b, c"
+                                          << "a,b,c";
+        QTest::newRow("chinese untouched") << "你好，世界"
+                                           << "你好，世界";
     }
     void lineCleanUp() {
         QFETCH(QString, raw);
@@ -194,7 +220,8 @@ private Q_SLOTS:
         QTest::newRow("backend's message") << QJsonObject{{"error_code", 69}, {"error_msg", "bad"}} << "bad";
         QTest::newRow("code 3, no message") << QJsonObject{{"error_code", 3}} << "";
         QTest::newRow("code as text") << QJsonObject{{"error_code", "2"}} << "翻译超时，请重试";
-        QTest::newRow("no picture") << QJsonObject{{"error_code", 0}, {"data", QJsonObject{}}} << "翻译结果无法显示，请重试";
+        QTest::newRow("no picture") << QJsonObject{{"error_code", 0}, {"data", QJsonObject{}}}
+                                    << "翻译结果无法显示，请重试";
         QTest::newRow("undecodable picture")
             << QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", "bm90IGEgcGljdHVyZQ=="}}}}
             << "翻译结果无法显示，请重试";
@@ -214,9 +241,11 @@ private Q_SLOTS:
         QBuffer b(&png);
         b.open(QIODevice::WriteOnly);
         picture.save(&b, "PNG");
-        const QJsonObject data{{"pasteImg", QString::fromLatin1(png.toBase64())},
-                               {"sumSrc", "hello"},
-                               {"content", QJsonArray{QJsonObject{{"src", "a"}, {"points", QJsonArray{QJsonObject{{"x", 3}}}}}}}};
+        const QJsonObject data{
+            {"pasteImg", QString::fromLatin1(png.toBase64())},
+            {"sumSrc", "hello"},
+            {"content",
+             QJsonArray{QJsonObject{{"src", "a"}, {"points", QJsonArray{QJsonObject{{"x", 3}}}}}}}};
         const auto m = ScreenTranslationModel::fromJson(data);
         QCOMPARE(m.sumSrc, "hello");
         QCOMPARE(m.content.size(), 1);
@@ -242,9 +271,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("target");
         QTest::addColumn<bool>("swaps");
-        QTest::newRow("中文 and 英文") << "中文" << "英文" << true;
-        QTest::newRow("中文繁体 has no target") << "中文繁体" << "英文" << false;
-        QTest::newRow("粤语 has no target") << "粤语" << "中文" << false;
+        QTest::newRow("中文 and 英文") << "中文"
+                                       << "英文" << true;
+        QTest::newRow("中文繁体 has no target") << "中文繁体"
+                                                << "英文" << false;
+        QTest::newRow("粤语 has no target") << "粤语"
+                                            << "中文" << false;
     }
     void swapByName() {
         QFETCH(QString, source);
@@ -270,10 +302,22 @@ private Q_SLOTS:
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("shownModifier");
         QTest::addColumn<QString>("shownLetter");
-        QTest::newRow("nothing stored") << "" << "" << "command" << "T";
-        QTest::newRow("control Q") << "control" << "Q" << "control" << "Q";
-        QTest::newRow("unknown modifier") << "alt" << "K" << "command" << "K";
-        QTest::newRow("not a letter") << "option" << "7" << "option" << "T";
+        QTest::newRow("nothing stored") << ""
+                                        << ""
+                                        << "command"
+                                        << "T";
+        QTest::newRow("control Q") << "control"
+                                   << "Q"
+                                   << "control"
+                                   << "Q";
+        QTest::newRow("unknown modifier") << "alt"
+                                          << "K"
+                                          << "command"
+                                          << "K";
+        QTest::newRow("not a letter") << "option"
+                                      << "7"
+                                      << "option"
+                                      << "T";
     }
     void hotKeyChoice() {
         QFETCH(QString, modifier);
@@ -284,7 +328,8 @@ private Q_SLOTS:
             HotKeyChoice::store(modifier, letter);
         QCOMPARE(HotKeyChoice::modifierToSelect(HotKeyChoice::storedModifier()), shownModifier);
         QCOMPARE(HotKeyChoice::letterToSelect(HotKeyChoice::storedLetter()), shownLetter);
-        QVERIFY(HotKeyChoice::tipText().endsWith(HotKeyChoice::storedModifier() + "+" + HotKeyChoice::storedLetter()));
+        QVERIFY(HotKeyChoice::tipText().endsWith(HotKeyChoice::storedModifier() + "+" +
+                                                 HotKeyChoice::storedLetter()));
     }
 };
 

@@ -74,8 +74,9 @@ private Q_SLOTS:
         tool.modeType = 1;
         QImage translated(30, 20, QImage::Format_RGB32);
         translated.fill(Qt::blue);
-        m_backend->replySuccess(kUpload, QJsonObject{{"error_code", 0},
-                                                     {"data", QJsonObject{{"pasteImg", pngBase64(translated)}}}});
+        m_backend->replySuccess(
+            kUpload,
+            QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", pngBase64(translated)}}}});
         Reports r;
         watch(tool, r);
         QImage sent(200, 100, QImage::Format_RGB32);
@@ -103,16 +104,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("time-out code") << 200
-                                       << QJsonDocument(FakeBackend::envelope(true, "ok",
-                                                                              QJsonObject{{"error_code", 2},
-                                                                                          {"error_msg", "x"}}))
-                                              .toJson()
-                                       << "翻译超时，请重试";
-        QTest::newRow("backend refuses") << 200
-                                         << QJsonDocument(FakeBackend::envelope(false, "额度不足", QJsonValue()))
-                                                .toJson()
-                                         << "额度不足";
+        QTest::newRow("time-out code")
+            << 200
+            << QJsonDocument(
+                   FakeBackend::envelope(true, "ok", QJsonObject{{"error_code", 2}, {"error_msg", "x"}}))
+                   .toJson()
+            << "翻译超时，请重试";
+        QTest::newRow("backend refuses")
+            << 200 << QJsonDocument(FakeBackend::envelope(false, "额度不足", QJsonValue())).toJson()
+            << "额度不足";
         QTest::newRow("server error page") << 500 << QByteArray("<html>oops</html>") << "";
         QTest::newRow("empty reply") << 200 << QByteArray() << "";
     }
@@ -143,8 +143,9 @@ private Q_SLOTS:
         tool.modeType = 1;
         QImage translated(10, 10, QImage::Format_RGB32);
         translated.fill(Qt::green);
-        m_backend->replySuccess(kUpload, QJsonObject{{"error_code", 0},
-                                                     {"data", QJsonObject{{"pasteImg", pngBase64(translated)}}}});
+        m_backend->replySuccess(
+            kUpload,
+            QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", pngBase64(translated)}}}});
         QImage sent(50, 50, QImage::Format_RGB32);
         sent.fill(Qt::white);
         Reports first;
@@ -153,7 +154,8 @@ private Q_SLOTS:
         Reports second;
         watch(tool, second);
         tool.translate(sent);
-        QVERIFY(TestHelpers::waitUntil([&] { return m_backend->requestsTo(kUpload).size() == 2 && second.count(); }));
+        QVERIFY(TestHelpers::waitUntil(
+            [&] { return m_backend->requestsTo(kUpload).size() == 2 && second.count(); }));
         TestHelpers::drainMainQueue(200);
         QCOMPARE(first.count(), 0);
         QCOMPARE(second.count(), 1);
@@ -169,10 +171,9 @@ private Q_SLOTS:
             texts.append(req.json().value("text").toString());
             return FakeBackend::Reply{200, QJsonDocument(QJsonObject{{"translated_text", "译文"}}).toJson()};
         });
-        const ScreenPicture p = ScreenPicture::draw(QSize(600, 200),
-                                                    {"Open the settings,  then save", "Press the hot key",
-                                                     "It\\'s translated"},
-                                                    18, 48);
+        const ScreenPicture p = ScreenPicture::draw(
+            QSize(600, 200), {"Open the settings,  then save", "Press the hot key", "It\\'s translated"}, 18,
+            48);
         Reports r;
         watch(tool, r);
         tool.translate(p.image);
@@ -202,8 +203,8 @@ private Q_SLOTS:
         tool.setLeftModel({"Y", "英文", "en-US", "en"});
         tool.setRightModel({"Z", "中文", "zh", "zh"});
         m_backend->replyRaw("/translation_en_zh", replyStatus, "not json");
-        const ScreenPicture p =
-            ScreenPicture::draw(QSize(400, 120), withText ? QStringList{"Hello there"} : QStringList{}, 18, 40);
+        const ScreenPicture p = ScreenPicture::draw(
+            QSize(400, 120), withText ? QStringList{"Hello there"} : QStringList{}, 18, 40);
         Reports r;
         watch(tool, r);
         tool.translate(p.image);

@@ -17,6 +17,7 @@
 
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
+#include "uikit/HomeTipNoView.h"
 #include "platform/hotkey/GlobalHotKey.h"
 #include "platform/screen/ScreenCapture.h"
 #include "screen/SavedRegion.h"
@@ -31,7 +32,6 @@
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
-#include "home/HomeTipNoView.h"
 #include "uikit/TipAlertView.h"
 
 namespace {
@@ -65,11 +65,13 @@ public:
         sync();
     }
     void moveTo(const QPoint &p) {
-        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(p.x()), qint16(p.y()), 0);
+        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(p.x()), qint16(p.y()),
+                            0);
         sync();
     }
     void button(bool down) {
-        xcb_test_fake_input(m_c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_test_fake_input(m_c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE,
+                            0, 0, 0);
         sync();
     }
     // A drag from one point to another in small steps, letting the application see each.
@@ -183,8 +185,8 @@ private Q_SLOTS:
 
         // The window with the lines the user wants to read.
         const ScreenPicture p = ScreenPicture::draw(
-            QSize(520, 200), {"Open the settings page", "Choose the target language", "Press the hot key"}, 20, 56,
-            QPoint(20, 20));
+            QSize(520, 200), {"Open the settings page", "Choose the target language", "Press the hot key"},
+            20, 56, QPoint(20, 20));
         QLabel window;
         window.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         window.setPixmap(QPixmap::fromImage(p.image));
@@ -196,7 +198,8 @@ private Q_SLOTS:
         for (const QRect &r : p.lineRects)
             onScreen.append(r.translated(window.pos()));
 
-        GlobalHotKey snip(*HotKeyCombo::fromName("J", HotKeyModifier::command), [] { SnipManager::shared().start(); });
+        GlobalHotKey snip(*HotKeyCombo::fromName("J", HotKeyModifier::command),
+                          [] { SnipManager::shared().start(); });
         GlobalHotKey quick(*HotKeyCombo::fromName("T", HotKeyModifier::command),
                            [] { ScreenTanslateTool::shared().start(); });
         QVERIFY2(snip.isRegistered(), qPrintable(snip.failureReason()));
@@ -211,7 +214,8 @@ private Q_SLOTS:
 
         // A drag over the lines, then "翻译".
         user.drag(QPoint(205, 160), QPoint(690, 330));
-        QVERIFY(TestHelpers::waitUntil([c] { return c->toolContainer() && c->toolContainer()->isVisible(); }));
+        QVERIFY(
+            TestHelpers::waitUntil([c] { return c->toolContainer() && c->toolContainer()->isVisible(); }));
         QCOMPARE(c->selection(), QRect(205, 160, 486, 171));
         user.click(globalCentre(c->toolContainer()->buttons().at(0)));
         QVERIFY(TestHelpers::waitUntil([c] { return c->drawView()->translatImgV()->isVisible(); }, 60000));
@@ -232,7 +236,8 @@ private Q_SLOTS:
         QVERIFY(TestHelpers::waitUntil([c] { return c->window()->isVisible(); }));
         QTest::qWait(200);
         user.drag(QPoint(205, 160), QPoint(690, 330));
-        QVERIFY(TestHelpers::waitUntil([c] { return c->toolContainer() && c->toolContainer()->isVisible(); }));
+        QVERIFY(
+            TestHelpers::waitUntil([c] { return c->toolContainer() && c->toolContainer()->isVisible(); }));
         user.click(globalCentre(c->toolContainer()->buttons().at(1)));
         QVERIFY(TestHelpers::waitUntil([] { return !SnipManager::shared().isRunning(); }));
         QVERIFY(SavedRegion::isSaved());
@@ -254,6 +259,8 @@ private Q_SLOTS:
         // The same key closes it.
         user.press({kSuperL, kKeyT});
         QVERIFY(TestHelpers::waitUntil([] { return !ScreenTanslateTool::shared().isRunning(); }));
+        // The pointer goes back to the corner, where the next test on this server expects it.
+        user.moveTo(QPoint(0, 0));
     }
 };
 

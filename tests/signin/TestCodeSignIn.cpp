@@ -13,7 +13,7 @@
 #include "core/FNetworkTool.h"
 #include "core/RememberedAccount.h"
 #include "core/UserBaseModel.h"
-#include "home/HomeTipNoView.h"
+#include "uikit/HomeTipNoView.h"
 #include "home/HomeVC.h"
 #include "platform/defaults/UserDefaults.h"
 #include "signin/CodeSignInRules.h"

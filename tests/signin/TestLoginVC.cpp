@@ -4,12 +4,11 @@
 #include <QTest>
 
 #include "app/AppDelegate.h"
-#include "core/AppConfig.h"
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
 #include "core/VersionModel.h"
-#include "home/HomeTipNoView.h"
 #include "home/HomeVC.h"
+#include "platform/config/AppConfig.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/web/WebShell.h"
 #include "signin/GuideVC.h"
@@ -22,6 +21,7 @@
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
+#include "uikit/HomeTipNoView.h"
 #include "uikit/TipAlertView.h"
 
 namespace {

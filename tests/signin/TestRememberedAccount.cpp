@@ -36,6 +36,7 @@ private Q_SLOTS:
         QVERIFY(TestHelpers::waitUntil([&] { return done; }));
         QVERIFY(!password);
 
+        UserDefaults::standard().flush();
         QFile f(UserDefaults::standard().filePath());
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(!f.readAll().contains("pw-secret"));

@@ -2,7 +2,7 @@
 #include <QJsonDocument>
 #include <QTest>
 
-#include "home/ChatCaptchaMessage.h"
+#include "core/ChatCaptchaMessage.h"
 #include "signin/CaptchaMessage.h"
 #include "signin/PasswordSignInRules.h"
 #include "support/TestRegistry.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "SpeechPagesFixture.h"
+#include "app/LiveWiring.h"
 #include "core/Defaults.h"
 #include "core/FNetworkTool.h"
 #include "core/MCGCDTimer.h"
@@ -16,16 +17,17 @@
 #include "history/SavedSessionList.h"
 #include "home/HomeFeaturePages.h"
 #include "live/HeadphonesTranslateVC.h"
-#include "live/SpeechFeatureWindows.h"
 #include "live/SpeechRecognitionVC.h"
 #include "live/TranslateEjCell.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/speechsdk/SpeechAudioPlayer.h"
+#include "session/LiveSession.h"
 #include "speech/AzTokenManager.h"
 #include "speech/AzTokenModel.h"
 #include "speech/WRSDKEJManager.h"
 #include "support/FakeSpeechService.h"
+#include "support/PrivatePulseServer.h"
 #include "support/RecordingSpeechPlayer.h"
 #include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
@@ -33,6 +35,7 @@
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
+#include "uikit/ProgressHUD.h"
 
 using TestHelpers::waitUntil;
 
@@ -85,6 +88,18 @@ private Q_SLOTS:
         TestHelpers::drainMainQueue(100);
         SpeechAudioPlayer::setDefaultOutputFactory(nullptr);
         stand.tearDown();
+    }
+
+    // No language lists (the backend sent empty ones): the start says why, on the page itself.
+    void startWithoutLanguagesSaysWhy() {
+        SpeechPagesBackend::serve(*stand.backend, QJsonArray(), "speech-token");
+        page = showPage<HeadphonesTranslateVC>();
+        QVERIFY(waitUntil([&] { return stand.backend->requestsTo("/api/language/getlist").size() == 2; }));
+        QVERIFY(::clickStart(page.get()));
+        QCOMPARE(page->languageLeftBtn()->count(), 0);
+        QCOMPARE(TestHelpers::tipShownOver(page.get()), QString("请先选择语言"));
+        QVERIFY(!page->isPlaying);
+        QVERIFY(page->tipView()->isHidden()); // no "结束保存中..." cover for a start that never was
     }
 
     void optionsAndRememberedChoices() {
@@ -259,6 +274,42 @@ private Q_SLOTS:
         QCOMPARE(SavedSessionList::read().size(), 1);
     }
 
+    // The sound server dies mid-session and stays away: the page says so, goes back to idle and
+    // saves the session with its rows.
+    void soundServerLossEndsTheSessionAndSaves() {
+        if (!MicrophoneTone::haveTestServer())
+            QSKIP("needs the private sound server of scripts/test");
+        // The microphone is found on the shared server; the recorder records from this test's
+        // own server, which is killed.
+        MicrophoneTone mic;
+        QVERIFY(mic.isReady());
+        PrivatePulseServer server;
+        QVERIFY(server.start());
+        openPage();
+        ProgressHUD::shared().containerView = page.get();
+        page->session().setReconnectPolicy(20, 40, 2);
+        clickStart();
+        QVERIFY(waitUntil([&] { return stand.speech->handshakes().size() == 1; }, 8000));
+        QVERIFY(waitUntil([&] {
+            const auto messages = stand.speech->messages();
+            return std::any_of(messages.begin(), messages.end(), [](const auto &m) { return m.isAudio(); });
+        }));
+        stand.speech->sendTranslationPhrase(0, "Hello.", {{"zh-Hans", "你好。"}});
+        const QList<QStringList> expected{{"Hello.", "你好。"}};
+        QVERIFY(waitUntil([&] { return shownRows() == expected; }));
+        const QString fileName = page->fileName;
+
+        server.kill();
+        QVERIFY(waitUntil([&] { return page->startBtn()->titleLab()->text() == "开始识别"; }, 10000));
+        QVERIFY(!page->isRunning() && !page->isPlaying);
+        QCOMPARE(ProgressHUD::shared().statusLabel()->text(), LiveSession::kAudioGaveUpText);
+        QVERIFY(!MCGCDTimer::shared().timerContainer().contains(HeadphonesTranslateVC::kClockTimerName));
+        const QList<VQHistoryListModel> saved = SavedSessionList::read();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().fileName, fileName);
+        QCOMPARE(storedRows(saved.first()), expected);
+    }
+
     void everyStopSaves() {
         if (!MicrophoneTone::haveTestServer())
             QSKIP("needs the private sound server of scripts/test");
@@ -284,7 +335,7 @@ private Q_SLOTS:
             QSKIP("needs the private sound server of scripts/test");
         const HomeFeaturePages saved = HomeFeaturePages::shared();
         const auto restore = qScopeGuard([&] { HomeFeaturePages::shared() = saved; });
-        SpeechFeatureWindows::registerWithHome();
+        LiveWiring::install();
         const HomeFeaturePages &pages = HomeFeaturePages::shared();
         std::unique_ptr<QWidget> recognition(pages.speechRecognition(nullptr));
         QVERIFY(qobject_cast<SpeechRecognitionVC *>(recognition.get()));

@@ -33,17 +33,6 @@ using TestHelpers::waitUntil;
 
 namespace {
 
-// The loudest sample of the PCM the service received: the tone, or silence.
-int loudestSample(const QList<FakeSpeechService::Message> &messages) {
-    int peak = 0;
-    for (const auto &m : messages) {
-        if (!m.isAudio())
-            continue;
-        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
-            peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
-    }
-    return peak;
-}
 
 int audioMessages(const QList<FakeSpeechService::Message> &messages) {
     return int(std::count_if(messages.begin(), messages.end(), [](const auto &m) { return m.isAudio(); }));
@@ -80,7 +69,7 @@ class TestSpeechRecognitionVC : public QObject {
         QVERIFY(!page->deviceBtn()->isEnabled() && !page->languageBtn()->isEnabled());
         QVERIFY(waitUntil([&] { return stand.speech->handshakes().size() == 1; }, 8000));
         QCOMPARE(stand.speech->handshakes().first().query.queryItemValue("language"), QString("en-US"));
-        QVERIFY(waitUntil([&] { return loudestSample(stand.speech->messages()) > 8000; }, 8000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(stand.speech->messages()) > 8000; }, 8000));
         QVERIFY(!page->fileName.isEmpty());
     }
 
@@ -93,6 +82,19 @@ private Q_SLOTS:
         WRSDKManager::shared().azTokenManager().stop();
         TestHelpers::drainMainQueue(100);
         stand.tearDown();
+    }
+
+    // No language list (the backend sent an empty one): the start says why, on the page itself.
+    void startWithoutLanguagesSaysWhy() {
+        SpeechPagesBackend::serve(*stand.backend, QJsonArray(), "speech-token");
+        page = showPage<SpeechRecognitionVC>();
+        QVERIFY(waitUntil([&] { return stand.backend->requestsTo("/api/language/getlist").size() == 1; }));
+        QVERIFY(::clickStart(page.get()));
+        QCOMPARE(page->languageBtn()->count(), 0);
+        QCOMPARE(TestHelpers::tipShownOver(page.get()), QString("请先选择语种"));
+        QVERIFY(!page->isPlaying);
+        QCOMPARE(page->startBtn()->titleLab()->text(), QString("开始识别"));
+        QVERIFY(page->tipView()->isHidden()); // no "结束保存中..." cover for a start that never was
     }
 
     void storedOptionsAreSelected_data() {
@@ -217,6 +219,11 @@ private Q_SLOTS:
         }
         QCOMPARE(texts, QStringList({"Hello.", "World.", "Again."}));
         QVERIFY(QFile(RecordingTool::shared().recordingPath(fileName)).size() > 4096);
+
+        // A result the engine still hands on after the stop belongs to the ended session.
+        WRSDKManager::shared().didSelectItemReslut(QStringLiteral("Late."));
+        TestHelpers::drainMainQueue(100);
+        QCOMPARE(rowTexts(), QStringList({"Hello.", "World.", "Again."}));
 
         // The window closes after the stop: nothing more is saved.
         page->stopRecognition();

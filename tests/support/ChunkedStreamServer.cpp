@@ -58,7 +58,8 @@ void ChunkedStreamServer::onReadyRead(QTcpSocket *socket) {
     request.body = buf.mid(headerEnd + 4, length);
     m_incoming.remove(socket);
     m_requests << request;
-    const Reply reply = m_replies.isEmpty() ? Reply{} : m_replies.value(std::min<int>(m_served, m_replies.size() - 1));
+    const Reply reply =
+        m_replies.isEmpty() ? Reply{} : m_replies.value(std::min<int>(m_served, m_replies.size() - 1));
     ++m_served;
     Q_EMIT requestReceived();
     respond(socket, reply);
@@ -66,7 +67,8 @@ void ChunkedStreamServer::onReadyRead(QTcpSocket *socket) {
 
 void ChunkedStreamServer::respond(QTcpSocket *socket, const Reply &reply) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " X\r\n";
-    head += "Content-Type: " + reply.contentType + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    head +=
+        "Content-Type: " + reply.contentType + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
     socket->write(head);
     socket->flush();
     if (reply.waitRelease) {
@@ -98,5 +100,6 @@ void ChunkedStreamServer::sendChunks(QPointer<QTcpSocket> socket, Reply reply, i
     const QByteArray &chunk = reply.chunks[index];
     socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
     socket->flush();
-    QTimer::singleShot(reply.gapMs, this, [this, socket, reply, index] { sendChunks(socket, reply, index + 1); });
+    QTimer::singleShot(reply.gapMs, this,
+                       [this, socket, reply, index] { sendChunks(socket, reply, index + 1); });
 }

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QMetaType>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QPointer>
 #include <QTcpServer>
@@ -21,8 +21,8 @@ public:
         int status = 200;
         QByteArray contentType = "text/event-stream; charset=utf-8";
         QList<QByteArray> chunks;
-        int gapMs = 5;          // pause between chunks
-        bool breakOff = false;  // close the connection after the chunks, without the last chunk
+        int gapMs = 5;            // pause between chunks
+        bool breakOff = false;    // close the connection after the chunks, without the last chunk
         bool waitRelease = false; // hold the chunks until release() is called
     };
     struct Request {

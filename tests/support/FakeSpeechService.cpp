@@ -285,6 +285,17 @@ void FakeSpeechService::sendPhrase(int connection, const QString &status, const 
     sendJson(connection, QStringLiteral("speech.phrase"), o);
 }
 
+int FakeSpeechService::loudestSample(const QList<Message> &messages) {
+    int loudest = 0;
+    for (const auto &m : messages) {
+        if (!m.isAudio() || m.body.startsWith("RIFF"))
+            continue;
+        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
+            loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
+    }
+    return loudest;
+}
+
 QJsonArray FakeSpeechService::translationList(const QMap<QString, QString> &translations) {
     QJsonArray list;
     for (auto it = translations.cbegin(); it != translations.cend(); ++it)

@@ -100,6 +100,9 @@ public:
     QList<SynthesisRequest> synthesisRequests() const { return m_synthesis; }
 
     static QJsonArray translationList(const QMap<QString, QString> &translations);
+    // The loudest sample of the PCM audio among messages (16-bit little-endian mono; a WAV
+    // header message is skipped): a tone, or silence.
+    static int loudestSample(const QList<Message> &messages);
 
 Q_SIGNALS:
     void messageReceived();

@@ -119,3 +119,9 @@ QByteArray PulseFixture::tone(double hz, int ms, int rate, int channels, double 
     }
     return out;
 }
+
+bool PulseFixture::installLoopback() {
+    QProcess p;
+    p.start(QStringLiteral("bash"), {QStringLiteral(QT_TESTCASE_SOURCEDIR) + QStringLiteral("/scripts/install-loopback")});
+    return p.waitForFinished(10000) && p.exitCode() == 0;
+}

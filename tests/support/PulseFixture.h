@@ -19,6 +19,8 @@ public:
 
     // True when PULSE_SERVER names the private server; tests never touch a desktop's own.
     static bool haveTestServer();
+    // Loads the loopback device the way an installation does (scripts/install-loopback).
+    static bool installLoopback();
     static QString pactl(const QStringList &args, bool *ok = nullptr);
     static QJsonArray list(const QString &what); // pactl -f json list <what>
 

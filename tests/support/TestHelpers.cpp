@@ -6,7 +6,14 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QImage>
+#include <QLabel>
+#include <QSet>
+#include <QWidget>
+
+#include "uikit/CustomTipView.h"
 #include "platform/defaults/UserDefaults.h"
+#include "uikit/TipTool.h"
 
 namespace TestHelpers {
 
@@ -29,11 +36,13 @@ void drainMainQueue(int ms) {
 }
 
 void resetUserDefaults() {
+    UserDefaults::standard().flush(); // no write of the last test lands after the reset
     QFile::remove(UserDefaults::standard().filePath());
     UserDefaults::standard().reload();
 }
 
 void seedUserDefaults(const QByteArray &json) {
+    UserDefaults::standard().flush();
     const QString path = UserDefaults::standard().filePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
@@ -41,6 +50,23 @@ void seedUserDefaults(const QByteArray &json) {
         f.write(json);
     f.close();
     UserDefaults::standard().reload();
+}
+
+QString tipShownOver(QWidget *view) {
+    CustomTipView *tip = TipTool::shared().tipView();
+    if (!view || !tip->isVisible() || tip->window() != view->window())
+        return {};
+    QWidget *window = view->window();
+    QLabel *label = tip->tipLab();
+    const QRect area(label->mapTo(window, QPoint()), label->size());
+    const QImage shot = window->grab(area).toImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x)
+            colours.insert(shot.pixel(x, y));
+    }
+    // A label with its text drawn shows the glyphs over the background: many shades.
+    return colours.size() > 2 ? label->text() : QString();
 }
 
 } // namespace TestHelpers

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace TestHelpers {
 
 // Spins the event loop (main queue included) until pred() holds or timeoutMs passes.
@@ -20,5 +22,9 @@ void resetUserDefaults();
 
 // Writes the defaults file as a whole and reloads the store (seeding a profile, for example).
 void seedUserDefaults(const QByteArray &json);
+
+// The text of the short tip (TipTool) laid over `view`'s window, when it shows there and its
+// text is drawn on a grab of that window; "" otherwise.
+QString tipShownOver(QWidget *view);
 
 } // namespace TestHelpers

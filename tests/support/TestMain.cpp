@@ -17,6 +17,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "app/AppWiring.h"
+
 namespace {
 struct Registered {
     const char *name;
@@ -52,6 +54,8 @@ int runClass(const Registered &r, int argc, char **argv, const QStringList &args
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velqo"));
+    // Pages reach each other as in the application.
+    AppWiring::install();
 
     std::unique_ptr<QObject> test(r.factory());
     return QTest::qExec(test.get(), args);

@@ -3,11 +3,11 @@
 #include <QTest>
 
 #include "core/UserBaseModel.h"
-#include "home/ContactTipView.h"
 #include "platform/audio/MicrophonePermission.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/BaseViewController.h"
+#include "uikit/ContactTipView.h"
 #include "uikit/MicroManagement.h"
 
 using TestHelpers::waitUntil;

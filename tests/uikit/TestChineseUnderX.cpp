@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTextLayout>
 
-#include "home/HomeTipNoView.h"
 #include "support/TestRegistry.h"
+#include "uikit/HomeTipNoView.h"
 #include "uikit/ProgressHUD.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/Toast.h"

@@ -4,14 +4,17 @@
 
 #include "UiTestUtil.h"
 #include "core/UserBaseModel.h"
-#include "home/ContactTipView.h"
+#include "uikit/ContactTipView.h"
+#include "uikit/CustomTextFieldCell.h"
 #include "uikit/HomeCustomView.h"
+#include "uikit/HomeItemCell.h"
+#include "uikit/HomeMainItemView.h"
 #include "home/HomeLeftView.h"
 #include "home/HomeTip1View.h"
 #include "home/HomeTip2View.h"
-#include "home/HomeTipNoView.h"
+#include "uikit/HomeTipNoView.h"
 #include "uikit/HomeTipView.h"
-#include "home/TipVC.h"
+#include "uikit/TipVC.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/ClickRecognizer.h"
@@ -112,6 +115,54 @@ private Q_SLOTS:
         QCOMPARE(side->toolBtn()->geometry(), QRect(16, 20, 148, 43));
         QCOMPARE(side->myBtn()->y(), 73);
         QCOMPARE(side->loingouBtn()->geometry().bottom() + 1, 500 - 15);
+    }
+
+    // Each help box of the common tiles fits its text: no line sliced or missing at the bottom,
+    // no empty strip below the last line.
+    void helpBoxesFitTheirText() {
+        QWidget window;
+        window.resize(1100, 800);
+        auto *section = new HomeMainItemView(&window);
+        section->setGeometry(0, 0, 1100, 500);
+        QList<HomeItemStyle> styles;
+        for (int i = 0; i < HomeMainItemView::commonTipTexts().size(); ++i)
+            styles << HomeItemStyle(i);
+        section->setDataArr(styles);
+        section->setCollectionGeometry(400, 20, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // The box moves into the section's superview shortly after the section is made.
+        QVERIFY(TestHelpers::waitUntil([&] { return section->tipLab()->parentWidget() == &window; }));
+        const QList<HomeItemCell *> cells = section->findChildren<HomeItemCell *>();
+        QCOMPARE(cells.size(), HomeMainItemView::commonTipTexts().size());
+        for (HomeItemCell *cell : cells) {
+            QVERIFY(cell->didHoverHelp);
+            cell->didHoverHelp(cell, true);
+            CustomTextFieldCell *box = section->tipLab();
+            QVERIFY(box->isVisible());
+            QCOMPARE(box->text(), *cell->tipText);
+            // On a grab: the frame's bottom line (a row dark nearly all across) and the lowest
+            // row of text above it. A sliced line runs into the frame; a box too high leaves an
+            // empty strip between them.
+            const QImage shot = box->grab().toImage();
+            auto darkIn = [&](int y) {
+                int n = 0;
+                for (int x = 0; x < shot.width(); ++x)
+                    n += qGray(shot.pixel(x, y)) < 128;
+                return n;
+            };
+            int frameBottom = shot.height() - 1;
+            while (frameBottom > 0 && darkIn(frameBottom) < shot.width() * 3 / 4)
+                --frameBottom;
+            int lowestText = frameBottom - 1;
+            while (lowestText > 0 && darkIn(lowestText) <= 2) // the frame's two sides only
+                --lowestText;
+            const int gap = frameBottom - lowestText - 1;
+            QVERIFY2(gap >= 2 && gap <= 10,
+                     qPrintable(QString("%1: %2 px between the text and the frame, box %3 high")
+                                    .arg(box->text().left(6)).arg(gap).arg(box->height())));
+            cell->didHoverHelp(cell, false);
+        }
     }
 
     void textButtonFiresItsRecogniserOnly() {

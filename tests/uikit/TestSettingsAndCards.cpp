@@ -3,7 +3,6 @@
 #include <QTest>
 
 #include "UiTestUtil.h"
-#include "account/ContactCustomerAlertView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "uikit/CurrentChannelView.h"
@@ -13,6 +12,7 @@
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/ContactCustomerAlertView.h"
 #include "uikit/EdgePin.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
@@ -121,8 +121,7 @@ private Q_SLOTS:
         CoveredWindow w;
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         auto *card = new ContactCustomerAlertView;
-        QVERIFY(waitUntil([&] { return card->iconImg()->hasImage(); }));
-        QCOMPARE(card->iconImg()->image().size(), QSize(40, 40));
+        QVERIFY(waitUntil([&] { return card->iconImg()->image().size() == QSize(40, 40); }));
 
         for (int showing = 0; showing < 2; ++showing) {
             EdgePin::addAndPin(card, &w.window);
@@ -142,7 +141,7 @@ private Q_SLOTS:
         qunsetenv("VELQO_SERVICE_QR_URL");
     }
 
-    void serviceCardWithoutAUsableAddressShowsNoPicture_data() {
+    void serviceCardWithoutAUsableAddressShowsItsDefaultPicture_data() {
         QTest::addColumn<QByteArray>("address");
         QTest::newRow("unset") << QByteArray();
         QTest::newRow("not an address") << QByteArray("not a url");
@@ -150,12 +149,23 @@ private Q_SLOTS:
         QTest::newRow("unreachable") << QByteArray("http://127.0.0.1:9/qr.png");
     }
 
-    void serviceCardWithoutAUsableAddressShowsNoPicture() {
+    // No picture to fetch: the card shows its own picture, not an empty area.
+    void serviceCardWithoutAUsableAddressShowsItsDefaultPicture() {
         QFETCH(QByteArray, address);
         qputenv("VELQO_SERVICE_QR_URL", address);
         ContactCustomerAlertView card;
+        card.resize(500, 400);
+        card.show();
         TestHelpers::drainMainQueue(300);
-        QVERIFY(!card.iconImg()->hasImage());
+        QVERIFY(card.iconImg()->image().isNull()); // nothing fetched
+        QCOMPARE(card.iconImg()->imageName(), QString("kefu"));
+        const QImage shot = card.grab(QRect(card.iconImg()->mapTo(&card, QPoint()), card.iconImg()->size())).toImage();
+        int painted = 0; // pixels other than the card's white
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x)
+                painted += qGray(shot.pixel(x, y)) < 235;
+        }
+        QVERIFY2(painted > shot.width() * shot.height() / 4, qPrintable(QString::number(painted)));
         qunsetenv("VELQO_SERVICE_QR_URL");
     }
 };

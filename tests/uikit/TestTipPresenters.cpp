@@ -1,11 +1,11 @@
 #include <QTest>
 
 #include "UiTestUtil.h"
-#include "home/CustomSuccessTipView.h"
-#include "home/CustomTipView.h"
-#include "home/HomeTipNoView.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
+#include "uikit/CustomSuccessTipView.h"
+#include "uikit/CustomTipView.h"
+#include "uikit/HomeTipNoView.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/TipTool.h"
 

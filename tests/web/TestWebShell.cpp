@@ -1,8 +1,18 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWebEnginePage>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include "platform/crash/CrashReporter.h"
 #include "platform/web/WebShell.h"
 #include "platform/web/WebShellBridge.h"
 #include "support/FakeBackend.h"
@@ -18,6 +28,7 @@ class TestWebShell : public QObject {
     Q_OBJECT
 
     FakeBackend *m_server = nullptr;
+    QTemporaryDir m_crashLogs;
 
     QString page(const QString &path) const { return m_server->baseUrl() + path; }
     // The same server under another origin, so that a frame from it is cross-origin.
@@ -39,6 +50,9 @@ class TestWebShell : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
+        // As the application does: the crash log is armed before the web engine starts.
+        QVERIFY(m_crashLogs.isValid());
+        CrashReporter::install(m_crashLogs.path());
         m_server = new FakeBackend(this);
         QVERIFY(m_server->port() != 0);
     }
@@ -137,7 +151,7 @@ private Q_SLOTS:
         TestHelpers::drainMainQueue(300);
         QCOMPARE(asked.last().url.path(), QString("/blocked.html"));
         QVERIFY(asked.last().isMainFrame);
-        QCOMPARE(asked.last().type, QWebEnginePage::NavigationTypeLinkClicked);
+        QVERIFY(asked.last().type == WebShell::NavigationType::linkClicked);
         QCOMPARE(shell.url().path(), QString("/start.html"));
         QVERIFY(m_server->requestsTo("/blocked.html").isEmpty());
     }
@@ -150,6 +164,57 @@ private Q_SLOTS:
         bridge.post("", "webkit", "empty", "null");
         bridge.post("secret", "webkit", "real", "null");
         QCOMPARE(got, QStringList({"real"}));
+    }
+
+    // A fatal end while the web engine runs (here qFatal) leaves its crash log, with the reason;
+    // the engine's start leaves the crash handlers in place.
+    void fatalEndAfterTheEngineStartedLeavesItsLog() {
+        WebShell shell;
+        bool loaded = false;
+        connect(&shell, &WebShell::loadFinished, &shell, [&] { loaded = true; });
+        shell.setHtml(QStringLiteral("<p>engine</p>"));
+        QVERIFY(waitUntil([&] { return loaded; }, 30000));
+        QVERIFY(CrashReporter::handlesFatalSignals());
+
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            struct rlimit none {};
+            ::setrlimit(RLIMIT_CORE, &none);
+            // The child's own test log would read as this test's failure.
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            qFatal("the page could not go on");
+            ::_exit(0); // not reached
+        }
+        int status = 0;
+        QVERIFY(waitUntil([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 10000));
+        QVERIFY(WIFSIGNALED(status));
+        QCOMPARE(WTERMSIG(status), SIGABRT);
+        const QDir folder(m_crashLogs.path());
+        const QStringList logs = folder.entryList({QStringLiteral("crash-*-%1.log").arg(child)}, QDir::Files);
+        QCOMPARE(logs.size(), 1);
+        QFile f(folder.filePath(logs.first()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray text = f.readAll();
+        QVERIFY2(text.contains("crashed: signal 6 (SIGABRT)\nreason: the page could not go on\nbacktrace:\n"),
+                 text.constData());
+    }
+
+    // Root may run the web engine only with its sandbox off: switched off for root, and only then.
+    void theSandboxIsOffOnlyForRoot() {
+        const bool wasSet = qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX");
+        const QByteArray before = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+        const bool root = ::geteuid() == 0;
+        QCOMPARE(WebShell::prepareEngine(), root);
+        QCOMPARE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), root);
+        QVERIFY(!WebShell::prepareEngine()); // once
+        if (wasSet)
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", before);
+        else
+            qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
     }
 
     void agreementPagesShowTheirDocuments() {

@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 #include "platform/audio/PulseConnection.h"
 #include "platform/audio/PulseIntrospect.h"
 

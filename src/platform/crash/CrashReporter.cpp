@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QtGlobal>
 
 #include <execinfo.h>
 #include <fcntl.h>
@@ -10,19 +11,27 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 
-constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// SIGTRAP: the web engine ends a process it cannot go on in with a trap instruction.
+constexpr int kSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP};
 
 bool g_installed = false;
 QString g_folder;
 // Everything the handler needs is prepared here: it may only use async-signal-safe calls.
 char g_pathPrefix[4096];
+// Why the process is about to end, when it ends on purpose (qFatal, an uncaught exception):
+// filled outside the signal handler, written into the log by it.
+char g_reason[1024];
+QtMessageHandler g_previousMessageHandler = nullptr;
+std::terminate_handler g_previousTerminate = nullptr;
 
 // Appends the decimal digits of v to buf at pos; returns the new position.
 size_t appendNumber(char *buf, size_t pos, size_t cap, unsigned long v) {
@@ -68,6 +77,8 @@ const char *signalName(int sig) {
         return "SIGILL";
     case SIGABRT:
         return "SIGABRT";
+    case SIGTRAP:
+        return "SIGTRAP";
     default:
         return "signal";
     }
@@ -86,11 +97,17 @@ void onFatalSignal(int sig, siginfo_t *, void *) {
     pos = appendNumber(header, pos, sizeof header, (unsigned long)sig);
     pos = appendText(header, pos, sizeof header, " (");
     pos = appendText(header, pos, sizeof header, signalName(sig));
-    appendText(header, pos, sizeof header, ")\nbacktrace:\n");
+    appendText(header, pos, sizeof header, ")\n");
 
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) {
         writeText(fd, header);
+        if (g_reason[0]) {
+            writeText(fd, "reason: ");
+            writeText(fd, g_reason);
+            writeText(fd, "\n");
+        }
+        writeText(fd, "backtrace:\n");
         void *frames[128];
         const int count = ::backtrace(frames, 128);
         ::backtrace_symbols_fd(frames, count, fd);
@@ -103,6 +120,47 @@ void onFatalSignal(int sig, siginfo_t *, void *) {
 
     // SA_RESETHAND restored the default action: raising again ends the process as it would have.
     ::raise(sig);
+}
+
+void noteReason(const QByteArray &text) {
+    std::strncpy(g_reason, text.constData(), sizeof g_reason - 1);
+    g_reason[sizeof g_reason - 1] = '\0';
+}
+
+// qFatal aborts after its message is handled: the message goes into the crash log.
+void onMessage(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type == QtFatalMsg)
+        noteReason(message.toLocal8Bit());
+    if (g_previousMessageHandler)
+        g_previousMessageHandler(type, context, message);
+    else
+        ::fputs(qPrintable(qFormatLogMessage(type, context, message) + QLatin1Char('\n')), stderr);
+}
+
+void onTerminate() {
+    QByteArray reason("std::terminate");
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception &ex) {
+            reason = QByteArray("uncaught exception: ") + ex.what();
+        } catch (...) {
+            reason = "uncaught exception";
+        }
+    }
+    noteReason(reason);
+    if (g_previousTerminate)
+        g_previousTerminate();
+    std::abort();
+}
+
+void armSignals() {
+    struct sigaction sa {};
+    sa.sa_sigaction = onFatalSignal;
+    sa.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : kSignals)
+        ::sigaction(sig, &sa, nullptr);
 }
 
 } // namespace
@@ -127,13 +185,20 @@ void CrashReporter::install(const QString &logFolder) {
     ss.ss_size = sizeof altStack;
     ::sigaltstack(&ss, nullptr);
 
-    struct sigaction sa {};
-    sa.sa_sigaction = onFatalSignal;
-    sa.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
-    sigemptyset(&sa.sa_mask);
-    for (int sig : kSignals)
-        ::sigaction(sig, &sa, nullptr);
+    armSignals();
+    g_previousMessageHandler = qInstallMessageHandler(onMessage);
+    g_previousTerminate = std::set_terminate(onTerminate);
     logPrint(QStringLiteral("crash reporter: logs go to %1").arg(logFolder));
+}
+
+bool CrashReporter::handlesFatalSignals() {
+    for (int sig : kSignals) {
+        struct sigaction current {};
+        if (::sigaction(sig, nullptr, &current) != 0 || !(current.sa_flags & SA_SIGINFO) ||
+            current.sa_sigaction != onFatalSignal)
+            return false;
+    }
+    return true;
 }
 
 bool CrashReporter::isInstalled() {

@@ -3,17 +3,34 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QTimer>
+
+#include <memory>
+
+class QThreadPool;
 
 // The application's user defaults: one JSON object in
-// $XDG_CONFIG_HOME/Velqo/defaults.json, rewritten whole (atomically, mode 0600) on every change.
-// A file that does not parse is moved aside as defaults.json.corrupt-<time> and the store
-// starts empty, so nothing is ever silently overwritten. Main thread only.
+// $XDG_CONFIG_HOME/Velqo/defaults.json, mode 0600 (set again whenever the file is read), and
+// rewritten whole and atomically after changes. Changes made close together are written once,
+// on a writer thread of the store's own, so a large file never stalls the window; flush()
+// (also run at quit and on destruction) waits for the file to hold every change.
+// A file that does not parse is moved aside as defaults.json.corrupt-<time> (mode 0600, the
+// three newest kept) and the store starts empty, so nothing is ever silently overwritten.
+// Main thread only.
 class UserDefaults {
 public:
     static UserDefaults &standard();
 
     // A store over an explicit file (tests, tools). standard() uses defaultFilePath().
     explicit UserDefaults(QString filePath);
+    ~UserDefaults();
+    UserDefaults(const UserDefaults &) = delete;
+    UserDefaults &operator=(const UserDefaults &) = delete;
+
+    // How long changes are gathered before one write.
+    static constexpr int kWriteDelayMs = 100;
+    // Files moved aside as unreadable that are kept (the newest).
+    static constexpr int kKeptUnreadableFiles = 3;
 
     static QString defaultFilePath();
     QString filePath() const { return m_path; }
@@ -29,12 +46,22 @@ public:
     qint64 integer(const QString &key) const;
     double doubleValue(const QString &key) const;
 
-    // Re-reads the file (tests seed it before the app starts; tools may change it).
+    // Re-reads the file (tests seed it before the app starts; tools may change it), after
+    // writing this store's own changes not yet written.
     void reload();
 
+    // Writes any change not yet written and waits until every write is done.
+    void flush();
+
 private:
-    void save() const;
+    void save();
+    void startWrite();
+    void moveAsideUnreadable();
+    static void writeFile(const QString &path, const QJsonObject &values);
 
     QString m_path;
     QJsonObject m_values;
+    bool m_dirty = false;
+    QTimer m_writeTimer;
+    std::unique_ptr<QThreadPool> m_writer; // one thread: writes land in the order they were made
 };

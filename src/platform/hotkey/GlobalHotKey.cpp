@@ -11,8 +11,8 @@
 
 #include <cstdlib>
 
-#include "core/LogPrint.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <libsecret/secret.h>
 
-#include "core/LogPrint.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 
 namespace {
 

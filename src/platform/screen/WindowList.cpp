@@ -34,7 +34,8 @@ QList<QRect> WindowList::frontToBack() {
         attrs.append(xcb_get_window_attributes(c, children[i]));
         geoms.append(xcb_get_geometry(c, children[i]));
     }
-    const qreal dpr = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
+    const qreal dpr =
+        QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
     // The tree lists windows bottom to top.
     for (int i = count - 1; i >= 0; --i) {
         Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(c, attrs.at(i), nullptr));

@@ -2,9 +2,9 @@
 
 #include <QList>
 
-#include "core/LogPrint.h"
 #include "platform/audio/PcmPlayer.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 
 struct PcmSpeechPlayer::Queue {
     std::unique_ptr<PcmPlayer> player;

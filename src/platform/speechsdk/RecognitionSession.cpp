@@ -9,8 +9,8 @@
 #include <QUrl>
 #include <QWebSocket>
 
-#include "core/JsonFields.h"
-#include "core/LogPrint.h"
+#include "platform/json/Lenient.h"
+#include "platform/log/LogPrint.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "platform/speechsdk/SpeechEndpoint.h"
 #include "platform/speechsdk/SpeechMessage.h"

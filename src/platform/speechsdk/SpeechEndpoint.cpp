@@ -1,6 +1,6 @@
 #include "platform/speechsdk/SpeechEndpoint.h"
 
-#include "core/AppConfig.h"
+#include "platform/config/AppConfig.h"
 
 QString SpeechEndpoint::resolveBase(const QString &base, const QString &region) {
     QString resolved = base;

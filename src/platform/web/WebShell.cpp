@@ -11,7 +11,9 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
-#include "core/LogPrint.h"
+#include <unistd.h>
+
+#include "platform/log/LogPrint.h"
 #include "platform/web/WebShellBridge.h"
 #include "platform/web/WebShellPage.h"
 
@@ -88,6 +90,26 @@ QString shimSource(const QString &token, const QStringList &handlers, const QStr
         .arg(token, jsonList(handlers), jsonList(methods), channel, kBridgeObject);
 }
 
+WebShell::NavigationType navigationType(QWebEnginePage::NavigationType type) {
+    switch (type) {
+    case QWebEnginePage::NavigationTypeLinkClicked:
+        return WebShell::NavigationType::linkClicked;
+    case QWebEnginePage::NavigationTypeTyped:
+        return WebShell::NavigationType::typed;
+    case QWebEnginePage::NavigationTypeFormSubmitted:
+        return WebShell::NavigationType::formSubmitted;
+    case QWebEnginePage::NavigationTypeBackForward:
+        return WebShell::NavigationType::backForward;
+    case QWebEnginePage::NavigationTypeReload:
+        return WebShell::NavigationType::reload;
+    case QWebEnginePage::NavigationTypeRedirect:
+        return WebShell::NavigationType::redirect;
+    case QWebEnginePage::NavigationTypeOther:
+        break;
+    }
+    return WebShell::NavigationType::other;
+}
+
 } // namespace
 
 WebShell::WebShell(QWidget *parent)
@@ -105,7 +127,7 @@ WebShell::WebShell(QWidget *parent)
     m_page->setNavigationHook([this](const QUrl &url, QWebEnginePage::NavigationType type, bool isMainFrame) {
         if (!m_decider)
             return true;
-        return m_decider({url, type, isMainFrame}) == NavigationPolicy::allow;
+        return m_decider({url, navigationType(type), isMainFrame}) == NavigationPolicy::allow;
     });
     m_view->setPage(m_page);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebShell::loadFinished);
@@ -114,6 +136,14 @@ WebShell::WebShell(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     installShim();
+}
+
+bool WebShell::prepareEngine() {
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        return false;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    logPrint(QStringLiteral("web: running as root, the web engine's sandbox is switched off"));
+    return true;
 }
 
 WebShell::~WebShell() {

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QUrl>
 #include <QVariant>
-#include <QWebEnginePage>
 #include <QWidget>
 
 #include <functional>
@@ -12,6 +11,7 @@
 #include "platform/web/WebScriptMessage.h"
 
 class QWebChannel;
+class QWebEnginePage;
 class QWebEngineView;
 class WebShellBridge;
 class WebShellPage;
@@ -28,9 +28,11 @@ public:
     using MessageHandler = std::function<void(const WebScriptMessage &)>;
     using ResultCallback = std::function<void(const QVariant &)>;
 
+    // What started a navigation.
+    enum class NavigationType { linkClicked, typed, formSubmitted, backForward, reload, redirect, other };
     struct NavigationAction {
         QUrl url;
-        QWebEnginePage::NavigationType type;
+        NavigationType type;
         bool isMainFrame;
     };
     enum class NavigationPolicy { allow, cancel };
@@ -64,6 +66,10 @@ public:
 
     QWebEngineView *view() const { return m_view; }
     QWebEnginePage *page() const;
+
+    // The web engine refuses to start as root with its sandbox on: for root (only), switches the
+    // sandbox off and says so. Call before the first web view; true when it switched it off.
+    static bool prepareEngine();
 
     // Opens a web address in the system browser; anything but http and https is refused.
     static bool openExternally(const QUrl &url);

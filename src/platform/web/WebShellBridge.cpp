@@ -1,6 +1,6 @@
 #include "platform/web/WebShellBridge.h"
 
-#include "core/LogPrint.h"
+#include "platform/log/LogPrint.h"
 
 WebShellBridge::WebShellBridge(QString token, Receiver receiver, QObject *parent)
     : QObject(parent)

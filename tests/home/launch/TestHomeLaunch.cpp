@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "app/AppDelegate.h"
-#include "app/FirstScreenRule.h"
 #include "core/FNetworkTool.h"
+#include "core/FirstScreenRule.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "uikit/CustomTextFieldCell.h"
@@ -50,14 +50,15 @@ private Q_SLOTS:
         QCOMPARE(home->mainView()->moreView()->cells().size(), 4);
         QVERIFY(common->cells().first()->isVisible());
 
-        // The help box of the last tile: 300 × 125, its right edge 30 right of the badge's
-        // left edge and its top 5 below the badge.
+        // The help box of the last tile: 300 wide and as high as its text, its right edge 30
+        // right of the badge's left edge and its top 5 below the badge.
         QVERIFY(waitUntil([&] { return common->tipLab()->parentWidget() == home->mainView(); }));
         HomeItemCell *meeting = common->cells().at(8);
         common->showHelpTip(meeting, true);
         const QRect badge(meeting->yiwenImg()->mapTo(home->mainView(), QPoint()),
                           meeting->yiwenImg()->size());
-        QCOMPARE(common->tipLab()->geometry(), QRect(badge.left() + 30 - 300, badge.bottom() + 6, 300, 125));
+        QCOMPARE(common->tipLab()->geometry(), QRect(badge.left() + 30 - 300, badge.bottom() + 6, 300,
+                                                     common->tipLab()->heightForWidth(300)));
         QVERIFY(common->tipLab()->isVisible());
         common->showHelpTip(meeting, false);
         QVERIFY(!common->tipLab()->isVisible());

@@ -15,7 +15,6 @@
 #include "core/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
-#include "home/TipVC.h"
 #include "live/LiveLanguageRules.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
@@ -39,6 +38,7 @@
 #include "support/TestRegistry.h"
 #include "uikit/LoadingView.h"
 #include "uikit/ProgressHUD.h"
+#include "uikit/TipVC.h"
 
 using TestHelpers::waitUntil;
 
@@ -46,17 +46,7 @@ namespace {
 const QString kMic = "velqo_live_mic";
 const QString kLoopbackSink = "velqo_output"; // what scripts/install-loopback loads
 
-// The loudest sample of the PCM the recognizer sent (16-bit little-endian mono).
-int loudestSample(const QList<FakeSpeechService::Message> &messages) {
-    int loudest = 0;
-    for (const auto &m : messages) {
-        if (!m.isAudio() || m.body.startsWith("RIFF"))
-            continue;
-        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
-            loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
-    }
-    return loudest;
-}
+
 
 QJsonObject frame(const QString &text) {
     return QJsonDocument::fromJson(text.toUtf8()).object();
@@ -91,11 +81,6 @@ class TestLiveEndToEnd : public QObject {
         }
         return std::nullopt;
     }
-    static bool installLoopback() {
-        QProcess p;
-        p.start("bash", {QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/scripts/install-loopback"});
-        return p.waitForFinished(10000) && p.exitCode() == 0;
-    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -112,7 +97,7 @@ private Q_SLOTS:
         UserBaseModel::store(profile);
 
         pulse = std::make_unique<PulseFixture>();
-        QVERIFY(installLoopback());
+        QVERIFY(PulseFixture::installLoopback());
         QVERIFY(pulse->loadInput(kMic, "Live Test Mic", "microphone") != UINT32_MAX);
         PulseFixture::pactl({"set-default-source", kMic});
 
@@ -186,7 +171,7 @@ private Q_SLOTS:
         // A tone played on the computer's output reaches the recognizer through the loopback.
         PcmPlayer player;
         QVERIFY(player.play(PulseFixture::tone(440, 1500), 16000, 1).ok());
-        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
 
         // A partial result, then the final one.
         speech->sendTranslationHypothesis(0, "hel", {{"zh-Hans", "你"}});
@@ -348,7 +333,7 @@ private Q_SLOTS:
         page->session().setReconnectPolicy(20, 40, 2);
         page->didSelectOption(5);
         QVERIFY(waitUntil([&] { return speech->connectionCount() == 1 && page->saveModel; }, 10000));
-        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
         speech->sendTranslationPhrase(0, "hello", {{"zh-Hans", "你好"}});
         QVERIFY(waitUntil([&] { return page->rows.dataArr.size() == 1; }));
         const QString fileName = page->fileName;

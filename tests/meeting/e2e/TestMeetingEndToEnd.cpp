@@ -2,9 +2,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTest>
-#include <QtEndian>
 
 #include <memory>
 
@@ -19,7 +17,7 @@
 #include "history/RecordingTool.h"
 #include "home/HomeFeatureWindow.h"
 #include "home/HomeVC.h"
-#include "meeting/DanmakuShareTool.h"
+#include "speech/DanmakuShareTool.h"
 #include "meeting/MeetingClock.h"
 #include "meeting/MeetingOptionView.h"
 #include "meeting/MeetingSubtitleListView.h"
@@ -55,17 +53,6 @@ const LanguageListModel kEnglishUS = lang("英语（美国）", "en-US", "en");
 const LanguageListModel kJapanese = lang("日语", "ja-JP", "ja");
 const LanguageListModel kChinese = lang("简体中文", "zh-CN", "zh-Hans");
 
-// The loudest sample of the PCM a recognizer connection received (16-bit little-endian mono).
-int loudestSample(const QList<FakeSpeechService::Message> &messages) {
-    int loudest = 0;
-    for (const auto &m : messages) {
-        if (!m.isAudio() || m.body.startsWith("RIFF"))
-            continue;
-        for (qsizetype i = 0; i + 1 < m.body.size(); i += 2)
-            loudest = std::max(loudest, std::abs(int(qFromLittleEndian<qint16>(m.body.constData() + i))));
-    }
-    return loudest;
-}
 
 int audioMessages(const QList<FakeSpeechService::Message> &messages) {
     return int(std::count_if(messages.cbegin(), messages.cend(), [](const auto &m) { return m.isAudio(); }));
@@ -108,11 +95,6 @@ class TestMeetingEndToEnd : public QObject {
     QString originalSink;
     QString originalSource;
 
-    static bool installLoopback() {
-        QProcess p;
-        p.start("bash", {QStringLiteral(QT_TESTCASE_SOURCEDIR) + "/scripts/install-loopback"});
-        return p.waitForFinished(10000) && p.exitCode() == 0;
-    }
 
     MeetingVC *openMeeting() {
         home->openFeature(8);
@@ -151,7 +133,7 @@ private Q_SLOTS:
         UserBaseModel::store(profile);
 
         pulse = std::make_unique<PulseFixture>();
-        QVERIFY(installLoopback());
+        QVERIFY(PulseFixture::installLoopback());
         // The user's microphone hears a steady 440 Hz tone; the computer's output stays silent.
         QVERIFY(pulse->loadNullSink(kMicAir, "Meeting Mic Air") != UINT32_MAX);
         QVERIFY(pulse->loadModule("module-sine", {"sink=" + kMicAir, "frequency=440"}) != UINT32_MAX);
@@ -228,13 +210,13 @@ private Q_SLOTS:
         QVERIFY(fileName.contains('.'));
 
         // The microphone's tone reaches only my recognizer ...
-        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(mine)) > 3000; }, 10000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(mine)) > 3000; }, 10000));
         QVERIFY(waitUntil([&] { return audioMessages(speech->messagesOn(other)) > 20; }, 10000));
-        QVERIFY(loudestSample(speech->messagesOn(other)) < 1000);
+        QVERIFY(FakeSpeechService::loudestSample(speech->messagesOn(other)) < 1000);
         // ... and a tone on the computer's output reaches the other side's through the loopback.
         PcmPlayer player;
         QVERIFY(player.play(PulseFixture::tone(880, 1500), 16000, 1).ok());
-        QVERIFY(waitUntil([&] { return loudestSample(speech->messagesOn(other)) > 3000; }, 10000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(other)) > 3000; }, 10000));
 
         // The share server announces its channel; the share action then opens the window.
         QVERIFY(waitUntil([&] { return !shareServer->peers.isEmpty() && shareServer->peers[0]->socket; }));

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "meeting/DanmakuShareTool.h"
+#include "speech/DanmakuShareTool.h"
 #include "support/AsrStandIn.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"

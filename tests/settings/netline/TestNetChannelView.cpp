@@ -4,13 +4,13 @@
 
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
+#include "core/NetLineProbe.h"
 #include "platform/notify/NotificationCenter.h"
-#include "settings/NetChannelView.h"
-#include "settings/NetLineProbe.h"
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/CustomButtonView.h"
+#include "uikit/NetChannelView.h"
 
 class TestNetChannelView : public QObject {
     Q_OBJECT

@@ -1,0 +1,27 @@
+#include "app/AppWiring.h"
+
+#include "app/AccountWiring.h"
+#include "app/DocumentWiring.h"
+#include "app/HomeWiring.h"
+#include "app/LiveWiring.h"
+#include "app/MeetingWiring.h"
+#include "app/PictureWiring.h"
+#include "app/SettingsWiring.h"
+#include "app/SigninWiring.h"
+#include "core/PageHooks.h"
+#include "uikit/Toast.h"
+
+void AppWiring::install() {
+    HomeWiring::install();
+    LiveWiring::install();
+    SettingsWiring::install();
+    SigninWiring::install();
+    AccountWiring::install();
+    MeetingWiring::install();
+    PictureWiring::install();
+    DocumentWiring::install();
+
+    PageHooks &hooks = PageHooks::shared();
+    hooks.toast = showToast;
+    hooks.networkFailureToast = showNetworkFailureToast;
+}
