@@ -12,6 +12,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/log/LogPrint.h"
 #include "signin/CaptchaView.h"
+#include "signin/EmailLoginVC.h"
 #include "signin/ForgetPwdVC.h"
 #include "signin/LoginLeftView.h"
 #include "signin/LoginMianView.h"
@@ -19,6 +20,7 @@
 #include "signin/LoginSecureFieldView.h"
 #include "signin/LoginTextFieldView.h"
 #include "signin/PasswordSignInRules.h"
+#include "signin/PhoneLoginVC.h"
 #include "core/RememberedAccount.h"
 #include "signin/SignInCompletion.h"
 #include "uikit/ClickRecognizer.h"
@@ -128,11 +130,16 @@ void LoginVC::handleVersionReply(const FResult &reply) {
 void LoginVC::handleMainViewAction(int code) {
     switch (code) {
     case 0:
-        // Phone sign-in has no page of its own yet.
         logPrint(QStringLiteral("手机验证"));
+        if (MainWindow *w = mainWindow())
+            w->setStyleMask(MainWindow::titled);
+        openPage(new PhoneLoginVC, 250);
         break;
     case 1:
         logPrint(QStringLiteral("邮箱验证"));
+        if (MainWindow *w = mainWindow())
+            w->setStyleMask(MainWindow::titled);
+        openPage(new EmailLoginVC, 250);
         break;
     case 2:
         logPrint(QStringLiteral("忘记密码"));

@@ -1,0 +1,184 @@
+#include "signin/CodeLoginPage.h"
+
+#include <QHideEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "core/FNetworkTool.h"
+#include "platform/log/LogPrint.h"
+#include "core/ChatCaptchaMessage.h"
+#include "platform/dispatch/MainQueue.h"
+#include "signin/CaptchaView.h"
+#include "uikit/MainWindow.h"
+#include "signin/CodeSignInRules.h"
+#include "signin/LoginLeftView.h"
+#include "signin/LoginTextFieldView.h"
+#include "signin/LoginVC.h"
+#include "signin/PasswordSignInRules.h"
+#include "signin/PhoneMainVeiw.h"
+#include "signin/SendCodeCountdown.h"
+#include "signin/SignInCompletion.h"
+#include "uikit/TipAlertView.h"
+#include "uikit/Toast.h"
+
+CodeLoginPage::CodeLoginPage(CodeSignInFormView *form, QWidget *parent)
+    : BaseViewController(parent)
+    , m_form(form)
+    , m_countdown(new SendCodeCountdown(form->codeBtn, this)) {
+    m_form->setParent(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_form);
+    m_form->setFixedSize(800, 550);
+    QPointer<CodeLoginPage> self(this);
+    m_form->didSelectItem = [self](int code) {
+        if (self)
+            self->handleMainViewAction(code);
+    };
+    loadContactService([self](bool, const QList<ContactServiceModel> &entries) {
+        if (!self)
+            return;
+        const auto contact = PasswordSignInRules::supportContact(entries);
+        if (!contact)
+            return;
+        self->m_form->leftView->tip8Lab->setText(PasswordSignInRules::supportEmailLine(contact->email));
+        self->m_form->leftView->loadContactImage(contact->qrAddress);
+    });
+}
+
+QString CodeLoginPage::account() const {
+    return m_form->phoneText->textFiled->text();
+}
+
+QString CodeLoginPage::code() const {
+    return m_form->codeText->textFiled->text();
+}
+
+void CodeLoginPage::handleMainViewAction(int code) {
+    switch (code) {
+    case 1:
+        openCaptcha();
+        break;
+    case 2:
+        logPrint(QStringLiteral("取消"));
+        showLogin();
+        break;
+    case 3:
+        logPrint(QStringLiteral("注册"));
+        if (isStartRigster)
+            return;
+        isStartRigster = true;
+        loginWithCode();
+        break;
+    default:
+        break;
+    }
+}
+
+void CodeLoginPage::showTip(const QString &message) {
+    TipAlertView::shared().showTip(this, message, QStringLiteral("确定"));
+}
+
+void CodeLoginPage::openCaptcha() {
+    if (const auto tip = CodeSignInRules::sendCodeTip(account(), emptyAccountTip())) {
+        showTip(*tip);
+        return;
+    }
+    auto *captcha = new CaptchaView(this);
+    captcha->setDelegate(this);
+    captcha->setGeometry(width() / 2 + 15 - 165, height() / 2 - 15 - 120, 330, 240);
+    captcha->show();
+    captcha->raise();
+    m_captchaView = captcha;
+}
+
+void CodeLoginPage::captchaViewDidReceiveMessage(CaptchaView *view, const QJsonObject &message) {
+    const auto ticket = ChatCaptchaMessage::validateTicket(message);
+    if (!ticket)
+        return;
+    sendCode(*ticket);
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+}
+
+void CodeLoginPage::captchaViewDidClose(CaptchaView *view) {
+    if (view) {
+        view->hide();
+        view->deleteLater();
+    }
+}
+
+void CodeLoginPage::sendCode(const QString &validate) {
+    m_form->codeBtn->setEnabled(false);
+    QPointer<CodeLoginPage> self(this);
+    FNetworkTool::shared().request(
+        sendCodePath(), HttpMethod::GET, sendCodeQuery(validate),
+        [self](const FResult &r) {
+            if (self)
+                self->handleSendCodeReply(r);
+        },
+        RequestSource::signInPage);
+}
+
+void CodeLoginPage::handleSendCodeReply(const FResult &reply) {
+    if (!CodeSignInRules::succeeded(reply)) {
+        m_form->codeBtn->setEnabled(true);
+        return;
+    }
+    m_countdown->start();
+}
+
+void CodeLoginPage::loginWithCode() {
+    if (const auto tip = CodeSignInRules::signInTip(account(), code(), emptyAccountTip())) {
+        showTip(*tip);
+        isStartRigster = false;
+        return;
+    }
+    showWaiting(QStringLiteral("登录中..."));
+    QPointer<CodeLoginPage> self(this);
+    FNetworkTool::shared().request(
+        QStringLiteral("/api/Member/NewLogin"), HttpMethod::POST, loginBody(),
+        [self](const FResult &r) {
+            hideWaiting();
+            if (self)
+                self->handleLoginReply(r);
+        },
+        RequestSource::signInPage);
+}
+
+void CodeLoginPage::handleLoginReply(const FResult &reply) {
+    if (!CodeSignInRules::succeeded(reply)) {
+        isStartRigster = false;
+        return;
+    }
+    const QString token = PasswordSignInRules::tokenFromReply(reply.reply).value_or(QString());
+    QPointer<CodeLoginPage> self(this);
+    SignInCompletion::completeSignIn(this, token, Qt::black, [self](const QString &message) {
+        if (!self)
+            return;
+        self->isStartRigster = false;
+        self->showTip(message);
+    });
+}
+
+void CodeLoginPage::showLogin() {
+    MainWindow *window = MainWindow::shared();
+    if (!window)
+        return;
+    window->setStyleMask(MainWindow::standard);
+    QPointer<MainWindow> w(window);
+    mainQueue().after(10, [w] {
+        if (w)
+            w->setContentViewController(new LoginVC);
+    });
+}
+
+void CodeLoginPage::hideEvent(QHideEvent *event) {
+    // Leaving the window stops the clock; minimising it does not.
+    if (!event->spontaneous())
+        m_countdown->stop();
+    BaseViewController::hideEvent(event);
+}

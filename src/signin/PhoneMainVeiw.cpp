@@ -1,0 +1,133 @@
+#include "signin/PhoneMainVeiw.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/AreaCodes.h"
+#include "signin/LoginButtonView.h"
+#include "signin/LoginLeftView.h"
+#include "signin/LoginTextFieldView.h"
+#include "uikit/ImageView.h"
+#include "uikit/ViewLayer.h"
+#include "uikit/ViewStyle.h"
+
+namespace {
+QWidget *separator(QWidget *parent) {
+    auto *w = new QWidget(parent);
+    ViewLayer::of(w)->setBackgroundColor(QColor(0xF0, 0xF0, 0xF0));
+    return w;
+}
+
+QPushButton *roundButton(const QString &title, const QString &background, QWidget *parent) {
+    auto *b = new QPushButton(title, parent);
+    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 20px; background: %1;"
+                                    " color: white; font-size: 15px; }")
+                         .arg(background));
+    return b;
+}
+
+LoginTextFieldView *field(const QString &placeholder, QWidget *parent) {
+    auto *f = new LoginTextFieldView(parent);
+    f->textFiled->setPlaceholderText(placeholder);
+    f->textFiled->setFont(ViewStyle::font(16));
+    return f;
+}
+} // namespace
+
+CodeSignInFormView::CodeSignInFormView(bool phone, QWidget *parent)
+    : SignInView(parent)
+    , m_phone(phone) {
+    leftView = new LoginLeftView(this);
+    bgView = card(this);
+    titleLab = ViewStyle::makeLabel(bgView, phone ? QStringLiteral("手机号验证登录") : QStringLiteral("邮箱验证登录"),
+                                    20, Qt::black, Qt::AlignLeft, false);
+    titltTipLab = ViewStyle::makeLabel(bgView, QStringLiteral("所有账号登录即注册，无需额外注册账号"), 15,
+                                       QColor(239, 180, 75), Qt::AlignLeft, false);
+    if (phone) {
+        countryImg = imageView(QStringLiteral("fuwuqi"), 20, bgView);
+        countryBtn = new LoginButtonView(bgView);
+        countryBtn->selectBtn->addItems(areaCodeTitles());
+        const auto list = areaCodeList();
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i].value(QStringLiteral("code")) == QLatin1String("86")) {
+                countryBtn->selectBtn->setCurrentIndex(i);
+                break;
+            }
+        }
+        line1 = separator(bgView);
+    }
+    userImg = imageView(phone ? QStringLiteral("login_gj") : QStringLiteral("login_email"), 20, bgView);
+    if (phone)
+        codeLab = ViewStyle::makeLabel(bgView, QStringLiteral("+86"), 15, QColor(0x33, 0x33, 0x33), Qt::AlignLeft,
+                                       false);
+    phoneText = field(phone ? QStringLiteral("请输入手机号码") : QStringLiteral("请输入电子邮件"), bgView);
+    line2 = separator(bgView);
+    codeImg = imageView(QStringLiteral("login_yzm"), 20, bgView);
+    codeText = field(QStringLiteral("请输入验证码"), bgView);
+    codeBtn = new QPushButton(QStringLiteral("获取验证码"), bgView);
+    codeBtn->setFont(ViewStyle::font(17));
+    line3 = separator(bgView);
+    if (phone) {
+        // Over the pop-up's own arrow.
+        downImg = imageView(QStringLiteral("down"), 20, bgView);
+        ViewLayer::of(downImg)->setBackgroundColor(Qt::white);
+        downImg->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    loginBtn = roundButton(QStringLiteral("登录"), QStringLiteral("rgb(121, 213, 140)"), bgView);
+    cancleBtn = roundButton(QStringLiteral("返回"), QStringLiteral("rgba(0, 0, 0, 26)"), bgView);
+    const std::pair<QPushButton *, int> tags[] = {{codeBtn, 1}, {cancleBtn, 2}, {loginBtn, 3}};
+    for (const auto &[button, tag] : tags) {
+        const int t = tag;
+        connect(button, &QPushButton::clicked, this, [this, t] { didTap1(t); });
+    }
+}
+
+void CodeSignInFormView::didTap1(int tag) {
+    if (didSelectItem)
+        didSelectItem(tag);
+}
+
+void CodeSignInFormView::layoutSubviews() {
+    leftView->setGeometry(0, 0, 400, height());
+    const int W = 380;
+    bgView->setGeometry(width() - 20 - W, 0, W, height());
+    auto below = [](QWidget *w, int gap) { return w->geometry().bottom() + 1 + gap; };
+    auto natural = [](QWidget *w, int x, int y) { w->setGeometry(x, y, w->sizeHint().width(), w->sizeHint().height()); };
+    auto centredOn = [](QWidget *w, QWidget *on, int x, int width, int height) {
+        w->setGeometry(x, on->geometry().center().y() + 1 - height / 2, width, height);
+    };
+    natural(titleLab, 20, m_phone ? 25 : 30);
+    natural(titltTipLab, 20, below(titleLab, 15));
+    if (m_phone) {
+        countryImg->move(20, below(titltTipLab, 50));
+        const int cx = countryImg->geometry().right() + 1 + 15;
+        centredOn(countryBtn, countryImg, cx, W - 20 - cx, 30);
+        centredOn(downImg, countryBtn, countryBtn->geometry().right() + 1 - 20, 20, 20);
+        line1->setGeometry(20, below(countryImg, 15), W - 40, 1);
+        userImg->move(20, below(line1, 20));
+        const int lx = userImg->geometry().right() + 1 + 20;
+        centredOn(codeLab, userImg, lx, 60, codeLab->sizeHint().height());
+        centredOn(phoneText, userImg, lx + 60, W - 20 - lx - 60, 25);
+        line2->setGeometry(20, below(userImg, 15), W - 40, 1);
+    } else {
+        userImg->move(20, below(titltTipLab, 70));
+        const int fx = userImg->geometry().right() + 1 + 10;
+        centredOn(phoneText, userImg, fx, W - 20 - fx, 25);
+        line2->setGeometry(20, below(userImg, 25), W - 40, 1);
+    }
+    codeImg->move(20, below(line2, 20));
+    const int tx = codeImg->geometry().right() + 1 + 20;
+    centredOn(codeText, codeImg, tx, W - 100 - tx, 25);
+    centredOn(codeBtn, codeImg, W - 15 - 80, 80, 40);
+    line3->setGeometry(20, below(codeImg, m_phone ? 15 : 20), W - 40, 1);
+    loginBtn->setGeometry(20, below(line3, m_phone ? 50 : 60), W - 40, 40);
+    cancleBtn->setGeometry(20, below(loginBtn, 10), W - 40, 40);
+}
+
+PhoneMainVeiw::PhoneMainVeiw(QWidget *parent)
+    : CodeSignInFormView(true, parent) {}
+
+EmailMainView::EmailMainView(QWidget *parent)
+    : CodeSignInFormView(false, parent) {}
