@@ -5,6 +5,7 @@
 
 #include "account/BusinessCooperationItemView.h"
 #include "account/PageHeaderView.h"
+#include "account/SysConfigRequest.h"
 #include "core/FNetworkTool.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/PasteboardCopy.h"
@@ -24,7 +25,8 @@ BusinessCooperationVC::BusinessCooperationVC(QWidget *parent)
 
 BusinessCooperationItemView *BusinessCooperationVC::makeItemView(const QString &icon, const QString &title) {
     BusinessCooperationItemView *tile = BusinessCooperationItemView::make(icon, title, this);
-    ClickRecognizer::attach(tile, this, [this, tile] { PasteboardCopy::copyValue(this, tile->tip1Lab()->text()); });
+    ClickRecognizer::attach(tile, this,
+                            [this, tile] { PasteboardCopy::copyValue(this, tile->tip1Lab()->text()); });
     return tile;
 }
 
@@ -34,13 +36,8 @@ void BusinessCooperationVC::showEvent(QShowEvent *event) {
 }
 
 void BusinessCooperationVC::requestContact() {
-    QPointer<BusinessCooperationVC> self = this;
-    FNetworkTool::shared().request(QStringLiteral("/api/sysconfig/getbycode"), HttpMethod::GET,
-                                   {{QStringLiteral("code"), QStringLiteral("CONTACT")}},
-                                   [self](const FResult &reply) {
-                                       if (self)
-                                           self->handleContact(reply);
-                                   });
+    SysConfigRequest::fetch(this, QStringLiteral("CONTACT"),
+                            [this](const FResult &reply) { handleContact(reply); });
 }
 
 void BusinessCooperationVC::handleContact(const FResult &reply) {

@@ -4,9 +4,10 @@
 
 #include "account/BusinessCooperationItemModel.h"
 #include "account/PageHeaderView.h"
-#include "platform/config/AppConfig.h"
+#include "account/SysConfigRequest.h"
 #include "core/AppTheme.h"
 #include "core/FNetworkTool.h"
+#include "platform/config/AppConfig.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ImageView.h"
 #include "uikit/PasteboardCopy.h"
@@ -17,7 +18,8 @@ ContactCustomerVC::ContactCustomerVC(QWidget *parent)
     : QWidget(parent)
     , m_headerView(new PageHeaderView(this))
     , m_codeImg(new ImageView(QStringLiteral("kefu"), this))
-    , m_tipLab(ViewStyle::makeLabel(this, QStringLiteral("我的客服"), 15, color333333(), Qt::AlignCenter, false))
+    , m_tipLab(
+          ViewStyle::makeLabel(this, QStringLiteral("我的客服"), 15, color333333(), Qt::AlignCenter, false))
     , m_tip1Lab(ViewStyle::makeLabel(this, AppConfig::contactValue(), 15, QColor(QStringLiteral("#183BAF")),
                                      Qt::AlignCenter, false)) {
     resize(900, 600);
@@ -32,19 +34,15 @@ void ContactCustomerVC::showEvent(QShowEvent *event) {
 }
 
 void ContactCustomerVC::requestContact() {
-    QPointer<ContactCustomerVC> self = this;
-    FNetworkTool::shared().request(QStringLiteral("/api/sysconfig/getbycode"), HttpMethod::GET,
-                                   {{QStringLiteral("code"), QStringLiteral("CONTACT")}},
-                                   [self](const FResult &reply) {
-                                       if (self)
-                                           self->handleContact(reply);
-                                   });
+    SysConfigRequest::fetch(this, QStringLiteral("CONTACT"),
+                            [this](const FResult &reply) { handleContact(reply); });
 }
 
 void ContactCustomerVC::handleContact(const FResult &reply) {
     if (!reply.isSuccess())
         return;
-    const QList<BusinessCooperationItemModel> list = BusinessCooperationItemModel::listFromReply(reply.result());
+    const QList<BusinessCooperationItemModel> list =
+        BusinessCooperationItemModel::listFromReply(reply.result());
     if (list.isEmpty())
         return;
     m_tipLab->setText(list.last().title);
@@ -58,9 +56,9 @@ void ContactCustomerVC::resizeEvent(QResizeEvent *event) {
     m_headerView->setGeometry(0, 0, width(), 40);
     m_codeImg->setGeometry((width() - 60) / 2, 40 + 100, 60, 60);
     const QSize title = m_tipLab->sizeHint();
-    m_tipLab->setGeometry((width() - title.width()) / 2, m_codeImg->geometry().bottom() + 1 + 20, title.width(),
-                          title.height());
+    m_tipLab->setGeometry((width() - title.width()) / 2, m_codeImg->geometry().bottom() + 1 + 20,
+                          title.width(), title.height());
     const QSize value = m_tip1Lab->sizeHint();
-    m_tip1Lab->setGeometry((width() - value.width()) / 2, m_tipLab->geometry().bottom() + 1 + 5, value.width(),
-                           value.height());
+    m_tip1Lab->setGeometry((width() - value.width()) / 2, m_tipLab->geometry().bottom() + 1 + 5,
+                           value.width(), value.height());
 }

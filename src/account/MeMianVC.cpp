@@ -4,13 +4,12 @@
 #include <QJsonObject>
 #include <QUrl>
 
-#include "uikit/ContactCustomerAlertView.h"
 #include "account/FeekBackView.h"
 #include "account/MeMainView.h"
 #include "account/ShareAppAlertView.h"
+#include "account/SysConfigRequest.h"
 #include "core/FNetworkTool.h"
 #include "core/JsonFields.h"
-#include "platform/log/LogPrint.h"
 #include "core/PageHooks.h"
 #include "core/RememberedAccount.h"
 #include "core/UserBaseModel.h"
@@ -18,9 +17,11 @@
 #include "history/HistoryView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "platform/qr/QrCodeImage.h"
 #include "uikit/BaseViewController.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/ContactCustomerAlertView.h"
 #include "uikit/CustomButton.h"
 #include "uikit/HomeMainItemView.h"
 #include "uikit/HomeTipView.h"
@@ -127,22 +128,13 @@ void MeMianVC::showOverHolder(QWidget *overlay) {
 }
 
 void MeMianVC::requestShareWebsite() {
-    QPointer<MeMianVC> self = this;
-    FNetworkTool::shared().request(QStringLiteral("/api/sysconfig/getbycode"), HttpMethod::GET,
-                                   {{QStringLiteral("code"), QStringLiteral("WEBSITE")}},
-                                   [self](const FResult &reply) {
-                                       if (self)
-                                           self->handleWebsiteReply(reply);
-                                   });
+    SysConfigRequest::fetch(this, QStringLiteral("WEBSITE"),
+                            [this](const FResult &reply) { handleWebsiteReply(reply); });
 }
 
 void MeMianVC::handleWebsiteReply(const FResult &reply) {
-    if (!reply.isSuccess())
-        return;
-    const QJsonArray list = reply.result().toArray();
-    if (list.isEmpty())
-        return;
-    showShareCard(Lenient::string(list.first().toObject(), QStringLiteral("value")));
+    if (const std::optional<QString> address = SysConfigRequest::firstValue(reply))
+        showShareCard(*address);
 }
 
 QImage MeMianVC::resizeQRImage(const QString &text, int side) {

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "account/PageHeaderView.h"
+#include "account/SysConfigRequest.h"
 #include "core/AppTheme.h"
 #include "core/FNetworkTool.h"
 #include "core/JsonFields.h"
@@ -21,7 +22,8 @@ ShareAppVC::ShareAppVC(QWidget *parent)
     : QWidget(parent)
     , m_headerView(new PageHeaderView(this))
     , m_codeImg(new ImageView(QStringLiteral("code"), this))
-    , m_tipLab(ViewStyle::makeLabel(this, QStringLiteral("分享二维码"), 15, color333333(), Qt::AlignCenter, false))
+    , m_tipLab(
+          ViewStyle::makeLabel(this, QStringLiteral("分享二维码"), 15, color333333(), Qt::AlignCenter, false))
     , m_sureBtn(new HomeCustomView(this)) {
     resize(900, 600);
     ViewLayer::of(this)->setBackgroundColor(QColor(240, 240, 240));
@@ -40,22 +42,15 @@ void ShareAppVC::showEvent(QShowEvent *event) {
 }
 
 void ShareAppVC::loadWebsiteAddress() {
-    QPointer<ShareAppVC> self = this;
-    FNetworkTool::shared().request(QStringLiteral("/api/sysconfig/getbycode"), HttpMethod::GET,
-                                   {{QStringLiteral("code"), QStringLiteral("WEBSITE")}},
-                                   [self](const FResult &reply) {
-                                       if (self)
-                                           self->handleWebsiteReply(reply);
-                                   });
+    SysConfigRequest::fetch(this, QStringLiteral("WEBSITE"),
+                            [this](const FResult &reply) { handleWebsiteReply(reply); });
 }
 
 void ShareAppVC::handleWebsiteReply(const FResult &reply) {
-    if (!reply.isSuccess())
+    const std::optional<QString> found = SysConfigRequest::firstValue(reply);
+    if (!found)
         return;
-    const QJsonArray list = reply.result().toArray();
-    if (list.isEmpty())
-        return;
-    const QString address = Lenient::string(list.first().toObject(), QStringLiteral("value"));
+    const QString address = *found;
     const QImage code = QrCodeImage::make(address, kCodeSide);
     if (!code.isNull())
         m_codeImg->setImage(code);
