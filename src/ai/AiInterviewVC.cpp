@@ -16,14 +16,12 @@
 #include "ai/StreamingClient.h"
 #include "core/Defaults.h"
 #include "platform/log/LogPrint.h"
-#include "core/MCGCDTimer.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/GRDBDataManager.h"
 #include "history/RecordingTool.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
-#include "speech/VQAudioDeviceManager.h"
-#include "speech/VQRecorderManager.h"
+#include "session/LiveSession.h"
 #include "speech/WRSDKManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ImageView.h"
@@ -69,6 +67,7 @@ AiInterviewVC::AiInterviewVC(std::optional<AIInterviewModel> settings, GRDBDataM
                              QWidget *parent)
     : QWidget(parent)
     , m_store(store ? store : &GRDBDataManager::shared())
+    , m_session(new LiveSession(QLatin1String(kClockTimerName), nullptr, this))
     , m_qa(std::move(settings), storedLanguage("aiInterviewRecognizeLanguage"),
            storedLanguage("aiInterviewTranslateLanguage"), nowSeconds()) {
     resize(1000, 600);
@@ -242,6 +241,12 @@ void AiInterviewVC::topupDidTap() {
 void AiInterviewVC::prepareSession() {
     m_fileName =
         RecordingTool::recordingNameWithFraction(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    connect(m_session, &LiveSession::clockTicked, this, [this] {
+        setUseTimeCount(m_useTimeCount.value_or(0) + 1);
+        logPrint(QStringLiteral("时间回调%1").arg(*m_useTimeCount));
+    });
+    // The sound did not come back: the interview ends as closing its window ends it.
+    connect(m_session, &LiveSession::endRequested, this, &AiInterviewVC::stopInterview);
 }
 
 void AiInterviewVC::setUseTimeCount(std::optional<qint64> seconds) {
@@ -253,12 +258,11 @@ void AiInterviewVC::setUseTimeCount(std::optional<qint64> seconds) {
 }
 
 void AiInterviewVC::startSession() {
-    if (!VQAudioDeviceManager::shared().toSettingAudio(true)) {
+    if (!m_session->openAudioRoute()) {
         m_audioRoutePreparationFailed = true;
         return;
     }
     insertInterviewHistory();
-    VQGlobalOptionManager::shared().setIsTranslate(true);
     wireRecognition();
     m_isTranslating = true;
     syncTextBoxEditable();
@@ -294,33 +298,38 @@ void AiInterviewVC::wireRecognition() {
     else
         engine.startRecognition(m_qa.recognizeLanguage());
 
+    // Bound to this session on the main thread: what the engine reports after the stop is
+    // dropped. The texts are checked on the engine's threads.
     QPointer<AiInterviewVC> self(this);
-    const auto onMain = [self](std::function<void(AiInterviewVC *)> fn) {
-        mainQueue().async([self, fn] {
-            if (self)
-                fn(self);
-        });
-    };
-    engine.didSelectItem.set([onMain](const QString &text) {
+    const auto partial = m_session->bind<QString, QString>([self](const QString &source, const QString &translation) {
+        if (self)
+            self->handlePartialSentence(source, translation);
+    });
+    const auto finished = m_session->bind<QString, QString>([self](const QString &source, const QString &translation) {
+        if (self)
+            self->handleFinalSentence(source, translation);
+    });
+    const auto error = m_session->bind<>([self] {
+        if (self)
+            self->handleRecognitionError();
+    });
+    engine.didSelectItem.set([partial](const QString &text) {
         if (!text.isEmpty())
-            onMain([text](AiInterviewVC *vc) { vc->handlePartialSentence(text, QString()); });
+            partial(text, QString());
     });
-    engine.didSelectItemReslut.set([onMain](const QString &text) {
+    engine.didSelectItemReslut.set([finished](const QString &text) {
         if (!text.isEmpty())
-            onMain([text](AiInterviewVC *vc) { vc->handleFinalSentence(text, QString()); });
+            finished(text, QString());
     });
-    engine.didSelectItemTran.set([onMain](const QString &source, const QString &translation) {
+    engine.didSelectItemTran.set([partial](const QString &source, const QString &translation) {
         if (!source.isEmpty())
-            onMain(
-                [source, translation](AiInterviewVC *vc) { vc->handlePartialSentence(source, translation); });
+            partial(source, translation);
     });
-    engine.didSelectItemTranReslut.set([onMain](const QString &source, const QString &translation) {
+    engine.didSelectItemTranReslut.set([finished](const QString &source, const QString &translation) {
         if (!source.isEmpty())
-            onMain(
-                [source, translation](AiInterviewVC *vc) { vc->handleFinalSentence(source, translation); });
+            finished(source, translation);
     });
-    engine.didSelectError.set(
-        [onMain](const QString &) { onMain([](AiInterviewVC *vc) { vc->handleRecognitionError(); }); });
+    engine.didSelectError.set([error](const QString &) { error(); });
 }
 
 void AiInterviewVC::didWRSDKInit() {
@@ -331,19 +340,15 @@ void AiInterviewVC::startCapture() {
     if (m_stopped)
         return;
     setUseTimeCount(0);
-    RecordingTool::shared().startRecording(m_fileName);
-    QPointer<AiInterviewVC> self(this);
-    MCGCDTimer::shared().scheduleTimer(QLatin1String(kClockTimerName), 1.0, true, [self] {
-        if (!self)
-            return;
-        self->setUseTimeCount(self->m_useTimeCount.value_or(0) + 1);
-        logPrint(QStringLiteral("时间回调%1").arg(*self->m_useTimeCount));
-    });
-    VQRecorderManager::shared().recorder().start();
-    VQRecorderManager::shared().audioDataSubject.set([](const QByteArray &chunk) {
-        if (const auto stream = WRSDKManager::shared().inputStream())
-            stream->write(chunk);
-    });
+    LiveSession::CaptureOptions options;
+    options.fileName = m_fileName;
+    // On the capture thread; audio that comes before the engine has its stream is dropped.
+    m_session->startCapture(
+        [](const QByteArray &chunk) {
+            if (const auto stream = WRSDKManager::shared().inputStream())
+                stream->write(chunk);
+        },
+        options);
 }
 
 void AiInterviewVC::handleRecognitionError() {
@@ -362,11 +367,9 @@ void AiInterviewVC::stopInterview() {
     m_stopped = true;
     logPrint(QStringLiteral("停止翻译"));
     cancelAnswerStreams();
-    VQAudioDeviceManager::shared().toSettingAudio(false);
-    VQGlobalOptionManager::shared().setIsTranslate(false);
-    MCGCDTimer::shared().cancelTimer(QLatin1String(kClockTimerName));
-    VQRecorderManager::shared().audioDataSubject.clear();
-    VQRecorderManager::shared().recorder().stop(true);
+    m_session->renew();
+    m_session->closeAudioRoute();
+    m_session->stopCapture();
     WRSDKManager &engine = WRSDKManager::shared();
     if (engine.delegate() == this)
         engine.setDelegate(nullptr);
@@ -375,7 +378,7 @@ void AiInterviewVC::stopInterview() {
         engine.stopTranslation();
     else if (settings && settings->modelType == 1)
         engine.stopRecognition();
-    RecordingTool::shared().stopRecording();
+    m_session->stopRecording();
     m_isTranslating = false;
     syncTextBoxEditable();
 }

@@ -17,6 +17,7 @@ class AiInterviewCellMac;
 class GRDBDataManager;
 class ImageView;
 class InterviewRowList;
+class LiveSession;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -26,7 +27,9 @@ class StreamingClient;
 // The interview window's page: listens to the interview (system audio or microphone), lists
 // every recognised sentence with its translation, asks the AI for answers and shows them as
 // they stream in, records the session and keeps it in the history. The session starts when
-// the page is made and ends with stopInterview().
+// the page is made and ends with stopInterview(). Listening runs as a live session: its
+// identifier drops what the engine reports after the stop, and a sound server that goes away is
+// waited for, or ends the interview, as on every speech page.
 class AiInterviewVC : public QWidget, public WRSDKDelegate {
     Q_OBJECT
 public:
@@ -61,6 +64,7 @@ public:
     QPushButton *aiResponseButton() const { return m_aiResponseButton; }
     QSplitter *splitView() const { return m_splitView; }
     std::optional<qint64> useTimeCount() const { return m_useTimeCount; }
+    LiveSession &session() const { return *m_session; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -85,6 +89,7 @@ private:
     void insertInterviewHistory();
 
     GRDBDataManager *m_store;
+    LiveSession *m_session;
     InterviewQA m_qa;
     QString m_fileName;
     bool m_audioRoutePreparationFailed = false;

@@ -7,10 +7,10 @@
 
 #include "core/AppTheme.h"
 #include "core/Defaults.h"
-#include "core/MCGCDTimer.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
 #include "speech/DanmakuShareTool.h"
+#include "meeting/MeetingAudioSource.h"
 #include "meeting/MeetingClock.h"
 #include "meeting/MeetingColors.h"
 #include "meeting/MeetingOptionView.h"
@@ -20,6 +20,11 @@
 #include "meeting/MeetingSubtitleShareVC.h"
 #include "meeting/MeetingViewModel.h"
 #include "platform/notify/NotificationCenter.h"
+#include "session/LiveSession.h"
+#include "speech/MeetingAudioCaptureManager.h"
+#include "speech/VQAudioDeviceManager.h"
+#include "speech/WRSDKManager.h"
+#include "speech/WRSDKMeetingSession.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CurrentChannelView.h"
 #include "uikit/CustomButton.h"
@@ -46,11 +51,27 @@ void setWindowColor(QWidget *window, const QColor &color) {
     window->setPalette(p);
     window->setAutoFillBackground(true);
 }
+
+// A side's chunks, on its capture thread, into the running engine session.
+SessionAudioSource::ChunkSink sideSink(MeetingSide side) {
+    return [side](const QByteArray &chunk) {
+        if (const std::shared_ptr<WRSDKMeetingSession> session = WRSDKManager::shared().meetingSession.load())
+            session->pushAudio(side, chunk);
+    };
+}
+
+void stopEngineSession() {
+    // Taken out first: a capture thread that still pushes holds its own reference, and no
+    // later chunk finds the session.
+    if (const std::shared_ptr<WRSDKMeetingSession> session = WRSDKManager::shared().meetingSession.exchange(nullptr))
+        session->stop();
+}
 } // namespace
 
 MeetingVC::MeetingVC(QWidget *parent)
     : QWidget(parent)
     , m_viewModel(new MeetingViewModel(this)) {
+    makeSessions();
     resize(kSize);
     ViewLayer::of(this);
     bindViewModel();
@@ -79,8 +100,25 @@ MeetingVC::~MeetingVC() {
 
 // ================================================================ session
 
+void MeetingVC::makeSessions() {
+    auto mine = std::make_unique<MeetingAudioSource>(MeetingSide::mine);
+    auto other = std::make_unique<MeetingAudioSource>(MeetingSide::other);
+    m_mineAudio = mine.get();
+    m_otherAudio = other.get();
+    m_mineSession = new LiveSession(MeetingClock::kTimerName, std::move(mine), this);
+    m_otherSession = new LiveSession(QString(), std::move(other), this);
+    connect(m_mineSession, &LiveSession::clockTicked, this, &MeetingVC::tickClock);
+    for (LiveSession *side : {m_mineSession, m_otherSession}) {
+        // A side whose sound did not come back ends the meeting as the stop button does.
+        connect(side, &LiveSession::endRequested, this, [this] {
+            if (m_isPlaying)
+                stopMeeting(true);
+        });
+    }
+}
+
 void MeetingVC::startMeeting() {
-    const std::optional<MeetingSessionDriver::Languages> languages = MeetingSessionDriver::storedLanguages();
+    const std::optional<MeetingViewModel::MeetingLanguages> languages = MeetingViewModel::storedLanguages();
     if (!languages) {
         showToast(QStringLiteral("请选择会议翻译语言"));
         return;
@@ -102,12 +140,12 @@ void MeetingVC::startMeeting() {
 }
 
 void MeetingVC::startMeetingCapture() {
-    const std::optional<MeetingSessionDriver::Languages> languages = MeetingSessionDriver::storedLanguages();
+    const std::optional<MeetingViewModel::MeetingLanguages> languages = MeetingViewModel::storedLanguages();
     if (!languages) {
         stopMeeting(true);
         return;
     }
-    const std::optional<std::pair<QString, QString>> route = m_driver.prepareRoute();
+    const std::optional<std::pair<QString, QString>> route = VQAudioDeviceManager::shared().prepareMeetingAudioRoute();
     if (!route) {
         showToast(QStringLiteral("无法准备会议音频，请检查麦克风和系统输出设备"));
         stopMeeting(true);
@@ -115,47 +153,58 @@ void MeetingVC::startMeetingCapture() {
     }
     m_hasPreparedAudioRoute = true;
 
+    // Both sides carry the identifier of this meeting; what an earlier one still reports is
+    // dropped.
+    m_otherSession->adopt(m_mineSession->renew());
+    stopEngineSession();
     QPointer<MeetingVC> self(this);
     const QString microphoneUID = route->first;
     const QString loopbackUID = route->second;
-    m_driver.startSession(
-        *languages,
-        [self, microphoneUID, loopbackUID] {
+    const auto result = [this, self](bool isFinal) {
+        return m_mineSession->bind<MeetingSide, QString, QString>(
+            [self, isFinal](MeetingSide side, const QString &source, const QString &translation) {
+                if (self && isFinal)
+                    self->onFinalResult(side, source, translation);
+                else if (self)
+                    self->onPartialResult(side, source, translation);
+            });
+    };
+    const std::shared_ptr<WRSDKMeetingSession> session = WRSDKMeetingSession::create(
+        languages->mineSource, languages->mineTarget, languages->otherSource, languages->otherTarget,
+        m_mineSession->bind<>([self, microphoneUID, loopbackUID] {
             if (self)
                 self->onCaptureStarted(microphoneUID, loopbackUID);
-        },
-        [self](MeetingSide side, const QString &source, const QString &result) {
-            if (self)
-                self->onPartialResult(side, source, result);
-        },
-        [self](MeetingSide side, const QString &source, const QString &result) {
-            if (self)
-                self->onFinalResult(side, source, result);
-        },
-        [self](const QString &message) {
+        }),
+        result(false), result(true), m_mineSession->bind<QString>([self](const QString &message) {
             if (self)
                 self->onSessionError(message);
-        });
+        }));
+    WRSDKManager::shared().meetingSession.store(session);
+    session->start();
 }
 
 void MeetingVC::onCaptureStarted(const QString &microphoneUID, const QString &loopbackUID) {
     if (!m_isPlaying)
         return;
     m_hasStartedCapture = true;
-    RecordingTool::shared().startRecording(m_fileName);
-    MCGCDTimer &timers = MCGCDTimer::shared();
-    if (!timers.timerContainer().contains(MeetingClock::kTimerName)) {
+    MeetingAudioCaptureManager::shared().stopAll();
+    m_mineAudio->setDeviceUID(microphoneUID);
+    m_otherAudio->setDeviceUID(loopbackUID);
+    // The user's side records the meeting and drives the clock (a clock already running goes
+    // on); the other side only listens. Chunks go straight into the running engine session.
+    LiveSession::CaptureOptions options;
+    options.restartClock = false;
+    options.fileName = m_fileName;
+    m_mineSession->startCapture(sideSink(MeetingSide::mine), options);
+    options.record = false;
+    m_otherSession->startCapture(sideSink(MeetingSide::other), options);
+    if (!m_mineAudio->isRecording() || !m_otherAudio->isRecording()) {
         QPointer<MeetingVC> self(this);
-        timers.scheduleTimer(MeetingClock::kTimerName, 1.0, true, [self] {
+        m_mineSession->bind<>([self] {
             if (self)
-                self->tickClock();
-        });
+                self->onCaptureError();
+        })();
     }
-    QPointer<MeetingVC> self(this);
-    m_driver.startCapture(microphoneUID, loopbackUID, [self] {
-        if (self)
-            self->onCaptureError();
-    });
 }
 
 void MeetingVC::onPartialResult(MeetingSide side, const QString &source, const QString &result) {
@@ -210,14 +259,15 @@ void MeetingVC::stopMeeting(bool updateControls) {
         m_viewModel->mineItems.isEmpty() && m_viewModel->otherItems.isEmpty() && !m_fileName.isEmpty();
     const bool captureWasRunning = m_hasStartedCapture;
     m_isPlaying = false;
-    MCGCDTimer::shared().cancelTimer(MeetingClock::kTimerName);
-    if (captureWasRunning) {
-        m_driver.stopCapture();
-        m_hasStartedCapture = false;
-    }
-    m_driver.stopSession();
+    // Nothing the engine or the recorders report from now on belongs to a meeting. Stopping
+    // capture cancels the clock, the recorders and any waiting for the sound server.
+    m_otherSession->adopt(m_mineSession->renew());
+    m_mineSession->stopCapture();
+    m_otherSession->stopCapture();
+    m_hasStartedCapture = false;
+    stopEngineSession();
     if (m_hasPreparedAudioRoute) {
-        m_driver.restoreRoute();
+        VQAudioDeviceManager::shared().restoreMeetingAudioRoute();
         m_hasPreparedAudioRoute = false;
     }
     VQGlobalOptionManager::shared().setIsTranslate(false);
@@ -231,9 +281,11 @@ void MeetingVC::stopMeeting(bool updateControls) {
     closeShareWindow();
 
     if (captureWasRunning)
-        RecordingTool::shared().stopRecording();
+        m_mineSession->stopRecording();
     if (deleteRecording)
-        RecordingTool::shared().deleteRecording(m_fileName);
+        m_mineSession->discardRecording();
+    m_mineSession->clearFileName();
+    m_otherSession->clearFileName();
     m_fileName.clear();
     if (updateControls)
         updatePlayingState(false);

@@ -6,12 +6,13 @@
 #include <QWidget>
 
 #include "core/MeetingSettingsModel.h"
-#include "meeting/MeetingSessionDriver.h"
 #include "meeting/MeetingSideWindow.h"
 #include "speech/MeetingSide.h"
 
 class CurrentChannelView;
 class ImageView;
+class LiveSession;
+class MeetingAudioSource;
 class MeetingOptionView;
 class MeetingSubtitleListView;
 class MeetingViewModel;
@@ -21,6 +22,9 @@ class MeetingViewModel;
 // and the other party through the computer's sound output, translates each side into the
 // other's language, shows both live, stores every final line in the history and shares it
 // with viewers on request. Every failure ends the meeting and undoes what it had set up.
+// Each side runs as a live session of its own: the user's side records the meeting and runs
+// its clock, the other side only listens; both carry the meeting's identifier, and a sound
+// server that goes away is waited for (or ends the meeting) as on every speech page.
 class MeetingVC : public QWidget {
     Q_OBJECT
 public:
@@ -62,6 +66,8 @@ public:
     QString fileName() const { return m_fileName; }
     bool hasPreparedAudioRoute() const { return m_hasPreparedAudioRoute; }
     bool hasStartedCapture() const { return m_hasStartedCapture; }
+    // The live session of one side.
+    LiveSession &session(MeetingSide side) const { return side == MeetingSide::mine ? *m_mineSession : *m_otherSession; }
     MeetingViewModel *viewModel() const { return m_viewModel; }
     MeetingOptionView *optionView() const { return m_optionView; }
     MeetingSubtitleListView *mineListView() const { return m_mineListView; }
@@ -81,6 +87,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    void makeSessions();
     void bindViewModel();
     void setupViews();
     void wireOptionView();
@@ -91,7 +98,10 @@ private:
     void closeShareWindow();
 
     MeetingViewModel *m_viewModel;
-    MeetingSessionDriver m_driver;
+    LiveSession *m_mineSession = nullptr;
+    LiveSession *m_otherSession = nullptr;
+    MeetingAudioSource *m_mineAudio = nullptr; // owned by m_mineSession
+    MeetingAudioSource *m_otherAudio = nullptr; // owned by m_otherSession
     QPointer<MeetingSideWindow> m_settingWindow;
     QPointer<MeetingSideWindow> m_subtitleShareWindow;
     bool m_isPlaying = false;

@@ -65,6 +65,16 @@ std::optional<LanguageListModel> MeetingViewModel::storedLanguage(const QString 
     return Defaults::get(LanguageListModel::key(key));
 }
 
+std::optional<MeetingViewModel::MeetingLanguages> MeetingViewModel::storedLanguages() {
+    const auto mineSource = storedLanguage(kMineSourceKey);
+    const auto mineTarget = storedLanguage(kMineTargetKey);
+    const auto otherSource = storedLanguage(kOtherSourceKey);
+    const auto otherTarget = storedLanguage(kOtherTargetKey);
+    if (!mineSource || !mineTarget || !otherSource || !otherTarget)
+        return std::nullopt;
+    return MeetingLanguages{*mineSource, *mineTarget, *otherSource, *otherTarget};
+}
+
 void MeetingViewModel::storeLanguage(const QString &key, const LanguageListModel &language) {
     Defaults::set(LanguageListModel::key(key), language);
 }

@@ -65,6 +65,15 @@ public:
     const QList<MeetingSubtitleItem> &items(MeetingSide side) const;
 
     // --- language rules ---
+    // The four choices of a meeting: each side's source and target.
+    struct MeetingLanguages {
+        LanguageListModel mineSource;
+        LanguageListModel mineTarget;
+        LanguageListModel otherSource;
+        LanguageListModel otherTarget;
+    };
+    // The four stored choices, or nothing when any is missing.
+    static std::optional<MeetingLanguages> storedLanguages();
     static std::optional<LanguageListModel> storedLanguage(const QString &key);
     static void storeLanguage(const QString &key, const LanguageListModel &language);
     static LanguageListModel builtInDefault(const QString &key);

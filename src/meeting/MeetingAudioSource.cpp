@@ -1,0 +1,48 @@
+#include "meeting/MeetingAudioSource.h"
+
+#include "speech/MeetingAudioCaptureManager.h"
+
+MeetingAudioSource::MeetingAudioSource(MeetingSide side)
+    : m_side(side) {}
+
+MeetingVoiceRecorder &MeetingAudioSource::recorder() const {
+    MeetingAudioCaptureManager &capture = MeetingAudioCaptureManager::shared();
+    return m_side == MeetingSide::mine ? capture.micRecorder() : capture.systemRecorder();
+}
+
+MeetingVoiceRecorderProxy &MeetingAudioSource::proxy() const {
+    MeetingAudioCaptureManager &capture = MeetingAudioCaptureManager::shared();
+    return m_side == MeetingSide::mine ? capture.micProxy() : capture.systemProxy();
+}
+
+bool MeetingAudioSource::isRecording() const {
+    return recorder().state() == MeetingVoiceRecorder::State::started;
+}
+
+bool MeetingAudioSource::start(ChunkSink sink, LostHandler lost) {
+    const int generation = ++*m_generation;
+    std::weak_ptr<int> current = m_generation;
+    proxy().onData.set(std::move(sink));
+    // Failures reach the proxy on the main queue, after the call that caused them.
+    proxy().onError.set([current, generation, lost = std::move(lost)](const MeetingVoiceRecorderError &error) {
+        const auto now = current.lock();
+        if (now && *now == generation && lost)
+            lost(error.description);
+    });
+    recorder().setDeviceUID(m_deviceUID);
+    recorder().start();
+    if (isRecording())
+        return true;
+    // The failure of this start is reported by the return value, not as a lost input.
+    ++*m_generation;
+    return false;
+}
+
+void MeetingAudioSource::stop() {
+    ++*m_generation;
+    if (isRecording())
+        recorder().stop(true);
+    proxy().onData.clear();
+    proxy().onError.clear();
+    recorder().setDeviceUID(std::nullopt);
+}
