@@ -22,17 +22,24 @@
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/GRDBDataManager.h"
+#include "core/MCGCDTimer.h"
 #include "platform/audio/PcmPlayer.h"
+#include "platform/audio/PulseAudioSystem.h"
 #include "platform/defaults/UserDefaults.h"
+#include "session/LiveSession.h"
 #include "speech/VQAudioDeviceManager.h"
+#include "speech/WRSDKManager.h"
 #include "support/ChunkedStreamServer.h"
 #include "support/FakeBackend.h"
 #include "support/FakeSpeechService.h"
+#include "support/PrivatePulseServer.h"
 #include "support/PulseFixture.h"
 #include "support/ServiceKeyCipher.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
+#include "uikit/ProgressHUD.h"
 
+using TestHelpers::toastShownOver;
 using TestHelpers::waitUntil;
 
 namespace {
@@ -270,6 +277,59 @@ private Q_SLOTS:
         QCOMPARE(alerts[0].informativeText, QStringLiteral("token已失效，请重新开始"));
         QVERIFY(!page->isTranslating());
         page->stopInterview();
+    }
+
+    // The sound server dies mid-interview. Either it comes back while the page retries and the
+    // sentences go on, or it stays away and the interview ends as closing the window ends it,
+    // with its sentences kept. The user reads what happens.
+    void soundServerLossIsToldAndHandled_data() {
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("server comes back") << true;
+        QTest::newRow("server stays away") << false;
+    }
+    void soundServerLossIsToldAndHandled() {
+        QFETCH(bool, comesBack);
+        // The route is made on the shared server, whose device connection is open before; the
+        // recorder opens its stream on this test's own server, which plays a tone.
+        QVERIFY(PulseAudioSystem::shared()->defaults());
+        PrivatePulseServer server;
+        QVERIFY(server.start());
+        AiInterviewVC *page = nullptr;
+        auto window = openWindow(settings(1, 1), page);
+        ProgressHUD::shared().containerView = page;
+        page->session().setReconnectPolicy(comesBack ? 50 : 300, comesBack ? 200 : 600, comesBack ? 60 : 3);
+        QVERIFY(waitUntil([&] { return speech->connectionCount() == 1; }, 10000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
+        speech->sendPhrase(0, "Success", "one");
+        QVERIFY(waitUntil([&] { return page->qa().topArr().size() == 1; }));
+
+        server.kill();
+        QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioLostText; }));
+        if (comesBack) {
+            QVERIFY(page->isTranslating());
+            QVERIFY(server.start());
+            QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioBackText; }, 10000));
+            const int heard = int(speech->messagesOn(0).size());
+            QVERIFY(waitUntil([&] { return speech->messagesOn(0).size() > heard + 10; }));
+            speech->sendPhrase(0, "Success", "two");
+            QVERIFY(waitUntil([&] { return page->qa().topArr().size() == 2; }));
+            QCOMPARE(drawnText(page->topTableView()->row(1)), QStringLiteral("2:two"));
+            page->stopInterview();
+        } else {
+            QVERIFY(waitUntil([&] { return !page->isTranslating(); }, 10000));
+            QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioGaveUpText; }));
+            QVERIFY(waitUntil([&] { return page->textView()->isReadOnly(); }));
+            QVERIFY(!VQAudioDeviceManager::shared().hasPreparedLegacyRoute());
+            QVERIFY(!VQGlobalOptionManager::shared().isTranslate());
+            QVERIFY(!MCGCDTimer::shared().timerContainer().contains(AiInterviewVC::kClockTimerName));
+            // A sentence the engine still reports after the end belongs to no session.
+            WRSDKManager::shared().didSelectItemReslut(QStringLiteral("late"));
+            TestHelpers::drainMainQueue(100);
+            QCOMPARE(page->qa().topArr().size(), qsizetype(1));
+        }
+        QCOMPARE(drawnText(page->topTableView()->row(0)), QStringLiteral("1:one"));
+        QCOMPARE(store->fetchDetailsByStream(*page->qa().historyId).size(), qsizetype(comesBack ? 2 : 1));
+        ProgressHUD::shared().containerView = nullptr;
     }
 };
 

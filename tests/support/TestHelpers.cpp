@@ -13,6 +13,7 @@
 
 #include "uikit/CustomTipView.h"
 #include "platform/defaults/UserDefaults.h"
+#include "uikit/ProgressHUD.h"
 #include "uikit/TipTool.h"
 
 namespace TestHelpers {
@@ -52,21 +53,33 @@ void seedUserDefaults(const QByteArray &json) {
     UserDefaults::standard().reload();
 }
 
-QString tipShownOver(QWidget *view) {
-    CustomTipView *tip = TipTool::shared().tipView();
-    if (!view || !tip->isVisible() || tip->window() != view->window())
-        return {};
-    QWidget *window = view->window();
-    QLabel *label = tip->tipLab();
-    const QRect area(label->mapTo(window, QPoint()), label->size());
-    const QImage shot = window->grab(area).toImage();
+namespace {
+// Whether a label's text is drawn on a grab of its window: glyphs over a background show many
+// shades.
+bool drawnOnGrab(QLabel *label) {
+    QWidget *window = label->window();
+    const QImage shot = window->grab(QRect(label->mapTo(window, QPoint()), label->size())).toImage();
     QSet<QRgb> colours;
     for (int y = 0; y < shot.height(); ++y) {
         for (int x = 0; x < shot.width(); ++x)
             colours.insert(shot.pixel(x, y));
     }
-    // A label with its text drawn shows the glyphs over the background: many shades.
-    return colours.size() > 2 ? label->text() : QString();
+    return colours.size() > 2;
+}
+} // namespace
+
+QString tipShownOver(QWidget *view) {
+    CustomTipView *tip = TipTool::shared().tipView();
+    if (!view || !tip->isVisible() || tip->window() != view->window())
+        return {};
+    return drawnOnGrab(tip->tipLab()) ? tip->tipLab()->text() : QString();
+}
+
+QString toastShownOver(QWidget *view) {
+    ProgressHUD &hud = ProgressHUD::shared();
+    if (!view || !hud.isVisible() || hud.window() != view->window())
+        return {};
+    return drawnOnGrab(hud.statusLabel()) ? hud.statusLabel()->text() : QString();
 }
 
 } // namespace TestHelpers

@@ -26,5 +26,8 @@ void seedUserDefaults(const QByteArray &json);
 // The text of the short tip (TipTool) laid over `view`'s window, when it shows there and its
 // text is drawn on a grab of that window; "" otherwise.
 QString tipShownOver(QWidget *view);
+// The text of the toast (ProgressHUD) over `view`'s window, when it shows there and its text is
+// drawn on a grab of that window; "" otherwise.
+QString toastShownOver(QWidget *view);
 
 } // namespace TestHelpers

@@ -24,12 +24,15 @@
 #include "meeting/MeetingVC.h"
 #include "meeting/MeetingViewModel.h"
 #include "platform/audio/PcmPlayer.h"
+#include "platform/audio/PulseAudioSystem.h"
+#include "session/LiveSession.h"
 #include "speech/MeetingAudioCaptureManager.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "speech/WRSDKManager.h"
 #include "support/AsrStandIn.h"
 #include "support/FakeBackend.h"
 #include "support/FakeSpeechService.h"
+#include "support/PrivatePulseServer.h"
 #include "support/PulseFixture.h"
 #include "support/ServiceKeyCipher.h"
 #include "support/SoundServerInput.h"
@@ -38,6 +41,7 @@
 #include "uikit/CustomButton.h"
 #include "uikit/ProgressHUD.h"
 
+using TestHelpers::toastShownOver;
 using TestHelpers::waitUntil;
 
 namespace {
@@ -116,6 +120,29 @@ class TestMeetingEndToEnd : public QObject {
                 return i;
         }
         return -1;
+    }
+
+    // The window as the user sees it.
+    QImage grabWindow() const {
+        return home->meetingWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    QRect areaOf(QWidget *view) const {
+        return QRect(view->mapTo(home->meetingWindow(), QPoint()), view->size());
+    }
+
+    // Opens the meeting window and waits for its language lists.
+    MeetingVC *openLoadedMeeting() {
+        MeetingVC *page = openMeeting();
+        if (page && !waitUntil([&] { return page->optionView()->sourceBtn()->count() > 0 &&
+                                            page->optionView()->otherTargetBtn()->count() > 0; }))
+            return nullptr;
+        return page;
+    }
+
+    // From here on the recorders and the recording open their streams on `server`; the route
+    // is still made on the shared server, whose device connection is open before.
+    static bool recordFrom(PrivatePulseServer &server) {
+        return PulseAudioSystem::shared()->defaults() && server.start();
     }
 
 private Q_SLOTS:
@@ -335,6 +362,106 @@ private Q_SLOTS:
         QCOMPARE(PulseFixture::defaultSource(), originalSource);
         QVERIFY(!PulseFixture::sink(VQAudioDeviceManager::kMultiOutputUID));
         QCOMPARE(speech->connectionCount(), 0);
+        QVERIFY(!WRSDKManager::shared().meetingSession.load());
+    }
+
+    // The sound server dies mid-meeting. Either it comes back while both sides retry and the
+    // sound reaches both recognizers again, or it stays away and the meeting ends as the stop
+    // button ends it, keeping its lines and its recording. The user reads what happens.
+    void soundServerLossIsToldAndHandled_data() {
+        QTest::addColumn<bool>("comesBack");
+        QTest::newRow("server comes back") << true;
+        QTest::newRow("server stays away") << false;
+    }
+    void soundServerLossIsToldAndHandled() {
+        QFETCH(bool, comesBack);
+        QPointer<MeetingVC> page = openLoadedMeeting();
+        QVERIFY(page);
+        std::optional<PrivatePulseServer> server(std::in_place);
+        QVERIFY(recordFrom(*server));
+        for (MeetingSide side : {MeetingSide::mine, MeetingSide::other})
+            page->session(side).setReconnectPolicy(comesBack ? 50 : 300, comesBack ? 200 : 600, comesBack ? 60 : 3);
+        page->handleOptionAction(MeetingOptionView::kStart);
+        QVERIFY(waitUntil([&] { return speech->connectionCount() == 2 && page->hasStartedCapture(); }, 10000));
+        const int mine = connectionFrom("en-US");
+        const int other = connectionFrom("ja-JP");
+        // Both recorders hear the tone of this test's server.
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(mine)) > 3000 &&
+                                       FakeSpeechService::loudestSample(speech->messagesOn(other)) > 3000; },
+                          10000));
+        speech->sendTranslationPhrase(mine, "hello", {{"zh-Hans", "你好"}});
+        QVERIFY(waitUntil([&] { return page->viewModel()->mineItems.size() == 1; }));
+        const QString fileName = page->fileName();
+        const QString recording = RecordingTool::shared().recordingPath(fileName);
+        QVERIFY(waitUntil([&] { return QFile(recording).size() > 4096; }));
+
+        server->kill();
+        QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioLostText; }));
+        const QRect startArea = areaOf(page->optionView()->startBtn());
+        const QRect mineArea = areaOf(page->mineListView());
+        // Still running while it waits: the orange stop button, the line kept in view.
+        QVERIFY(pixelsNear(grabWindow(), startArea, QColor(236, 122, 39)) > 100);
+        QVERIFY(pixelsNear(grabWindow(), mineArea, QColor(kMineColour)) > 20);
+        if (comesBack) {
+            QVERIFY(page->isPlaying());
+            QVERIFY(server->start());
+            QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioBackText; }, 10000));
+            QVERIFY(waitUntil([&] {
+                return page->session(MeetingSide::mine).audioState() == LiveSession::AudioState::flowing &&
+                       page->session(MeetingSide::other).audioState() == LiveSession::AudioState::flowing;
+            }, 10000));
+            const int heardMine = audioMessages(speech->messagesOn(mine));
+            const int heardOther = audioMessages(speech->messagesOn(other));
+            QVERIFY(waitUntil([&] { return audioMessages(speech->messagesOn(mine)) > heardMine + 10 &&
+                                           audioMessages(speech->messagesOn(other)) > heardOther + 10; }));
+            speech->sendTranslationPhrase(other, "また", {{"en", "again"}});
+            QVERIFY(waitUntil([&] { return page->viewModel()->otherItems.size() == 1; }));
+            QVERIFY(waitUntil([&] { return pixelsNear(grabWindow(), areaOf(page->otherListView()), QColor(kOtherColour)) > 20; }));
+            QVERIFY(page->isPlaying());
+            page->handleOptionAction(MeetingOptionView::kStart);
+        } else {
+            QVERIFY(waitUntil([&] { return !page->isPlaying(); }, 10000));
+            QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioGaveUpText; }));
+            const QImage shot = grabWindow();
+            QCOMPARE(pixelsNear(shot, startArea, QColor(236, 122, 39)), 0);
+            QVERIFY(pixelsNear(shot, mineArea, QColor(kMineColour)) > 20);
+            QCOMPARE(page->optionView()->startBtn()->titleLab()->text(), QString("开始"));
+            QVERIFY(page->optionView()->sourceBtn()->isEnabled());
+            QVERIFY(!page->hasPreparedAudioRoute() && !page->hasStartedCapture());
+            QVERIFY(!MCGCDTimer::shared().timerContainer().contains(MeetingClock::kTimerName));
+            QVERIFY(!WRSDKManager::shared().meetingSession.load());
+            QVERIFY(!VQGlobalOptionManager::shared().isTranslate());
+            server.reset(); // the route is checked on the shared server
+            QCOMPARE(PulseFixture::defaultSink(), originalSink);
+            QCOMPARE(PulseFixture::defaultSource(), originalSource);
+        }
+        QVERIFY(!page->isPlaying());
+        const QList<HistoryRecord> histories = GRDBDataManager::shared().fetchAllHistories();
+        QVERIFY(!histories.isEmpty());
+        QCOMPARE(histories[0].fileName, fileName);
+        const QList<TranslationDetailRecord> lines = GRDBDataManager::shared().fetchDetailsByStream(*histories[0].id);
+        QCOMPARE(lines.size(), comesBack ? 2 : 1);
+        QCOMPARE(lines[0].sourceText, QString("hello"));
+        QVERIFY(QFile(recording).size() > 4096);
+    }
+
+    // Recorders that cannot open any input end the meeting at once, without waiting for the
+    // sound server, and put the route back.
+    void recordersThatCannotStartEndTheMeeting() {
+        QPointer<MeetingVC> page = openLoadedMeeting();
+        QVERIFY(page);
+        {
+            PrivatePulseServer server;
+            QVERIFY(recordFrom(server));
+            server.kill();
+            page->handleOptionAction(MeetingOptionView::kStart);
+            QVERIFY(waitUntil([&] { return !page->isPlaying(); }, 10000));
+        }
+        QCOMPARE(ProgressHUD::shared().statusLabel()->text(), QString("会议音频采集失败"));
+        QVERIFY(!page->hasPreparedAudioRoute() && !page->hasStartedCapture());
+        for (MeetingSide side : {MeetingSide::mine, MeetingSide::other})
+            QCOMPARE(page->session(side).audioState(), LiveSession::AudioState::off);
+        QCOMPARE(PulseFixture::defaultSink(), originalSink);
         QVERIFY(!WRSDKManager::shared().meetingSession.load());
     }
 };
