@@ -1,6 +1,9 @@
 #include "meeting/MeetingAudioSource.h"
 
+#include "platform/audio/AudioSystem.h"
+#include "platform/log/LogPrint.h"
 #include "speech/MeetingAudioCaptureManager.h"
+#include "speech/VQAudioDeviceManager.h"
 
 MeetingAudioSource::MeetingAudioSource(MeetingSide side)
     : m_side(side) {}
@@ -20,6 +23,12 @@ bool MeetingAudioSource::isRecording() const {
 }
 
 bool MeetingAudioSource::start(ChunkSink sink, LostHandler lost) {
+    // A recorder whose device is missing would record the default input instead: for the
+    // other party that is the user's microphone. This side waits for its own device.
+    if (!m_deviceUID.isEmpty() && !VQAudioDeviceManager::shared().audioSystem().deviceNamed(m_deviceUID)) {
+        logPrint(QStringLiteral("会议录音设备不在：") + m_deviceUID);
+        return false;
+    }
     const int generation = ++*m_generation;
     std::weak_ptr<int> current = m_generation;
     proxy().onData.set(std::move(sink));

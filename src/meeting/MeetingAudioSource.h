@@ -12,8 +12,8 @@ class MeetingVoiceRecorderProxy;
 
 // One side of a meeting as a session's sound: that side's recorder of the meeting capture
 // manager (the microphone for mine, the loopback device for the other party), bound to the
-// device the meeting route named. A recorder that cannot open its device fails the start; a
-// device that goes away under the running recorder is a lost input.
+// device the meeting route named. A start fails while that device is missing or the recorder
+// cannot open it; a device that goes away under the running recorder is a lost input.
 class MeetingAudioSource : public SessionAudioSource {
 public:
     explicit MeetingAudioSource(MeetingSide side);

@@ -24,6 +24,7 @@
 #include "meeting/MeetingVC.h"
 #include "meeting/MeetingViewModel.h"
 #include "platform/audio/PcmPlayer.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "session/LiveSession.h"
 #include "speech/MeetingAudioCaptureManager.h"
@@ -365,22 +366,28 @@ private Q_SLOTS:
         QVERIFY(!WRSDKManager::shared().meetingSession.load());
     }
 
-    // The sound server dies mid-meeting. Either it comes back while both sides retry and the
-    // sound reaches both recognizers again, or it stays away and the meeting ends as the stop
-    // button ends it, keeping its lines and its recording. The user reads what happens.
+    // The sound server dies mid-meeting. Either it comes back with both sides' devices while
+    // both sides retry, and the sound reaches both recognizers again; or it stays away, or comes
+    // back without the loopback device (the other party is never recorded from another input),
+    // and the meeting ends as the stop button ends it, keeping its lines and its recording. The
+    // user reads what happens.
     void soundServerLossIsToldAndHandled_data() {
-        QTest::addColumn<bool>("comesBack");
-        QTest::newRow("server comes back") << true;
-        QTest::newRow("server stays away") << false;
+        QTest::addColumn<bool>("serverBack");
+        QTest::addColumn<bool>("loopbackBack");
+        QTest::newRow("server comes back") << true << true;
+        QTest::newRow("server stays away") << false << true;
+        QTest::newRow("server comes back without the loopback") << true << false;
     }
     void soundServerLossIsToldAndHandled() {
-        QFETCH(bool, comesBack);
+        QFETCH(bool, serverBack);
+        QFETCH(bool, loopbackBack);
+        const bool resumes = serverBack && loopbackBack;
         QPointer<MeetingVC> page = openLoadedMeeting();
         QVERIFY(page);
         std::optional<PrivatePulseServer> server(std::in_place);
         QVERIFY(recordFrom(*server));
         for (MeetingSide side : {MeetingSide::mine, MeetingSide::other})
-            page->session(side).setReconnectPolicy(comesBack ? 50 : 300, comesBack ? 200 : 600, comesBack ? 60 : 3);
+            page->session(side).setReconnectPolicy(resumes ? 50 : 300, resumes ? 200 : 600, resumes ? 60 : 3);
         page->handleOptionAction(MeetingOptionView::kStart);
         QVERIFY(waitUntil([&] { return speech->connectionCount() == 2 && page->hasStartedCapture(); }, 10000));
         const int mine = connectionFrom("en-US");
@@ -402,9 +409,16 @@ private Q_SLOTS:
         // Still running while it waits: the orange stop button, the line kept in view.
         QVERIFY(pixelsNear(grabWindow(), startArea, QColor(236, 122, 39)) > 100);
         QVERIFY(pixelsNear(grabWindow(), mineArea, QColor(kMineColour)) > 20);
-        if (comesBack) {
-            QVERIFY(page->isPlaying());
+        if (!loopbackBack) {
+            AudioSystem &devices = VQAudioDeviceManager::shared().audioSystem(); // the shared server
+            const std::optional<AudioDevice> loopback = devices.sinkNamed("velqo_output");
+            QVERIFY(loopback);
+            QVERIFY(devices.unloadModule(loopback->ownerModule).ok());
+        }
+        if (serverBack)
             QVERIFY(server->start());
+        if (resumes) {
+            QVERIFY(page->isPlaying());
             QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioBackText; }, 10000));
             QVERIFY(waitUntil([&] {
                 return page->session(MeetingSide::mine).audioState() == LiveSession::AudioState::flowing &&
@@ -440,7 +454,7 @@ private Q_SLOTS:
         QVERIFY(!histories.isEmpty());
         QCOMPARE(histories[0].fileName, fileName);
         const QList<TranslationDetailRecord> lines = GRDBDataManager::shared().fetchDetailsByStream(*histories[0].id);
-        QCOMPARE(lines.size(), comesBack ? 2 : 1);
+        QCOMPARE(lines.size(), resumes ? 2 : 1);
         QCOMPARE(lines[0].sourceText, QString("hello"));
         QVERIFY(QFile(recording).size() > 4096);
     }
