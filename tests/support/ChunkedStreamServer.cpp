@@ -18,6 +18,11 @@ ChunkedStreamServer::ChunkedStreamServer(QObject *parent)
     });
 }
 
+ChunkedStreamServer::~ChunkedStreamServer() {
+    // Connections still open go first, while the buffers their destruction clears exist.
+    qDeleteAll(m_server.findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly));
+}
+
 QString ChunkedStreamServer::baseUrl() const {
     return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
 }

@@ -33,6 +33,7 @@ public:
     };
 
     explicit ChunkedStreamServer(QObject *parent = nullptr);
+    ~ChunkedStreamServer() override;
 
     QString baseUrl() const;
     // Replies are served in order, one per request; the last one repeats.
