@@ -294,7 +294,7 @@ private Q_SLOTS:
         QVERIFY(page->isPlaying && page->rows.dataArr.isEmpty());
         FResult late;
         late.reply = QJsonObject{{"text", "late"}, {"translated_text", "迟"}};
-        page->handleTextTranslationReply(late, true, firstSession);
+        page->highPrecisionRunner().handleTextTranslationReply(late, true, firstSession);
         TestHelpers::drainMainQueue(100);
         QVERIFY(page->rows.dataArr.isEmpty());
         QCOMPARE(page->rows.startIndex, 0);
@@ -399,7 +399,7 @@ private Q_SLOTS:
         // The first click prepares; the session starts once the service is ready, on it.
         page->didSelectOption(5);
         QVERIFY(waitUntil([&] { return page->isPlaying && page->saveModel; }));
-        QVERIFY(page->appleTranslationService);
+        QVERIFY(page->onDeviceRunner().service());
         QCOMPARE(device.log->count("analyzer"), 1); // prepared once, then reused
         QVERIFY(waitUntil(
             [&] { return device.speech->analyzer && !device.speech->analyzer->buffers.isEmpty(); }));
@@ -413,7 +413,7 @@ private Q_SLOTS:
 
         const QString fileName = page->fileName;
         page->didSelectOption(5);
-        QVERIFY(waitUntil([&] { return !page->isEndingAppleTranslation && !page->appleTranslationService; }));
+        QVERIFY(waitUntil([&] { return !page->isEndingAppleTranslation && !page->onDeviceRunner().service(); }));
         const auto saved = savedEntry(fileName);
         QVERIFY(saved);
         QCOMPARE(saved->title, QString("同声传译(麦克风)(高精)"));
