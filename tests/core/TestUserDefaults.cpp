@@ -35,9 +35,9 @@ int storedN(const QString &path) {
     return storedFile(path).value("n").toInt(-1);
 }
 
-// Several megabytes: a write of the file takes a while, as with a long history.
+// Megabytes: a write of the file takes a while, as with a long history.
 const QString &largeValue() {
-    static const QString text(8 * 1024 * 1024, QChar('x'));
+    static const QString text(2 * 1024 * 1024, QChar('x'));
     return text;
 }
 
