@@ -15,6 +15,7 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <csignal>
 #include <cstdlib>
 
 #include "support/TestHelpers.h"
@@ -315,6 +316,48 @@ private Q_SLOTS:
         pointer.click(origin.x() + 180 + 20 + 120, origin.y() + 50 + 10 + 20 + 15 + 27);
         QVERIFY2(TestHelpers::waitUntil([&] { return showsWindowOfSize("900x200"); }, 10000),
                  m_log.constData());
+    }
+
+    // Stopped by a signal, the application ends the way a quit does: on the guide, right after
+    // it stored today's date, the file holds that change. The large value makes the write slow
+    // enough to be under way, or not yet begun, when the signal comes. On home the web engine
+    // runs; its start leaves the handling in place.
+    void stopBySignalEndsLikeAQuit_data() {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<bool>("home");
+        QTest::newRow("SIGTERM on the guide") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT on the guide") << int(SIGINT) << false;
+        QTest::newRow("SIGHUP on the guide") << int(SIGHUP) << false;
+        QTest::newRow("SIGTERM on home") << int(SIGTERM) << true;
+    }
+
+    void stopBySignalEndsLikeAQuit() {
+        QFETCH(int, sig);
+        QFETCH(bool, home);
+        const QByteArray large(24 * 1024 * 1024, 'x');
+        const QDate day = home ? QDate::currentDate() : QDate::currentDate().addDays(-1);
+        QByteArray seeded = "{\"large\":\"" + large + "\",\"toDayTime\":\"" + day.toString("yyyy-MM-dd").toUtf8() + "\"";
+        if (home)
+            seeded += ",\"userInfo\":{\"account\":\"a\",\"agoraId\":\"\",\"avatarAddress\":\"\","
+                      "\"hasPassword\":true,\"userId\":\"42\",\"mobile\":\"\",\"nickName\":\"n\"}";
+        seed(seeded + "}");
+
+        start();
+        if (home) {
+            QVERIFY2(waitForLog("main window shows HomeVC"), m_log.constData());
+            QVERIFY(TestHelpers::waitUntil([&] { return mainWindow().second == QStringLiteral("1300x600"); }));
+        } else {
+            QVERIFY2(waitForLog("main window shows GuideVC"), m_log.constData());
+        }
+        ::kill(pid_t(m_process->processId()), sig);
+        QVERIFY2(m_process->waitForFinished(60000), m_log.constData());
+        m_log += m_process->readAll();
+        QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_process->exitCode(), 0);
+        QVERIFY2(m_log.contains(" received: the application ends"), m_log.constData());
+        const QJsonObject file = stored();
+        QCOMPARE(file.value("toDayTime").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(file.value("large").toString().size(), large.size());
     }
 };
 
