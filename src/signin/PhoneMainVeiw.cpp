@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/AreaCodes.h"
 #include "signin/LoginButtonView.h"
 #include "signin/LoginLeftView.h"
 #include "signin/LoginTextFieldView.h"
@@ -48,14 +47,7 @@ CodeSignInFormView::CodeSignInFormView(bool phone, QWidget *parent)
     if (phone) {
         countryImg = imageView(QStringLiteral("fuwuqi"), 20, bgView);
         countryBtn = new LoginButtonView(bgView);
-        countryBtn->selectBtn->addItems(areaCodeTitles());
-        const auto list = areaCodeList();
-        for (int i = 0; i < list.size(); ++i) {
-            if (list[i].value(QStringLiteral("code")) == QLatin1String("86")) {
-                countryBtn->selectBtn->setCurrentIndex(i);
-                break;
-            }
-        }
+        countryBtn->fillWithCountries();
         line1 = separator(bgView);
     }
     userImg = imageView(phone ? QStringLiteral("login_gj") : QStringLiteral("login_email"), 20, bgView);
