@@ -190,7 +190,9 @@ private Q_SLOTS:
         TranslateCell *cell = page->rowCell(0);
         QCOMPARE(cell->window(), window); // the floating window shows the row
         QVERIFY(cell->isVisible() && cell->sourceLab()->isVisible() && cell->targetLab()->isVisible());
-        // As the user sees it: both lines drawn in the window, light on its dark background.
+        // As the user sees it, once the start's overlay has gone: both lines drawn in the window,
+        // light on its dark background.
+        QVERIFY(waitUntil([&] { return !page->tipView()->isVisible(); }));
         const int partialSource = drawnTextWidth(cell->sourceLab());
         const int partialTarget = drawnTextWidth(cell->targetLab());
         QVERIFY2(partialSource > 0 && partialTarget > 0,
