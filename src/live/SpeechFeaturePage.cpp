@@ -21,6 +21,7 @@
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
+#include "uikit/PopUpButton.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ QLabel *makeLabel(const QString &text, int pixelSize, const QColor &color, QWidg
 }
 
 QComboBox *makePopup(QWidget *parent) {
-    auto *popup = new QComboBox(parent);
+    auto *popup = new PopUpButton(parent);
     QFont font = popup->font();
     font.setPixelSize(15);
     popup->setFont(font);

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 #include "signin/LoginButtonView.h"
 #include "signin/LoginLeftView.h"
 #include "signin/LoginTextFieldView.h"
@@ -111,8 +113,10 @@ void CodeSignInFormView::layoutSubviews() {
     }
     codeImg->move(20, below(line2, 20));
     const int tx = codeImg->geometry().right() + 1 + 20;
-    centredOn(codeText, codeImg, tx, W - 100 - tx, 25);
-    centredOn(codeBtn, codeImg, W - 15 - 80, 80, 40);
+    // The send button is as wide as its title needs (80 at least); the code field ends before it.
+    const int codeWidth = std::max(80, codeBtn->sizeHint().width());
+    centredOn(codeBtn, codeImg, W - 15 - codeWidth, codeWidth, 40);
+    centredOn(codeText, codeImg, tx, std::min(W - 100, codeBtn->x() - 5) - tx, 25);
     line3->setGeometry(20, below(codeImg, m_phone ? 15 : 20), W - 40, 1);
     loginBtn->setGeometry(20, below(line3, m_phone ? 50 : 60), W - 40, 40);
     cancleBtn->setGeometry(20, below(loginBtn, 10), W - 40, 40);
