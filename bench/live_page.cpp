@@ -18,6 +18,7 @@
 #include "BenchMeasures.h"
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
+#include "core/VQGlobalOptionManager.h"
 #include "live/VQTranslatePagerVC.h"
 #include "speech/WRSDKManager.h"
 #include "support/FakeBackend.h"
@@ -59,7 +60,10 @@ int main(int argc, char **argv) {
     page->isPlaying = true;
     page->leftModel = page->sessionSource = LanguageListModel::fromReply(standInEnglishAndChinese()[0]);
     page->rightModel = page->sessionTarget = LanguageListModel::fromReply(standInEnglishAndChinese()[1]);
-    page->startAzureTranslation();
+    // The cloud engine's callbacks, as a start installs them; the microphone route keeps the
+    // machine's output devices as they are.
+    VQGlobalOptionManager::shared().setIsMicRelay(true);
+    page->cloudRunner().start({*page->sessionSource, *page->sessionTarget}, false);
     page->fileName = "bench";
     page->createSavedSession();
 
@@ -82,6 +86,7 @@ int main(int argc, char **argv) {
     const bool targetsMet = reportSession(app, pace, run, "session");
     const bool measured =
         run.sent > 0 && !run.cpuPerMinute.empty() && !app.frames.empty() && !page->rows.dataArr.isEmpty();
+    page->cloudRunner().stop();
     delete page;
     if (!measured) {
         std::printf("live page: FAILED, the run measured nothing (no results, minutes or UI events)\n");

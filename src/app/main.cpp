@@ -5,6 +5,7 @@
 #include "app/AppWiring.h"
 #include "platform/crash/CrashReporter.h"
 #include "platform/ocr/OcrThreads.h"
+#include "platform/shutdown/ShutdownSignals.h"
 #include "platform/web/WebShell.h"
 
 int main(int argc, char **argv) {
@@ -16,6 +17,8 @@ int main(int argc, char **argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
     // Before anything else can end the process: every fatal end leaves its log.
     CrashReporter::install();
+    // A stop asked for by signal ends the event loop, so the settings not yet written are.
+    ShutdownSignals::install();
     WebShell::prepareEngine();
 
     AppWiring::install();

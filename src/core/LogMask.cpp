@@ -12,7 +12,8 @@ const QString &LogMask::masked() {
 
 bool LogMask::isSecretName(const QString &name) {
     static const QLatin1String parts[] = {QLatin1String("password"), QLatin1String("token"),
-                                          QLatin1String("key"), QLatin1String("code")};
+                                          QLatin1String("key"), QLatin1String("code"),
+                                          QLatin1String("validate")};
     if (name.compare(QLatin1String("authorization"), Qt::CaseInsensitive) == 0)
         return true;
     for (const QLatin1String &p : parts) {

@@ -5,9 +5,9 @@
 #include <QVariantMap>
 
 // Hides credentials before anything reaches the log: the value of every member whose name is
-// "Authorization" or contains "password", "token", "key" or "code" (any letter case) becomes
-// asterisks, at any depth of maps and lists, and inside texts that hold a JSON object or list.
-// Everything else is left as it is.
+// "Authorization" or contains "password", "token", "key", "code" or "validate" (the captcha
+// ticket), in any letter case, becomes asterisks, at any depth of maps and lists, and inside
+// texts that hold a JSON object or list. Everything else is left as it is.
 class LogMask {
 public:
     static const QString &masked(); // the replacement text

@@ -5,7 +5,6 @@
 
 #include "core/Defaults.h"
 #include "platform/log/LogPrint.h"
-#include "core/MCGCDTimer.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "history/RowListView.h"
@@ -13,16 +12,8 @@
 #include "live/TranslateEjCell.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/speechsdk/PushAudioInputStream.h"
-#include "platform/speechsdk/SpeechRecognizer.h"
+#include "session/HeadphoneRunner.h"
 #include "session/LiveSession.h"
-#include "speech/AzTokenManager.h"
-#include "speech/AzTokenModel.h"
-#include "speech/DanmakuShareTool.h"
-#include "speech/VQAudioDeviceManager.h"
-#include "speech/VQRecorderManager.h"
-#include "speech/WRSDKEJManager.h"
-#include "speech/WRSDKManager.h"
 #include "uikit/TipTool.h"
 #include "uikit/Toast.h"
 
@@ -31,9 +22,28 @@ HeadphonesTranslateVC::HeadphonesTranslateVC(QWidget *parent)
                         {Option{QStringLiteral("原语言"), 120}, Option{QStringLiteral("译语言"), 200},
                          Option{QStringLiteral("字体大小"), 120}},
                         40, kClockTimerName, parent)
-    , m_azTokenManager(new AzTokenManager(this)) {
+    , m_runner(new HeadphoneRunner(session(), this)) {
+    followRunner(*m_runner);
+    m_runner->setSave([this] { saveSession(); });
+    connect(m_runner, &SessionRunner::result, this,
+            [this](const QString &source, const QString &translation, bool isFinal) {
+                if (isFinal)
+                    applyFinalResult(source, translation);
+                else
+                    applyPartialResult(source, translation);
+            });
+    connect(m_runner, &SessionRunner::engineError, this, &HeadphonesTranslateVC::handleEngineError);
+    // The token fetching gave up: the session stops, the button keeps its look.
+    connect(m_runner, &SessionRunner::dropped, this, &HeadphonesTranslateVC::stopInterpretation);
     loadSettings();
-    bindEngineCallbacks();
+}
+
+AzTokenManager *HeadphonesTranslateVC::azTokenManager() const {
+    return m_runner->tokens();
+}
+
+bool HeadphonesTranslateVC::isRunning() const {
+    return m_runner->isActive();
 }
 
 HeadphonesTranslateVC::~HeadphonesTranslateVC() {
@@ -58,33 +68,6 @@ void HeadphonesTranslateVC::loadSettings() {
     connect(languageLeftBtn(), &QComboBox::activated, this, &HeadphonesTranslateVC::toSelct);
     connect(languageRightBtn(), &QComboBox::activated, this, &HeadphonesTranslateVC::toSelct1);
     connect(sizeBtn(), &QComboBox::activated, this, &HeadphonesTranslateVC::toSelct2);
-}
-
-void HeadphonesTranslateVC::bindEngineCallbacks() {
-    // Bound to the session current now: results of an earlier session are dropped.
-    WRSDKEJManager &engine = WRSDKEJManager::shared();
-    QPointer<HeadphonesTranslateVC> self(this);
-    engine.didSelectItemTran.set(
-        session().bind<QString, QString>([self](const QString &source, const QString &translation) {
-            if (self)
-                self->applyPartialResult(source, translation);
-        }));
-    const auto final =
-        session().bind<QString, QString>([self](const QString &source, const QString &translation) {
-            if (self)
-                self->applyFinalResult(source, translation);
-        });
-    engine.didSelectItemTranReslut.set([final](const QString &source, const QString &translation) {
-        if (source.isEmpty() && translation.isEmpty())
-            return;
-        // Spoken apart from the rows, on the engine's speaking thread.
-        WRSDKEJManager::shared().speakInOrder(translation);
-        final(source, translation);
-    });
-    engine.didSelectError.set(session().bind<QString>([self](const QString &text) {
-        if (self)
-            self->handleEngineError(text);
-    }));
 }
 
 void HeadphonesTranslateVC::toSelct(int index) {
@@ -136,35 +119,10 @@ void HeadphonesTranslateVC::startInterpretation() {
     }
     rows.reset();
     resetRows();
-    session().renew();
-    bindEngineCallbacks();
     leftModel = leftLanguages.at(left);
     rightModel = rightLanguages.at(right);
     // A route that cannot be prepared is not reported: the session runs on the devices as they are.
-    session().openAudioRoute(false);
-    m_running = true;
-    m_azTokenManager->start(this);
-    startCapture([] { return WRSDKEJManager::shared().inputStream(); });
-}
-
-void HeadphonesTranslateVC::tokenDidLoad(const AzTokenModel &model) {
-    if (!m_running)
-        return; // the session stopped before its token came
-    WRSDKEJManager &engine = WRSDKEJManager::shared();
-    engine.token = model.token;
-    engine.region = model.area;
-    // The synthesis needs a named voice: the one Voice.json gives the target language.
-    engine.start(leftModel, rightModel, DanmakuShareTool::voiceKey(rightModel).value_or(QString()));
-}
-
-void HeadphonesTranslateVC::tokenDidRefresh(const AzTokenModel &model) {
-    WRSDKEJManager::shared().renewToken(model.token);
-    if (const auto reco = WRSDKManager::shared().reco())
-        reco->setAuthorizationToken(model.token);
-}
-
-void HeadphonesTranslateVC::tokenDidFail(const QString &) {
-    stopInterpretation();
+    m_runner->start({leftModel, rightModel}, false);
 }
 
 void HeadphonesTranslateVC::applyPartialResult(const QString &sourceText, const QString &translation) {
@@ -208,17 +166,8 @@ QWidget *HeadphonesTranslateVC::cellForRow(int row, QWidget *reusable) {
 }
 
 void HeadphonesTranslateVC::stopInterpretation() {
-    if (!m_running)
-        return;
-    session().renew();
-    session().closeAudioRoute();
-    session().stopRecording();
-    session().stopCapture();
-    // No more tokens for a session that has ended.
-    m_azTokenManager->stop();
-    WRSDKEJManager::shared().stop();
-    saveSession();
-    m_running = false;
+    if (m_runner->isActive())
+        m_runner->stop(); // saves through saveSession
 }
 
 void HeadphonesTranslateVC::saveSession() {

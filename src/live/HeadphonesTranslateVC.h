@@ -7,16 +7,17 @@
 #include "core/LanguageListModel.h"
 #include "live/LiveSubtitleRows.h"
 #include "live/SpeechFeaturePage.h"
-#include "speech/AzTokenDelegate.h"
 
 class AzTokenManager;
+class HeadphoneRunner;
 
 // The headphone interpretation feature window's page: the microphone (or the system's sound
 // output, when that is the app-wide audio source) is translated by the cloud engine, every
 // utterance shows as a bilingual row and every final translation is spoken on the default
 // output, in the voice Voice.json names for the target language. Each stop of a session
-// appends it to the saved-session list, with or without rows.
-class HeadphonesTranslateVC : public SpeechFeaturePage, public AzTokenDelegate {
+// appends it to the saved-session list, with or without rows. The engine, its token and the
+// speaking run in the page's HeadphoneRunner.
+class HeadphonesTranslateVC : public SpeechFeaturePage {
     Q_OBJECT
 public:
     // The page's own session clock; the live subtitle page has another.
@@ -30,7 +31,8 @@ public:
     explicit HeadphonesTranslateVC(QWidget *parent = nullptr);
     ~HeadphonesTranslateVC() override;
 
-    AzTokenManager *azTokenManager() const { return m_azTokenManager; }
+    AzTokenManager *azTokenManager() const;
+    HeadphoneRunner &runner() const { return *m_runner; }
     // The session's rows (dataArr) and whether the next result opens a row (isFirstData).
     LiveSubtitleRows rows;
     bool isPlaying = false;
@@ -39,7 +41,7 @@ public:
     QList<LanguageListModel> leftLanguages;
     QList<LanguageListModel> rightLanguages;
     // From the start steps to the stop sequence.
-    bool isRunning() const { return m_running; }
+    bool isRunning() const;
 
     QComboBox *languageLeftBtn() const { return popup(0); }
     QComboBox *languageRightBtn() const { return popup(1); }
@@ -54,10 +56,6 @@ public:
     // session once; nothing on an idle page.
     void stopInterpretation();
 
-    void tokenDidLoad(const AzTokenModel &model) override;
-    void tokenDidRefresh(const AzTokenModel &model) override;
-    void tokenDidFail(const QString &message) override;
-
     // Results of the engine, on the main thread.
     void applyPartialResult(const QString &sourceText, const QString &translation);
     void applyFinalResult(const QString &sourceText, const QString &translation);
@@ -70,7 +68,6 @@ protected:
 
 private:
     void loadSettings();
-    void bindEngineCallbacks();
     void togglePlaying();
     void startInterpretation();
     void saveSession();
@@ -78,6 +75,5 @@ private:
     void handleEngineError(const QString &text);
     void reloadRows() { refreshRows(); }
 
-    AzTokenManager *m_azTokenManager;
-    bool m_running = false;
+    HeadphoneRunner *m_runner;
 };

@@ -8,22 +8,20 @@
 
 #include "core/FNetworkTool.h"
 #include "platform/log/LogPrint.h"
-#include "core/MCGCDTimer.h"
-#include "history/RecordingTool.h"
 #include "history/RowListView.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveSessionRules.h"
 #include "live/SpeechPageRules.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/speechsdk/PushAudioInputStream.h"
 #include "uikit/CurrentChannelView.h"
 #include "session/LiveSession.h"
-#include "speech/VQRecorderManager.h"
+#include "session/SessionRunner.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
+#include "uikit/PopUpButton.h"
 
 namespace {
 
@@ -43,7 +41,7 @@ QLabel *makeLabel(const QString &text, int pixelSize, const QColor &color, QWidg
 }
 
 QComboBox *makePopup(QWidget *parent) {
-    auto *popup = new QComboBox(parent);
+    auto *popup = new PopUpButton(parent);
     QFont font = popup->font();
     font.setPixelSize(15);
     popup->setFont(font);
@@ -213,14 +211,13 @@ void SpeechFeaturePage::showSpokenText(const QString &text) {
     layoutViews();
 }
 
-void SpeechFeaturePage::startCapture(std::function<std::shared_ptr<PushAudioInputStream>()> engineStream) {
+void SpeechFeaturePage::followRunner(SessionRunner &runner) {
+    connect(&runner, &SessionRunner::captureStarted, this, &SpeechFeaturePage::captureStarted);
+}
+
+void SpeechFeaturePage::captureStarted() {
     timeStr = 0;
     logPrint(QStringLiteral("start"));
-    // On the capture thread; audio that comes before the engine has its stream is dropped.
-    m_session->startCapture([engineStream = std::move(engineStream)](const QByteArray &chunk) {
-        if (const std::shared_ptr<PushAudioInputStream> stream = engineStream())
-            stream->write(chunk);
-    });
     fileName = m_session->fileName();
 }
 

@@ -16,9 +16,9 @@ class CurrentChannelView;
 class CustomButton;
 class ImageView;
 class LoadingView;
-class PushAudioInputStream;
 class RowListView;
 class LiveSession;
+class SessionRunner;
 
 // What the speech recognition and headphone interpretation pages share: a header band with
 // the title, a settings line with three labelled pop-ups and the start button, the list of rows
@@ -102,10 +102,9 @@ protected:
     // The text being spoken, in the red label at the foot; the label grows upwards and
     // shortens the list.
     void showSpokenText(const QString &text);
-    // Capture starts: a new recording name, the session clock (first tick a second later, on
-    // the named timer), the session recording and the shared recorder, whose chunks go into the
-    // engine's stream while there is one.
-    void startCapture(std::function<std::shared_ptr<PushAudioInputStream>()> engineStream);
+    // Follows the page's engine runner: when its capture starts (the engine is ready), the
+    // clock counts from 0 and fileName names the recording.
+    void followRunner(SessionRunner &runner);
 
     // The size pop-up (the third) with sizeArr, selecting the index stored under key.
     void loadSizeChoice(const QString &key);
@@ -130,6 +129,7 @@ protected:
 private:
     void layoutViews();
     void tickClock();
+    void captureStarted();
     void reloadAndScrollToEnd();
     void observeScrolling(bool on);
 

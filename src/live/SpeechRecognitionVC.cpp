@@ -13,9 +13,8 @@
 #include "live/TranslateSbCell.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/speechsdk/PushAudioInputStream.h"
 #include "session/LiveSession.h"
-#include "speech/WRSDKManager.h"
+#include "session/CloudRunner.h"
 #include "uikit/TipTool.h"
 #include "uikit/Toast.h"
 
@@ -33,7 +32,14 @@ SpeechRecognitionVC::SpeechRecognitionVC(QWidget *parent)
     : SpeechFeaturePage(QStringLiteral("语音识别"), QStringLiteral("识别设置"),
                         {Option{QStringLiteral("音源设备"), 120}, Option{QStringLiteral("语种"), 200},
                          Option{QStringLiteral("字体大小"), 120}},
-                        80, kClockTimerName, parent) {
+                        80, kClockTimerName, parent)
+    , m_runner(new CloudRunner(session(), CloudRunner::Mode::recognition, this)) {
+    followRunner(*m_runner);
+    m_runner->setSave([this] { saveRecognitionRecord(); });
+    connect(m_runner, &SessionRunner::result, this,
+            [this](const QString &text, const QString &, bool isFinal) { applyResult(text, isFinal); });
+    connect(m_runner, &SessionRunner::engineError, this,
+            [](const QString &error) { logPrint(QStringLiteral("语音识别错误: ") + error); });
     setupRecognitionPage();
 }
 
@@ -113,15 +119,16 @@ void SpeechRecognitionVC::toggleRecognitionState() {
 }
 
 void SpeechRecognitionVC::startRecognition() {
-    const int language = languageBtn()->currentIndex();
-    if (language < 0 || language >= leftLanguages.size()) {
+    const int index = languageBtn()->currentIndex();
+    if (index < 0 || index >= leftLanguages.size()) {
         // Nothing to recognise in: the list has not arrived or failed.
         isPlaying = false;
         toggleRecognitionState();
         showToast(QStringLiteral("请先选择语种"));
         return;
     }
-    if (!session().openAudioRoute()) {
+    const LanguageListModel language = leftLanguages.at(index);
+    if (!m_runner->start({language, {}})) {
         isPlaying = false;
         toggleRecognitionState();
         showToast(QStringLiteral("音频设备配置失败，请检查音频设备后重新开始"));
@@ -130,38 +137,14 @@ void SpeechRecognitionVC::startRecognition() {
     hasPreparedAudioRoute = true;
     dataArr.clear();
     resetRows();
-    leftModel = leftLanguages.at(language);
-    session().renew();
-    configureRecognizer();
+    leftModel = language;
 }
 
-void SpeechRecognitionVC::configureRecognizer() {
-    WRSDKManager &engine = WRSDKManager::shared();
-    engine.stopRecognition();
-    engine.setDelegate(this);
-    engine.startRecognition(leftModel);
-
-    // Bound to the session current now: results of an earlier session are dropped.
-    QPointer<SpeechRecognitionVC> self(this);
-    engine.didSelectError.set(session().bind<QString>([self](const QString &error) {
-        if (self)
-            logPrint(QStringLiteral("语音识别错误: ") + error);
-    }));
-    engine.didSelectItem.set(session().bind<QString>([self](const QString &text) {
-        if (self)
-            self->showSpokenText(text);
-    }));
-    engine.didSelectItemReslut.set(session().bind<QString>([self](const QString &text) {
-        if (self && !text.isEmpty())
-            self->appendFinalSentence(text);
-    }));
-}
-
-void SpeechRecognitionVC::didWRSDKInit() {
-    if (!hasPreparedAudioRoute)
-        return;
-    logPrint(QStringLiteral("didWRSDKInit"));
-    startCapture([] { return WRSDKManager::shared().inputStream(); });
+void SpeechRecognitionVC::applyResult(const QString &text, bool isFinal) {
+    if (isFinal)
+        appendFinalSentence(text);
+    else
+        showSpokenText(text);
 }
 
 void SpeechRecognitionVC::appendFinalSentence(const QString &text) {
@@ -194,11 +177,7 @@ void SpeechRecognitionVC::stopRecognition() {
     if (!hasPreparedAudioRoute)
         return;
     hasPreparedAudioRoute = false;
-    session().renew();
-    session().closeAudioRoute();
-    session().stopCapture();
-    WRSDKManager::shared().stopRecognition();
-    saveRecognitionRecord();
+    m_runner->stop(); // saves through saveRecognitionRecord
     fileName.clear();
     session().clearFileName();
 }

@@ -7,14 +7,16 @@
 #include "core/LanguageListModel.h"
 #include "history/VQTranslationHistoryDetailsModel.h"
 #include "live/SpeechFeaturePage.h"
-#include "speech/WRSDKDelegate.h"
+
+class CloudRunner;
 
 // The speech recognition feature window's page: the microphone or the system's sound output,
 // recognised in one language by the cloud engine without translation. The text being spoken
 // shows at the foot of the page, every finished utterance becomes a row, a clock counts the
 // session. A session that produced rows is appended to the saved-session list at its stop and
-// keeps its recording; one without rows loses its recording.
-class SpeechRecognitionVC : public SpeechFeaturePage, public WRSDKDelegate {
+// keeps its recording; one without rows loses its recording. The engine runs in the page's
+// CloudRunner (recognition).
+class SpeechRecognitionVC : public SpeechFeaturePage {
     Q_OBJECT
 public:
     // The page's own session clock; the live subtitle page has another.
@@ -47,9 +49,7 @@ public:
     // Ends the session (the stop click, the window closing); nothing when none was prepared,
     // so a second call saves nothing.
     void stopRecognition();
-
-    // The engine has its recognizer: capture starts unless the user stopped meanwhile.
-    void didWRSDKInit() override;
+    CloudRunner &runner() const { return *m_runner; }
 
 protected:
     int rowCount() const override { return int(dataArr.size()); }
@@ -63,9 +63,11 @@ private:
     void reloadLanguagePopup();
     void toggleRecognitionState();
     void startRecognition();
-    void configureRecognizer();
+    void applyResult(const QString &text, bool isFinal);
     void appendFinalSentence(const QString &text);
     void shareSentence(const QString &text);
     void saveRecognitionRecord();
     void refreshRecognitionRows() { refreshRows(); }
+
+    CloudRunner *m_runner;
 };

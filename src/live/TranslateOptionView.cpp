@@ -9,6 +9,7 @@
 #include "core/AppTheme.h"
 #include "live/LiveLanguageRules.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/TextBaseline.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -145,10 +146,11 @@ void TranslateOptionView::layoutParts() {
         view->setGeometry(x, (h - vh) / 2, w, vh);
         return x + w;
     };
-    // The audio source and the clock: apart, on one line (the same height, so one baseline).
+    // The audio source and the clock: apart, on one baseline.
     const int labelHeight = std::max(m_equipmentLab->sizeHint().height(), m_timeLab->sizeHint().height());
     int x = rowAt(m_equipmentLab, 10, m_equipmentLab->sizeHint().width(), labelHeight);
     x = rowAt(m_timeLab, x + 6, m_timeLab->sizeHint().width(), labelHeight);
+    TextBaseline::align(m_timeLab, m_equipmentLab);
 
     x = rowAt(m_bgView, x + 10, 291, 40);
     m_bgV2iew->setGeometry(0, 0, 120, 40);

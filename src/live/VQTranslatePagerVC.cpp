@@ -15,24 +15,19 @@
 #include "core/DefaultsKeys.h"
 #include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
-#include "core/SecretListModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "uikit/TipVC.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
-#include "live/HighPrecisionWire.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveRowTable.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
-#include "platform/speechsdk/PushAudioInputStream.h"
 #include "uikit/CurrentChannelView.h"
 #include "session/LiveSession.h"
 #include "speech/AppleLiveTranslationService.h"
-#include "speech/KzrTool.h"
-#include "speech/WRSDKManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
@@ -59,6 +54,7 @@ VQTranslatePagerVC::VQTranslatePagerVC(QWidget *parent)
         return LiveSessionRules::savedSnapshot(*saveModel, rows.dataArr, QDateTime::currentDateTime());
     });
     connect(&m_session, &LiveSession::clockTicked, this, &VQTranslatePagerVC::tickClock);
+    connectRunners();
     // The sound did not come back: the session ends as a stop click ends it, saving its rows.
     connect(&m_session, &LiveSession::endRequested, this, [this] {
         if (isPlaying && !isEndingAppleTranslation) {
@@ -74,7 +70,6 @@ VQTranslatePagerVC::VQTranslatePagerVC(QWidget *parent)
 VQTranslatePagerVC::~VQTranslatePagerVC() {
     if (m_session.hasPendingSave())
         m_session.saveNow();
-    m_alive->store(false);
     NotificationCenter::defaultCenter().removeObserver(this);
     if (m_tip1Window)
         delete m_tip1Window;
@@ -604,8 +599,6 @@ void VQTranslatePagerVC::startSession() {
     const LanguageListModel &source = languages->first;
     const LanguageListModel &target = languages->second;
 
-    if (!(translationType == 2 && !highPrecisionBackend && preparedAppleTranslationService))
-        m_session.renew();
     rows.reset();
     postRefreshRows();
     saveModel.reset();
@@ -618,95 +611,45 @@ void VQTranslatePagerVC::startSession() {
         translationType = type;
 
     // The route follows the audio source the user chose (stored with the display options).
-    if (m_session.openAudioRoute()) {
-        if (translationType == 2)
-            startOnDeviceOrKzr();
-        else
-            startAzureTranslation();
+    SessionRunner &runner = runnerFor(currentEngine());
+    if (!runner.start({source, target})) {
+        cancelApplePreflight();
+        isPlaying = false;
+        applyPlayingState();
+        showToast(QStringLiteral("无法准备音频，请检查麦克风和系统输出设备"));
         return;
     }
-    cancelApplePreflight();
-    isPlaying = false;
-    applyPlayingState();
-    showToast(QStringLiteral("无法准备音频，请检查麦克风和系统输出设备"));
+    if (&runner == &m_highPrecision) {
+        // Type 2 falls back to the streaming service: services made for the device go unused.
+        highPrecisionBackend = true;
+        m_onDeviceRunner.dropServices();
+        loadHighPrecisionLanguages();
+    }
 }
 
 void VQTranslatePagerVC::stopSession() {
-    const QUuid stopping = m_session.id();
-    m_session.closeAudioRoute();
-    m_session.stopCapture();
-
-    switch (currentEngine()) {
-    case LiveSessionRules::Engine::highPrecision:
-        m_session.renew();
-        if (KzrTool::shared().hasSocket())
-            KzrTool::shared().closeSocket();
-        break;
-    case LiveSessionRules::Engine::onDevice:
-        isEndingAppleTranslation = true;
-        optionView()->startBtn()->titleLab()->setEnabled(false);
-        if (appleTranslationService) {
-            endAppleSession(appleTranslationService, stopping);
-            return;
-        }
-        m_session.renew();
-        saveSession();
-        m_session.stopRecording();
-        isEndingAppleTranslation = false;
+    const LiveSessionRules::Engine engine = currentEngine();
+    if (engine != LiveSessionRules::Engine::onDevice) {
+        runnerFor(engine).stop();
         return;
-    case LiveSessionRules::Engine::cloud:
-        m_session.renew();
-        WRSDKManager::shared().stopTranslation();
-        break;
     }
-    saveSession();
-    m_session.stopRecording();
+    // Start and stop clicks wait until the service has finished its last results.
+    isEndingAppleTranslation = true;
+    optionView()->startBtn()->titleLab()->setEnabled(false);
+    if (m_onDeviceRunner.stop())
+        isEndingAppleTranslation = false;
 }
 
-void VQTranslatePagerVC::finishAppleStop(const QUuid &sessionID) {
-    if (!m_session.isCurrent(sessionID))
-        return;
-    if (appleTranslationService)
-        appleTranslationService->deleteLater();
-    appleTranslationService = nullptr;
-    m_session.renew();
-    saveSession();
-    m_session.stopRecording();
+void VQTranslatePagerVC::finishAppleStop() {
     isEndingAppleTranslation = false;
     optionView()->startBtn()->titleLab()->setEnabled(true);
     reloadLanguageLists();
 }
 
-void VQTranslatePagerVC::startRecording() {
+void VQTranslatePagerVC::recordingStarted() {
     timeStr = 0;
-    const ChunkRoute route{currentEngine(), appleTranslationService, m_alive};
-    // The clock keeps running when its timer already runs.
-    m_session.startCapture([route](const QByteArray &chunk) { routeAudioChunk(route, chunk); },
-                           {.record = true, .restartClock = false, .fileName = {}});
     fileName = m_session.fileName();
     createSavedSession();
-}
-
-void VQTranslatePagerVC::routeAudioChunk(const ChunkRoute &route, const QByteArray &chunk) {
-    if (!route.alive->load())
-        return;
-    switch (route.engine) {
-    case LiveSessionRules::Engine::highPrecision:
-        KzrTool::shared().write(chunk);
-        break;
-    case LiveSessionRules::Engine::onDevice: {
-        QPointer<AppleLiveTranslationService> service = route.apple;
-        mainQueue().async([service, chunk] {
-            if (service)
-                service->appendAudio(chunk);
-        });
-        break;
-    }
-    case LiveSessionRules::Engine::cloud:
-        if (const auto stream = WRSDKManager::shared().inputStream())
-            stream->write(chunk);
-        break;
-    }
 }
 
 void VQTranslatePagerVC::createSavedSession() {
@@ -757,103 +700,54 @@ void VQTranslatePagerVC::writeShareFrame(const QString &frame) {
 // ------------------------------------------------------------------------------------------
 // Engines
 
+void VQTranslatePagerVC::connectRunners() {
+    m_onDeviceRunner.setHost(this);
+    for (SessionRunner *runner : std::initializer_list<SessionRunner *>{&m_cloud, &m_highPrecision, &m_onDeviceRunner}) {
+        // The clock keeps running when its timer already runs.
+        runner->setCaptureOptions({.record = true, .restartClock = false, .fileName = {}});
+        connect(runner, &SessionRunner::captureStarted, this, &VQTranslatePagerVC::recordingStarted);
+        connect(runner, &SessionRunner::failed, this, &VQTranslatePagerVC::endFailedSession);
+        connect(runner, &SessionRunner::dropped, this, &VQTranslatePagerVC::stopOnEngineLoss);
+        connect(runner, &SessionRunner::engineError, this, &VQTranslatePagerVC::stopOnEngineLoss);
+    }
+    connect(&m_cloud, &SessionRunner::result, this, &VQTranslatePagerVC::applyTranslationResult);
+    connect(&m_highPrecision, &SessionRunner::result, this, &VQTranslatePagerVC::applyTextTranslation);
+    connect(&m_onDeviceRunner, &SessionRunner::result, this, &VQTranslatePagerVC::applyAppleTranslated);
+    connect(&m_onDeviceRunner, &OnDeviceRunner::recognized, this, &VQTranslatePagerVC::applyAppleRecognized);
+    connect(&m_onDeviceRunner, &OnDeviceRunner::prepared, this, &VQTranslatePagerVC::finishApplePreflight);
+    connect(&m_onDeviceRunner, &OnDeviceRunner::prepareFailed, this, &VQTranslatePagerVC::failApplePreflight);
+    connect(&m_onDeviceRunner, &SessionRunner::stopped, this, &VQTranslatePagerVC::finishAppleStop);
+}
+
+void VQTranslatePagerVC::endFailedSession(const QString &message) {
+    if (!isPlaying)
+        return;
+    if (!message.isEmpty())
+        showToast(message);
+    isPlaying = false;
+    applyPlayingState();
+}
+
+void VQTranslatePagerVC::stopOnEngineLoss() {
+    // Reports the engines send while a stop runs find the app no longer translating.
+    if (VQGlobalOptionManager::shared().isTranslate())
+        stopSession();
+}
+
 LiveSessionRules::Engine VQTranslatePagerVC::currentEngine() const {
     return LiveSessionRules::engineFor(translationType, highPrecisionBackend, onDeviceAvailable());
 }
 
-bool VQTranslatePagerVC::onDeviceAvailable() const {
-    return m_onDevice.speech && m_onDevice.translation && m_onDevice.speech->isTranscriberAvailable();
-}
-
-void VQTranslatePagerVC::startAzureTranslation() {
-    WRSDKManager &engine = WRSDKManager::shared();
-    engine.stopTranslation();
-    const QUuid session = m_session.id();
-    engine.setDelegate(this);
-    engine.startTranslation(leftModel, rightModel);
-
-    QPointer<VQTranslatePagerVC> guard(this);
-    engine.didSelectError.set([guard, session](const QString &) {
-        mainQueue().async([guard, session] {
-            if (!guard || !guard->m_session.isCurrent(session))
-                return;
-            if (VQGlobalOptionManager::shared().isTranslate())
-                guard->stopSession();
-        });
-    });
-    // Results are checked for text on the engine's thread and applied on the main thread, and
-    // only while the session that started the engine is still the page's.
-    auto deliver = [guard, session](bool isFinal) {
-        return [guard, session, isFinal](const QString &source, const QString &translation) {
-            if (source.isEmpty() && translation.isEmpty())
-                return;
-            mainQueue().async([guard, session, isFinal, source, translation] {
-                if (!guard || !guard->m_session.isCurrent(session))
-                    return;
-                guard->applyTranslationResult(source, translation, isFinal);
-            });
-        };
-    };
-    engine.didSelectItemTran.set(deliver(false));
-    engine.didSelectItemTranReslut.set(deliver(true));
-}
-
-void VQTranslatePagerVC::didWRSDKInit() {
-    // A ready report for a session that ended, or that already records, starts nothing.
-    if (!isPlaying || currentEngine() != LiveSessionRules::Engine::cloud || saveModel)
-        return;
-    logPrint(QStringLiteral("初始化成功开始录音"));
-    startRecording();
-}
-
-void VQTranslatePagerVC::startOnDeviceOrKzr() {
-    if (highPrecisionBackend || !onDeviceAvailable()) {
-        requestKzrToken();
-        return;
+SessionRunner &VQTranslatePagerVC::runnerFor(LiveSessionRules::Engine engine) {
+    switch (engine) {
+    case LiveSessionRules::Engine::highPrecision:
+        return m_highPrecision;
+    case LiveSessionRules::Engine::onDevice:
+        return m_onDeviceRunner;
+    case LiveSessionRules::Engine::cloud:
+        break;
     }
-    if (!leftModel || !rightModel || leftModel->originalKey.isEmpty() || rightModel->originalKey.isEmpty()) {
-        showToast(QStringLiteral("翻译语言不可用，请重新选择"));
-        isPlaying = false;
-        applyPlayingState();
-        return;
-    }
-    const QUuid tag = m_session.id();
-    if (preparedAppleTranslationService && preparedAppleSourceIdentifier == leftModel->originalKey &&
-        preparedAppleTargetIdentifier == rightModel->originalKey) {
-        AppleLiveTranslationService *service = preparedAppleTranslationService;
-        preparedAppleTranslationService = nullptr;
-        preparedAppleSourceIdentifier.reset();
-        preparedAppleTargetIdentifier.reset();
-        appleTranslationService = service;
-        post([this, service, tag] { startPreparedAppleService(service, tag); });
-        return;
-    }
-    AppleLiveTranslationService *service = makeAppleService(tag);
-    appleTranslationService = service;
-    highPrecisionBackend = false;
-    const QString source = leftModel->originalKey;
-    const QString target = rightModel->originalKey;
-    post([this, service, source, target, tag] { prepareAndStartAppleService(service, source, target, tag); });
-}
-
-void VQTranslatePagerVC::requestKzrToken() {
-    highPrecisionBackend = true;
-    for (QPointer<AppleLiveTranslationService> *service :
-         {&appleTranslationService, &preparedAppleTranslationService}) {
-        if (*service)
-            (*service)->deleteLater();
-        *service = nullptr;
-    }
-    preparedAppleSourceIdentifier.reset();
-    preparedAppleTargetIdentifier.reset();
-    loadHighPrecisionLanguages();
-    QPointer<VQTranslatePagerVC> guard(this);
-    const QUuid session = m_session.id();
-    FNetworkTool::shared().request(HighPrecisionWire::kTokenPath, HttpMethod::GET, {},
-                                   [guard, session](const FResult &result) {
-                                       if (guard)
-                                           guard->handleKzrToken(result, session);
-                                   });
+    return m_cloud;
 }
 
 void VQTranslatePagerVC::loadHighPrecisionLanguages() {
@@ -862,72 +756,6 @@ void VQTranslatePagerVC::loadHighPrecisionLanguages() {
     rightModel = pair.second;
     languageRequestID = QUuid::createUuid();
     requestServerLanguageLists(languageRequestID);
-}
-
-void VQTranslatePagerVC::handleKzrToken(const FResult &result, const QUuid &sessionID) {
-    if (!m_session.isCurrent(sessionID))
-        return;
-    const std::optional<QString> key =
-        result.isSuccess() ? HighPrecisionWire::asrKey(result.result()) : std::nullopt;
-    if (!key) {
-        // No usable key: the start ends as if the token had not come.
-        isPlaying = false;
-        applyPlayingState();
-        return;
-    }
-    connectKzr(*key, sessionID);
-}
-
-void VQTranslatePagerVC::connectKzr(const QString &key, const QUuid &sessionID) {
-    KzrTool &tool = KzrTool::shared();
-    tool.connect(key, sessionSource ? sessionSource->translationKey : QString(),
-                 sessionTarget ? sessionTarget->translationKey : QString());
-    QPointer<VQTranslatePagerVC> guard(this);
-    tool.socketisConnectedRelay = [guard, sessionID](bool connected) {
-        if (guard)
-            guard->handleKzrConnection(connected, sessionID);
-    };
-    tool.translateSubject = [guard, sessionID](const QString &text) {
-        if (guard)
-            guard->handleKzrFrame(text, sessionID);
-    };
-    startRecording();
-}
-
-void VQTranslatePagerVC::handleKzrConnection(bool connected, const QUuid &sessionID) {
-    if (connected) {
-        logPrint(QStringLiteral("长连接建立"));
-        return;
-    }
-    logPrint(QStringLiteral("长链接断开"));
-    if (m_session.isCurrent(sessionID) && VQGlobalOptionManager::shared().isTranslate())
-        stopSession();
-}
-
-void VQTranslatePagerVC::handleKzrFrame(const QString &text, const QUuid &sessionID) {
-    logPrint(QStringLiteral("长链接返回信息") + text);
-    if (!m_session.isCurrent(sessionID))
-        return;
-    if (const std::optional<KzrFrame> frame = HighPrecisionWire::readFrame(text))
-        translateTextWithKzr(frame->text, frame->isFinal, sessionID);
-}
-
-void VQTranslatePagerVC::translateTextWithKzr(const QString &text, bool isFinal, const QUuid &sessionID) {
-    const QString address = HighPrecisionWire::textTranslationAddress(
-        HighPrecisionWire::textTranslationBase(Defaults::value(SecretListModel::listKey())),
-        sessionSource ? sessionSource->translationKey : QString(),
-        sessionTarget ? sessionTarget->translationKey : QString());
-    if (address.isEmpty()) {
-        logPrint(QStringLiteral("文本翻译服务地址未配置"));
-        return;
-    }
-    QPointer<VQTranslatePagerVC> guard(this);
-    FNetworkTool::shared().request(address, HttpMethod::POST,
-                                   {{QStringLiteral("text"), HighPrecisionWire::cleanedText(text)}},
-                                   [guard, isFinal, sessionID](const FResult &result) {
-                                       if (guard)
-                                           guard->handleTextTranslationReply(result, isFinal, sessionID);
-                                   });
 }
 
 // ------------------------------------------------------------------------------------------
@@ -949,17 +777,6 @@ void VQTranslatePagerVC::applyTranslationResult(const QString &sourceText, const
 void VQTranslatePagerVC::upsertRow(const VQTranslationHistoryDetailsModel &row) {
     rows.upsertRow(row);
     postRefreshRows();
-}
-
-void VQTranslatePagerVC::handleTextTranslationReply(const FResult &result, bool isFinal,
-                                                    const QUuid &sessionID) {
-    post([this, result, isFinal, sessionID] {
-        if (result.reply.isUndefined() || !isPlaying || !m_session.isCurrent(sessionID))
-            return;
-        const auto reply = HighPrecisionWire::readTextTranslation(result.reply);
-        if (reply)
-            applyTextTranslation(reply->text, reply->translated, isFinal);
-    });
 }
 
 void VQTranslatePagerVC::applyTextTranslation(const QString &text, const QString &translated, bool isFinal) {
@@ -1125,7 +942,7 @@ void VQTranslatePagerVC::loadAppleLanguageLists(const QUuid &requestID) {
     if (!onDeviceAvailable())
         return;
     const QList<LanguageListModel> sources =
-        LiveLanguageRules::fromApple(AppleLiveTranslationService::supportedLanguages(m_onDevice));
+        LiveLanguageRules::fromApple(AppleLiveTranslationService::supportedLanguages(m_onDeviceRunner.engines()));
     if (sources.isEmpty()) {
         if (requestID == languageRequestID) {
             highPrecisionBackend = true;
@@ -1137,7 +954,7 @@ void VQTranslatePagerVC::loadAppleLanguageLists(const QUuid &requestID) {
     const LanguageListModel source = sources.at(
         *LiveLanguageRules::appleDefaultSourceIndex(sources, LiveLanguageRules::stored("leftTcAppleModel")));
     const QList<LanguageListModel> targets = LiveLanguageRules::fromApple(
-        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDevice));
+        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDeviceRunner.engines()));
     const auto targetIndex =
         LiveLanguageRules::appleDefaultTargetIndex(targets, LiveLanguageRules::stored("rightTcAppleModel"));
     const std::optional<LanguageListModel> target =
@@ -1167,7 +984,7 @@ void VQTranslatePagerVC::reloadAppleTargets(const LanguageListModel &source) {
     const QUuid requestID = languageRequestID;
     targetPopup()->setEnabled(false);
     const QList<LanguageListModel> targets = LiveLanguageRules::fromApple(
-        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDevice));
+        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDeviceRunner.engines()));
     post([this, requestID, targets] {
         if (requestID != languageRequestID)
             return;
@@ -1214,42 +1031,11 @@ void VQTranslatePagerVC::swapLanguages() {
 }
 
 void VQTranslatePagerVC::cancelApplePreflight() {
-    applePreflightSessionID.reset();
-    applePreflightTask = false;
-    if (preparedAppleTranslationService)
-        stopAppleService(preparedAppleTranslationService);
-    preparedAppleTranslationService = nullptr;
-    preparedAppleSourceIdentifier.reset();
-    preparedAppleTargetIdentifier.reset();
-    releasePendingAppleService();
+    m_onDeviceRunner.cancelPreparation();
 }
 
 // ------------------------------------------------------------------------------------------
 // On-device engine
-
-AppleLiveTranslationService *VQTranslatePagerVC::makeAppleService(const QUuid &tag) {
-    QPointer<VQTranslatePagerVC> guard(this);
-    return new AppleLiveTranslationService(
-        [guard, tag](const AppleLiveTranslationEvent &event) {
-            if (guard)
-                guard->deliverAppleEvent(event, tag);
-        },
-        m_onDevice, this);
-}
-
-void VQTranslatePagerVC::releasePendingAppleService() {
-    if (pendingAppleTranslationService)
-        stopAppleService(pendingAppleTranslationService);
-    pendingAppleTranslationService = nullptr;
-}
-
-void VQTranslatePagerVC::stopAppleService(AppleLiveTranslationService *service) {
-    QPointer<AppleLiveTranslationService> guard(service);
-    service->stop([guard] {
-        if (guard)
-            guard->deleteLater();
-    });
-}
 
 void VQTranslatePagerVC::beginApplePreflight() {
     if (!onDeviceAvailable()) {
@@ -1257,9 +1043,9 @@ void VQTranslatePagerVC::beginApplePreflight() {
         applyPlayingState();
         return;
     }
-    if (applePreflightTask)
+    if (m_onDeviceRunner.isPreparing())
         return;
-    releasePendingAppleService();
+    m_onDeviceRunner.releasePending();
     const auto source = chosen(leftLanguages, sourcePopup(), storedLeftLanguage());
     const auto target = chosen(rightLanguages, targetPopup(), storedRightLanguage());
     if (!source || !target || source->originalKey.isEmpty() || target->originalKey.isEmpty()) {
@@ -1268,167 +1054,34 @@ void VQTranslatePagerVC::beginApplePreflight() {
         applyPlayingState();
         return;
     }
-    const QUuid preflight = QUuid::createUuid();
-    applePreflightSessionID = preflight;
-    m_session.adopt(preflight);
-    AppleLiveTranslationService *service = makeAppleService(preflight);
-    applePreflightTask = true;
-    const QString sourceID = source->originalKey;
-    const QString targetID = target->originalKey;
-    QPointer<VQTranslatePagerVC> guard(this);
-    QPointer<AppleLiveTranslationService> serviceGuard(service);
-    service->prepare(
-        sourceID, targetID, this,
-        [guard, serviceGuard, sourceID, targetID, preflight](std::optional<OnDeviceError> error) {
-            if (!guard || !serviceGuard)
-                return;
-            if (!error) {
-                guard->finishApplePreflight(serviceGuard, sourceID, targetID, preflight);
-                return;
-            }
-            const bool modelMissing =
-                appleLiveTranslationError(*error) == AppleLiveTranslationError::translationModelNotInstalled;
-            if (modelMissing) {
-                guard->failApplePreflight(*error, serviceGuard, preflight);
-                return;
-            }
-            serviceGuard->stop([guard, serviceGuard, error, preflight] {
-                if (serviceGuard)
-                    serviceGuard->deleteLater();
-                if (guard)
-                    guard->failApplePreflight(*error, nullptr, preflight);
-            });
-        });
+    m_onDeviceRunner.prepareAhead(source->originalKey, target->originalKey);
 }
 
-void VQTranslatePagerVC::finishApplePreflight(AppleLiveTranslationService *service, const QString &source,
-                                              const QString &target, const QUuid &preflightID) {
-    if (applePreflightSessionID != preflightID || isPlaying || translationType != 2) {
-        stopAppleService(service);
+void VQTranslatePagerVC::finishApplePreflight() {
+    if (isPlaying || translationType != 2) {
+        cancelApplePreflight();
         return;
     }
-    applePreflightTask = false;
-    applePreflightSessionID.reset();
-    preparedAppleTranslationService = service;
-    preparedAppleSourceIdentifier = source;
-    preparedAppleTargetIdentifier = target;
+    // The start keeps the preparation's session identifier and reuses its service.
     highPrecisionBackend = false;
-    m_session.adopt(preflightID);
     isPlaying = true;
     applyPlayingState();
 }
 
-void VQTranslatePagerVC::failApplePreflight(const OnDeviceError &error, AppleLiveTranslationService *handedOn,
-                                            const QUuid &preflightID) {
-    if (applePreflightSessionID != preflightID) {
-        if (handedOn)
-            stopAppleService(handedOn);
-        return;
-    }
-    applePreflightTask = false;
-    applePreflightSessionID.reset();
-    preparedAppleTranslationService = nullptr;
-    preparedAppleSourceIdentifier.reset();
-    preparedAppleTargetIdentifier.reset();
-    pendingAppleTranslationService = handedOn;
+void VQTranslatePagerVC::failApplePreflight(const QString &description) {
     highPrecisionBackend = false;
-    showToast(error.description);
-    logPrint(QStringLiteral("Apple 本地翻译准备失败：") + error.description);
+    showToast(description);
 }
 
-void VQTranslatePagerVC::abandonAppleStart(AppleLiveTranslationService *service, const QUuid &tag,
-                                           const QString &message) {
-    QPointer<VQTranslatePagerVC> guard(this);
-    QPointer<AppleLiveTranslationService> serviceGuard(service);
-    if (!serviceGuard)
-        return;
-    serviceGuard->stop([guard, tag, message] {
-        if (!guard || !guard->m_session.isCurrent(tag) || !guard->isPlaying)
-            return;
-        if (guard->appleTranslationService)
-            guard->appleTranslationService->deleteLater();
-        guard->appleTranslationService = nullptr;
-        showToast(message);
-        guard->isPlaying = false;
-        guard->applyPlayingState();
-    });
+void VQTranslatePagerVC::applyAppleRecognized(const QString &source) {
+    rows.applyRecognized(source);
+    postRefreshRows();
 }
 
-void VQTranslatePagerVC::startPreparedAppleService(AppleLiveTranslationService *service, const QUuid &tag) {
-    QPointer<VQTranslatePagerVC> guard(this);
-    QPointer<AppleLiveTranslationService> serviceGuard(service);
-    service->start([guard, serviceGuard, tag](std::optional<OnDeviceError> error) {
-        if (!guard || !serviceGuard)
-            return;
-        if (error)
-            guard->abandonAppleStart(serviceGuard, tag, QStringLiteral("识别启动失败，请重试"));
-        else if (guard->m_session.isCurrent(tag) && guard->isPlaying)
-            guard->startRecording();
-    });
-}
-
-void VQTranslatePagerVC::prepareAndStartAppleService(AppleLiveTranslationService *service,
-                                                     const QString &source, const QString &target,
-                                                     const QUuid &tag) {
-    // Whatever failed, the user is told the same.
-    static const QString kNotReady = QStringLiteral("翻译模型未下载完成，暂未开始");
-    QPointer<VQTranslatePagerVC> guard(this);
-    QPointer<AppleLiveTranslationService> serviceGuard(service);
-    service->prepare(source, target, this, [guard, serviceGuard, tag](std::optional<OnDeviceError> error) {
-        if (!guard || !serviceGuard)
-            return;
-        if (error) {
-            guard->abandonAppleStart(serviceGuard, tag, kNotReady);
-            return;
-        }
-        if (!guard->m_session.isCurrent(tag) || !guard->isPlaying) {
-            serviceGuard->stop();
-            return;
-        }
-        serviceGuard->start([guard, serviceGuard, tag](std::optional<OnDeviceError> startError) {
-            if (!guard)
-                return;
-            if (startError)
-                guard->abandonAppleStart(serviceGuard, tag, kNotReady);
-            else if (guard->m_session.isCurrent(tag) && guard->isPlaying)
-                guard->startRecording();
-        });
-    });
-}
-
-void VQTranslatePagerVC::deliverAppleEvent(const AppleLiveTranslationEvent &event, const QUuid &tag) {
-    if (m_session.isCurrent(tag))
-        handleAppleEvent(event);
-}
-
-void VQTranslatePagerVC::handleAppleEvent(const AppleLiveTranslationEvent &event) {
-    switch (event.kind) {
-    case AppleLiveTranslationEvent::Kind::recognized:
-        rows.applyRecognized(event.source);
-        postRefreshRows();
-        break;
-    case AppleLiveTranslationEvent::Kind::translated:
-        rows.applyTranslated(event.source, event.target, event.isFinal);
-        postRefreshRows();
-        sendShareFrame(event.source, event.target, event.isFinal);
-        if (event.isFinal)
-            saveSessionSoon();
-        break;
-    case AppleLiveTranslationEvent::Kind::failed:
-        logPrint(QStringLiteral("Apple 本地翻译失败：") + event.error.description);
-        if (isPlaying && !isEndingAppleTranslation) {
-            showToast(event.error.description);
-            isPlaying = false;
-            applyPlayingState();
-        }
-        break;
-    }
-}
-
-void VQTranslatePagerVC::endAppleSession(AppleLiveTranslationService *service, const QUuid &sessionID) {
-    QPointer<VQTranslatePagerVC> guard(this);
-    service->stop([guard, sessionID] {
-        if (guard)
-            guard->finishAppleStop(sessionID);
-    });
+void VQTranslatePagerVC::applyAppleTranslated(const QString &source, const QString &target, bool isFinal) {
+    rows.applyTranslated(source, target, isFinal);
+    postRefreshRows();
+    sendShareFrame(source, target, isFinal);
+    if (isFinal)
+        saveSessionSoon();
 }

@@ -8,7 +8,6 @@
 #include <QUuid>
 #include <QWidget>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,13 +19,13 @@
 #include "history/VQHistoryListModel.h"
 #include "live/LiveSessionRules.h"
 #include "live/LiveSubtitleRows.h"
-#include "session/LiveSession.h"
-#include "session/SubtitleTool.h"
 #include "platform/ondevice/OnDeviceEngines.h"
-#include "speech/AppleLiveTranslationEvent.h"
-#include "speech/WRSDKDelegate.h"
+#include "session/CloudRunner.h"
+#include "session/HighPrecisionRunner.h"
+#include "session/LiveSession.h"
+#include "session/OnDeviceRunner.h"
+#include "session/SubtitleTool.h"
 
-class AppleLiveTranslationService;
 class CurrentChannelView;
 class ImageView;
 class LoadingView;
@@ -43,11 +42,12 @@ class TranslateOptionView;
 // keeps each session in the saved-session list with its recording, and shares its rows with
 // viewers through the live share server.
 //
-// Every result, reply and engine callback carries the identifier of the session that started
-// it (session().id()) and is dropped once another session runs. Engine threads only hop
-// to the main queue; everything here runs on the main thread. The rules themselves live in
-// widget-free classes (LiveSubtitleRows, LiveLanguageRules, LiveSessionRules, HighPrecisionWire).
-class VQTranslatePagerVC : public QWidget, public WRSDKDelegate {
+// The engines run in widget-free runners of the page's LiveSession (CloudRunner,
+// HighPrecisionRunner, OnDeviceRunner), which drop everything of a session once another runs;
+// the page picks the runner, starts and stops it and turns what it reports into rows. The rules
+// live in widget-free classes (LiveSubtitleRows, LiveLanguageRules, LiveSessionRules). Main
+// thread only.
+class VQTranslatePagerVC : public QWidget {
     Q_OBJECT
 public:
     // The session clock's named timer; no other page uses this name.
@@ -85,15 +85,6 @@ public:
     // Absent: the clock runs on the named timer kClockTimerName.
     QPointer<QTimer> timeTimer;
 
-    // ---- on-device state ----
-    QPointer<AppleLiveTranslationService> appleTranslationService;
-    bool applePreflightTask = false;
-    std::optional<QUuid> applePreflightSessionID;
-    QPointer<AppleLiveTranslationService> preparedAppleTranslationService;
-    std::optional<QString> preparedAppleSourceIdentifier;
-    std::optional<QString> preparedAppleTargetIdentifier;
-    QPointer<AppleLiveTranslationService> pendingAppleTranslationService;
-
     // ---- views (made on first use) ----
     TranslateOptionView *optionView();
     LoadingView *tipView();
@@ -123,8 +114,11 @@ public:
     // has not arrived and nothing is stored.
     std::optional<std::pair<LanguageListModel, LanguageListModel>> sessionLanguages();
     void stopSession();
-    void finishAppleStop(const QUuid &sessionID);
-    void startRecording();
+    // The end of an on-device stop, once the service has finished its last results.
+    void finishAppleStop();
+    // The engine is ready and the recording, the recorder and the clock run: the saved-session
+    // record is made.
+    void recordingStarted();
     void createSavedSession();
     void saveSession();
     // Coalesces the saves of a running session: the whole saved-session list is rewritten on
@@ -139,20 +133,17 @@ public:
     void updatePinTip(bool pinned);
 
     // ---- engines ----
-    void startAzureTranslation();
-    void startOnDeviceOrKzr();
-    void requestKzrToken();
-    void loadHighPrecisionLanguages();
-    void handleKzrToken(const FResult &result, const QUuid &sessionID);
-    void connectKzr(const QString &key, const QUuid &sessionID);
-    void handleKzrConnection(bool connected, const QUuid &sessionID);
-    void handleKzrFrame(const QString &text, const QUuid &sessionID);
-    void translateTextWithKzr(const QString &text, bool isFinal, const QUuid &sessionID);
+    CloudRunner &cloudRunner() { return m_cloud; }
+    HighPrecisionRunner &highPrecisionRunner() { return m_highPrecision; }
+    OnDeviceRunner &onDeviceRunner() { return m_onDeviceRunner; }
     LiveSessionRules::Engine currentEngine() const;
+    SessionRunner &runnerFor(LiveSessionRules::Engine engine);
+    // The high-precision pair in the models, and its lists in the pop-ups.
+    void loadHighPrecisionLanguages();
     // The device can transcribe and translate on its own (never on Linux's system engines).
-    bool onDeviceAvailable() const;
+    bool onDeviceAvailable() const { return m_onDeviceRunner.isAvailable(); }
     // The on-device engines (the system's unless a test gives others).
-    void setOnDeviceEngines(OnDeviceEngines engines) { m_onDevice = std::move(engines); }
+    void setOnDeviceEngines(OnDeviceEngines engines) { m_onDeviceRunner.setEngines(std::move(engines)); }
 
     // ---- languages ----
     void toSelct(int index);
@@ -187,7 +178,6 @@ public:
     // ---- rows and results ----
     void applyTranslationResult(const QString &sourceText, const QString &translation, bool isFinal);
     void upsertRow(const VQTranslationHistoryDetailsModel &row);
-    void handleTextTranslationReply(const FResult &result, bool isFinal, const QUuid &sessionID);
     void applyTextTranslation(const QString &text, const QString &translated, bool isFinal);
     void requestPolish(const VQTranslationHistoryDetailsModel &row);
     void handlePolishReply(const FResult &result, const QUuid &sessionID, int index, const QString &original);
@@ -195,47 +185,37 @@ public:
     void upsertSavedSession(const VQHistoryListModel &record);
     void tickClock();
     void writeShareFrame(const QString &frame);
-    void didWRSDKInit() override;
 
     // ---- on-device engine ----
+    // The start click of an on-device session: the service is prepared before the session starts.
     void beginApplePreflight();
-    void finishApplePreflight(AppleLiveTranslationService *service, const QString &source,
-                              const QString &target, const QUuid &preflightID);
-    void failApplePreflight(const OnDeviceError &error, AppleLiveTranslationService *handedOn,
-                            const QUuid &preflightID);
-    void releasePendingAppleService();
-    void startPreparedAppleService(AppleLiveTranslationService *service, const QUuid &tag);
-    void prepareAndStartAppleService(AppleLiveTranslationService *service, const QString &source,
-                                     const QString &target, const QUuid &tag);
-    void stopAppleService(AppleLiveTranslationService *service);
-    void handleAppleEvent(const AppleLiveTranslationEvent &event);
-    void endAppleSession(AppleLiveTranslationService *service, const QUuid &sessionID);
+    void finishApplePreflight();
+    void failApplePreflight(const QString &description);
+    void applyAppleRecognized(const QString &source);
+    void applyAppleTranslated(const QString &source, const QString &target, bool isFinal);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     LiveSession m_session{kClockTimerName};
+    CloudRunner m_cloud{m_session, CloudRunner::Mode::translation};
+    HighPrecisionRunner m_highPrecision{m_session};
+    OnDeviceRunner m_onDeviceRunner{m_session};
     enum class ScrollLayout { setUp, barShown, barHidden, displayChangeFirst, displayChangeLater };
-    // Where each recorded chunk goes; fixed when the recorder starts, read on the capture thread.
-    struct ChunkRoute {
-        LiveSessionRules::Engine engine = LiveSessionRules::Engine::cloud;
-        QPointer<AppleLiveTranslationService> apple;
-        std::shared_ptr<std::atomic<bool>> alive;
-    };
-    static void routeAudioChunk(const ChunkRoute &route, const QByteArray &chunk);
 
+    void connectRunners();
+    // A start or a running engine failed: the session ends as a stop click ends it.
+    void endFailedSession(const QString &message);
+    // The engine's connection ended or it reported an error: the session stops, the button
+    // keeps its look until the user presses it.
+    void stopOnEngineLoss();
     void viewDidLoad();
     void layoutViews();
     void layoutScrollView();
     // Runs fn on the main queue unless the page is gone by then.
     void post(std::function<void()> fn);
     void postRefreshRows();
-    AppleLiveTranslationService *makeAppleService(const QUuid &tag);
-    void deliverAppleEvent(const AppleLiveTranslationEvent &event, const QUuid &tag);
-    // Stops the service of a start that failed; when that start's session still runs, the
-    // session ends with the message.
-    void abandonAppleStart(AppleLiveTranslationService *service, const QUuid &tag, const QString &message);
     void setWindowOnTop(bool onTop);
     void updateShareTip();
     QComboBox *sourcePopup();
@@ -258,6 +238,4 @@ private:
     ScrollLayout m_scrollLayout = ScrollLayout::setUp;
     bool m_windowOnTop = false;
     bool m_refreshPending = false;
-    OnDeviceEngines m_onDevice = OnDeviceEngines::system();
-    std::shared_ptr<std::atomic<bool>> m_alive = std::make_shared<std::atomic<bool>>(true);
 };

@@ -3,20 +3,17 @@
 #include <QHideEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "core/FNetworkTool.h"
 #include "platform/log/LogPrint.h"
 #include "core/ChatCaptchaMessage.h"
-#include "platform/dispatch/MainQueue.h"
 #include "signin/CaptchaView.h"
-#include "uikit/MainWindow.h"
 #include "signin/CodeSignInRules.h"
 #include "signin/LoginLeftView.h"
 #include "signin/LoginTextFieldView.h"
-#include "signin/LoginVC.h"
 #include "signin/PasswordSignInRules.h"
 #include "signin/PhoneMainVeiw.h"
+#include "signin/ScreenSwitch.h"
 #include "signin/SendCodeCountdown.h"
 #include "signin/SignInCompletion.h"
 #include "uikit/TipAlertView.h"
@@ -26,11 +23,7 @@ CodeLoginPage::CodeLoginPage(CodeSignInFormView *form, QWidget *parent)
     : BaseViewController(parent)
     , m_form(form)
     , m_countdown(new SendCodeCountdown(form->codeBtn, this)) {
-    m_form->setParent(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_form);
-    m_form->setFixedSize(800, 550);
+    SignInView::fillPage(this, m_form);
     QPointer<CodeLoginPage> self(this);
     m_form->didSelectItem = [self](int code) {
         if (self)
@@ -165,15 +158,7 @@ void CodeLoginPage::handleLoginReply(const FResult &reply) {
 }
 
 void CodeLoginPage::showLogin() {
-    MainWindow *window = MainWindow::shared();
-    if (!window)
-        return;
-    window->setStyleMask(MainWindow::standard);
-    QPointer<MainWindow> w(window);
-    mainQueue().after(10, [w] {
-        if (w)
-            w->setContentViewController(new LoginVC);
-    });
+    ScreenSwitch::showLogin();
 }
 
 void CodeLoginPage::hideEvent(QHideEvent *event) {

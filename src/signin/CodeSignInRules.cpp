@@ -1,6 +1,7 @@
 #include "signin/CodeSignInRules.h"
 
 #include "core/FNetworkTool.h"
+#include "signin/RegistrationRules.h"
 
 namespace CodeSignInRules {
 
@@ -37,13 +38,7 @@ std::optional<QString> resetTip(const QString &mobile, const QString &code, cons
         return QStringLiteral("请输入手机号");
     if (code.isEmpty())
         return QStringLiteral("请输入验证码");
-    if (password.isEmpty())
-        return QStringLiteral("请输入6-12位的数字字母组合");
-    if (confirmation.isEmpty())
-        return QStringLiteral("请输入确认密码");
-    if (password != confirmation)
-        return QStringLiteral("两次密码不一致");
-    return std::nullopt;
+    return RegistrationRules::newPasswordTip(password, confirmation);
 }
 
 QVariantMap phoneSendCodeQuery(const QString &country, const QString &mobile, const QString &validate) {

@@ -1,54 +1,37 @@
 #include "signin/ForgetPwdVC.h"
 
-#include <QComboBox>
 #include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QVBoxLayout>
 
-#include "core/AreaCodes.h"
 #include "core/FNetworkTool.h"
-#include "platform/log/LogPrint.h"
 #include "core/RememberedAccount.h"
-#include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "signin/CodeSignInRules.h"
 #include "signin/ForgetPwdView.h"
 #include "signin/LoginButtonView.h"
 #include "signin/LoginTextFieldView.h"
-#include "signin/LoginVC.h"
-#include "signin/SendCodeCountdown.h"
-#include "uikit/MainWindow.h"
+#include "signin/ScreenSwitch.h"
+#include "signin/SmsCodeSender.h"
 #include "uikit/TipAlertView.h"
 
 ForgetPwdVC::ForgetPwdVC(QWidget *parent)
     : QWidget(parent)
     , m_mianView(new ForgetPwdView(this))
-    , m_countdown(new SendCodeCountdown(m_mianView->codeBtn, this)) {
+    , m_codeSender(new SmsCodeSender(m_mianView->countryBtn->selectBtn, m_mianView->codeBtn, this)) {
     m_mianView->titleLab->setText(QStringLiteral("忘记密码"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(m_mianView);
-    m_mianView->setFixedSize(800, 550);
+    SignInView::fillPage(this, m_mianView);
     QPointer<ForgetPwdVC> self(this);
     m_mianView->didSelectItem = [self](int code) {
         if (self)
             self->handleFormAction(code);
     };
-    QComboBox *picker = m_mianView->countryBtn->selectBtn;
-    toSelct(picker->currentIndex());
-    connect(picker, &QComboBox::currentIndexChanged, this, &ForgetPwdVC::toSelct);
 }
 
-void ForgetPwdVC::toSelct(int index) {
-    const auto list = areaCodeList();
-    if (index >= 0 && index < list.size())
-        countryModel = list.at(index);
-}
-
-void ForgetPwdVC::showTip(const QString &message) {
-    TipAlertView::shared().showTip(this, message, QStringLiteral("确定"));
+SendCodeCountdown *ForgetPwdVC::countdown() const {
+    return m_codeSender->countdown();
 }
 
 void ForgetPwdVC::handleFormAction(int code) {
@@ -71,31 +54,7 @@ void ForgetPwdVC::handleFormAction(int code) {
 }
 
 void ForgetPwdVC::sendCode() {
-    const QString mobile = m_mianView->phoneText->textFiled->text();
-    if (const auto tip = CodeSignInRules::sendCodeTip(mobile, QStringLiteral("请输入手机号"))) {
-        showTip(*tip);
-        return;
-    }
-    m_mianView->codeBtn->setEnabled(false);
-    QVariantMap query;
-    if (const QString country = countryModel.value(QStringLiteral("code")); !country.isEmpty())
-        query.insert(QStringLiteral("country"), country);
-    query.insert(QStringLiteral("mobile"), mobile);
-    QPointer<ForgetPwdVC> self(this);
-    FNetworkTool::shared().request(QStringLiteral("/api/Member/sendcode"), HttpMethod::GET, query,
-                                   [self](const FResult &r) {
-                                       if (self)
-                                           self->handleSendCodeReply(r);
-                                   },
-                                   RequestSource::signInPage);
-}
-
-void ForgetPwdVC::handleSendCodeReply(const FResult &reply) {
-    if (!CodeSignInRules::succeeded(reply)) {
-        m_mianView->codeBtn->setEnabled(true);
-        return;
-    }
-    m_countdown->start();
+    m_codeSender->send(m_mianView->phoneText->textFiled->text());
 }
 
 void ForgetPwdVC::submitReset() {
@@ -103,13 +62,13 @@ void ForgetPwdVC::submitReset() {
     const QString code = m_mianView->codeText->textFiled->text();
     const QString password = m_mianView->password();
     if (const auto tip = CodeSignInRules::resetTip(mobile, code, password, m_mianView->confirmation())) {
-        showTip(*tip);
+        TipAlertView::shared().showTip(this, *tip, QStringLiteral("确定"));
         return;
     }
     QPointer<ForgetPwdVC> self(this);
     FNetworkTool::shared().request(
         QStringLiteral("/api/Member/forgetpassword"), HttpMethod::POST,
-        CodeSignInRules::resetBody(countryModel.value(QStringLiteral("code")), mobile, code, password),
+        CodeSignInRules::resetBody(m_codeSender->countryCode(), mobile, code, password),
         [self, password](const FResult &r) {
             if (!self || !CodeSignInRules::succeeded(r))
                 return;
@@ -124,20 +83,12 @@ void ForgetPwdVC::handleResetSucceeded(const QString &mobile, const QString &pas
 }
 
 void ForgetPwdVC::showLogin() {
-    MainWindow *window = MainWindow::shared();
-    if (!window)
-        return;
-    window->setStyleMask(MainWindow::standard);
-    QPointer<MainWindow> w(window);
-    mainQueue().after(10, [w] {
-        if (w)
-            w->setContentViewController(new LoginVC);
-    });
+    ScreenSwitch::showLogin();
 }
 
 void ForgetPwdVC::hideEvent(QHideEvent *event) {
     // Leaving the window stops the clock; minimising it does not.
     if (!event->spontaneous())
-        m_countdown->stop();
+        m_codeSender->stop();
     QWidget::hideEvent(event);
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QMap>
 #include <QWidget>
 
 class ForgetPwdView;
 class SendCodeCountdown;
-struct FResult;
+class SmsCodeSender;
 
 // Password recovery: a new password by phone number and SMS code. After a successful reset the
 // phone number and the new password are remembered for the sign-in page, which then replaces
@@ -16,10 +15,8 @@ public:
     explicit ForgetPwdVC(QWidget *parent = nullptr);
 
     ForgetPwdView *mianView() const { return m_mianView; }
-    SendCodeCountdown *countdown() const { return m_countdown; }
-    // The chosen country: "name" and "code" (calling code without "+").
-    QMap<QString, QString> countryModel{{QStringLiteral("name"), QStringLiteral("中国")},
-                                        {QStringLiteral("code"), QStringLiteral("86")}};
+    SmsCodeSender *codeSender() const { return m_codeSender; }
+    SendCodeCountdown *countdown() const;
 
     void handleFormAction(int code);
     void sendCode();
@@ -33,10 +30,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    void toSelct(int index);
-    void handleSendCodeReply(const FResult &reply);
-    void showTip(const QString &message);
-
     ForgetPwdView *m_mianView;
-    SendCodeCountdown *m_countdown;
+    SmsCodeSender *m_codeSender;
 };

@@ -1,5 +1,6 @@
 #include "signin/LoginButtonView.h"
 
+#include "core/AreaCodes.h"
 #include "uikit/ViewStyle.h"
 
 LoginButtonView::LoginButtonView(QWidget *parent)
@@ -19,4 +20,15 @@ void LoginButtonView::layoutSubviews() {
     // The caption has no width; the pop-up starts 3 inside the card and reaches 2 past it.
     tipLab->setGeometry(-2, (height() - tipLab->sizeHint().height()) / 2, 0, tipLab->sizeHint().height());
     selectBtn->setGeometry(3, -1, width() - 1, height() + 3);
+}
+
+void LoginButtonView::fillWithCountries() {
+    selectBtn->addItems(areaCodeTitles());
+    const auto list = areaCodeList();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i].value(QStringLiteral("code")) == QLatin1String("86")) {
+            selectBtn->setCurrentIndex(i);
+            break;
+        }
+    }
 }

@@ -15,6 +15,9 @@ public:
     QLabel *tipLab;
     QComboBox *selectBtn;
 
+    // The country chooser: every calling code in the order of areaCodeList, China ("86") chosen.
+    void fillWithCountries();
+
 protected:
     void layoutSubviews() override;
 };

@@ -18,6 +18,7 @@ LoginMianView::LoginMianView(QWidget *parent)
     connect(pwdView->loginBtn, &QPushButton::clicked, this, [this] { send(3); });
     ClickRecognizer::attach(pwdView->autoButton, this, [this] { toggleAutoLogin(); });
     ClickRecognizer::attach(pwdView->wechatLab, this, [this] { send(5); });
+    ClickRecognizer::attach(pwdView->registerLab, this, [this] { send(6); });
 }
 
 void LoginMianView::send(int code) {

@@ -9,7 +9,7 @@ class LoginPwdView;
 
 // The whole password sign-in screen: left panel and password form. Every click that leaves
 // the form is reported as one action code (0 phone, 1 e-mail, 2 forgot password, 3 sign in,
-// 4 auto-login checkbox, 5 WeChat).
+// 4 auto-login checkbox, 5 WeChat, 6 account registration).
 class LoginMianView : public SignInView {
     Q_OBJECT
 public:

@@ -69,6 +69,7 @@ LoginPwdView::LoginPwdView(QWidget *parent)
 
     autoButton = new LoginSelectButtonView(this);
     forgetLab = label(this, QStringLiteral("忘记密码?"), 14, color999999());
+    registerLab = label(this, QStringLiteral("注册账号"), 14, color999999());
     loginBtn = new QPushButton(QStringLiteral("立即登录"), this);
     loginBtn->setStyleSheet(
         QStringLiteral("QPushButton { border: none; border-radius: 20px; background: #79D58C;"
@@ -129,6 +130,8 @@ void LoginPwdView::layoutSubviews() {
     autoButton->setGeometry(20, 250 + 10, 100, 25);
     const int fw = forgetLab->sizeHint().width();
     forgetLab->setGeometry(W - 20 - fw, 250 + 10, fw, 25);
+    const int rw = registerLab->sizeHint().width();
+    registerLab->setGeometry(forgetLab->x() - 20 - rw, 250 + 10, rw, 25);
     loginBtn->setGeometry(20, below(forgetLab, 20), W - 40, 40);
     const QSize o = ohterLab->sizeHint();
     ohterLab->setGeometry((width() - o.width()) / 2, below(loginBtn, 30), o.width(), o.height());

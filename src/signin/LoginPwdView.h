@@ -35,6 +35,7 @@ public:
     ImageView *iconImg; // the server's image code; never shown
     LoginSelectButtonView *autoButton;
     QLabel *forgetLab;
+    QLabel *registerLab; // "注册账号", left of forgetLab
     QPushButton *loginBtn;
     QLabel *ohterLab;
     CounstomImgBtnView *emailLab, *phoneLab, *wechatLab;

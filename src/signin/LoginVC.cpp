@@ -21,6 +21,7 @@
 #include "signin/LoginTextFieldView.h"
 #include "signin/PasswordSignInRules.h"
 #include "signin/PhoneLoginVC.h"
+#include "signin/RegisterVC.h"
 #include "core/RememberedAccount.h"
 #include "signin/SignInCompletion.h"
 #include "uikit/ClickRecognizer.h"
@@ -154,6 +155,12 @@ void LoginVC::handleMainViewAction(int code) {
     case 4:
         logPrint(QStringLiteral("自动登录"));
         isAutoLogin = !isAutoLogin;
+        break;
+    case 6:
+        logPrint(QStringLiteral("注册账号"));
+        if (MainWindow *w = mainWindow())
+            w->setStyleMask(MainWindow::titled);
+        openPage(new RegisterVC, 10);
         break;
     default:
         break;

@@ -5,7 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/AreaCodes.h"
+#include <algorithm>
+
 #include "signin/LoginButtonView.h"
 #include "signin/LoginLeftView.h"
 #include "signin/LoginTextFieldView.h"
@@ -48,14 +49,7 @@ CodeSignInFormView::CodeSignInFormView(bool phone, QWidget *parent)
     if (phone) {
         countryImg = imageView(QStringLiteral("fuwuqi"), 20, bgView);
         countryBtn = new LoginButtonView(bgView);
-        countryBtn->selectBtn->addItems(areaCodeTitles());
-        const auto list = areaCodeList();
-        for (int i = 0; i < list.size(); ++i) {
-            if (list[i].value(QStringLiteral("code")) == QLatin1String("86")) {
-                countryBtn->selectBtn->setCurrentIndex(i);
-                break;
-            }
-        }
+        countryBtn->fillWithCountries();
         line1 = separator(bgView);
     }
     userImg = imageView(phone ? QStringLiteral("login_gj") : QStringLiteral("login_email"), 20, bgView);
@@ -119,8 +113,10 @@ void CodeSignInFormView::layoutSubviews() {
     }
     codeImg->move(20, below(line2, 20));
     const int tx = codeImg->geometry().right() + 1 + 20;
-    centredOn(codeText, codeImg, tx, W - 100 - tx, 25);
-    centredOn(codeBtn, codeImg, W - 15 - 80, 80, 40);
+    // The send button is as wide as its title needs (80 at least); the code field ends before it.
+    const int codeWidth = std::max(80, codeBtn->sizeHint().width());
+    centredOn(codeBtn, codeImg, W - 15 - codeWidth, codeWidth, 40);
+    centredOn(codeText, codeImg, tx, std::min(W - 100, codeBtn->x() - 5) - tx, 25);
     line3->setGeometry(20, below(codeImg, m_phone ? 15 : 20), W - 40, 1);
     loginBtn->setGeometry(20, below(line3, m_phone ? 50 : 60), W - 40, 40);
     cancleBtn->setGeometry(20, below(loginBtn, 10), W - 40, 40);

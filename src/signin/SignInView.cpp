@@ -1,5 +1,7 @@
 #include "signin/SignInView.h"
 
+#include <QVBoxLayout>
+
 #include "uikit/ViewLayer.h"
 
 SignInView::SignInView(QWidget *parent)
@@ -17,4 +19,12 @@ QWidget *SignInView::card(QWidget *parent) {
     layer->setBackgroundColor(Qt::white);
     layer->setCornerRadius(5);
     return c;
+}
+
+void SignInView::fillPage(QWidget *page, QWidget *form) {
+    form->setParent(page);
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(form);
+    form->setFixedSize(800, 550);
 }

@@ -17,4 +17,6 @@ public:
     static ImageView *imageView(const QString &name, int size, QWidget *parent);
     // The standard sign-in card: white, corner radius 5.
     static QWidget *card(QWidget *parent);
+    // Makes form the only content of page, at the 800 × 550 of the sign-in screens.
+    static void fillPage(QWidget *page, QWidget *form);
 };

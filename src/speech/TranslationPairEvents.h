@@ -16,6 +16,9 @@ public:
     using PairCallback = SharedCallback<const QString &, const QString &>;
     using TextCallback = SharedCallback<const QString &>;
 
+    // What the page is told when an engine cannot be built (no token, no region, no audio).
+    static inline const QString kBuildFailedText = QStringLiteral("初始化失败");
+
     // The callbacks belong to owner; nothing is called once owner is gone. logTexts adds log
     // lines for every partial and final text.
     static void connect(TranslationRecognizer &recognizer, QObject *owner, PairCallback &partial,

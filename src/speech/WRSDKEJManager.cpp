@@ -9,10 +9,6 @@
 #include "platform/speechsdk/TranslationRecognizer.h"
 #include "speech/TranslationPairEvents.h"
 
-namespace {
-const QString kBuildFailed = QStringLiteral("初始化失败");
-} // namespace
-
 WRSDKEJManager &WRSDKEJManager::shared() {
     static WRSDKEJManager *manager = new WRSDKEJManager;
     return *manager;
@@ -25,7 +21,7 @@ void WRSDKEJManager::start(const std::optional<LanguageListModel> &from,
     auto translationConfig = SpeechTranslationConfig::fromAuthorizationToken(token, region, &error);
     if (!translationConfig) {
         logPrint(QStringLiteral("微软翻译 config: ") + error);
-        didSelectError(kBuildFailed);
+        didSelectError(TranslationPairEvents::kBuildFailedText);
     } else {
         logPrint(QStringLiteral("开始翻译"));
         if (from)
@@ -40,7 +36,7 @@ void WRSDKEJManager::start(const std::optional<LanguageListModel> &from,
     auto speechConfig = SpeechConfig::fromAuthorizationToken(token, region, &error);
     if (!speechConfig) {
         logPrint(QStringLiteral("微软合成 config: ") + error);
-        didSelectError(kBuildFailed);
+        didSelectError(TranslationPairEvents::kBuildFailedText);
     }
     if (!translationConfig || !speechConfig || !from || !to)
         return;
@@ -57,7 +53,7 @@ void WRSDKEJManager::start(const std::optional<LanguageListModel> &from,
     auto translation = TranslationRecognizer::fromConfig(translationConfig, audioConfig, &error);
     if (!translation) {
         logPrint(QStringLiteral("微软翻译 recognizer: ") + error);
-        didSelectError(kBuildFailed);
+        didSelectError(TranslationPairEvents::kBuildFailedText);
         return;
     }
 

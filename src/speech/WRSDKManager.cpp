@@ -12,7 +12,6 @@
 #include "speech/WRSDKMeetingSession.h"
 
 namespace {
-const QString kBuildFailed = QStringLiteral("初始化失败");
 QString orNoResult(const QString &text) {
     return TranslationPairEvents::orNoResult(text);
 }
@@ -95,7 +94,7 @@ void WRSDKManager::tokenDidLoad(const AzTokenModel &model) {
     m_awaitingToken = false;
     const bool built = m_method == 1 ? buildTranslation(model) : buildRecognition(model);
     if (!built)
-        didSelectError(kBuildFailed);
+        didSelectError(TranslationPairEvents::kBuildFailedText);
     if (WRSDKDelegate *d = delegate())
         d->didWRSDKInit();
 }

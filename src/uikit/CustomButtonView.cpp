@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
@@ -66,12 +68,14 @@ void CustomButtonView::paintEvent(QPaintEvent *) {
 }
 
 void CustomButtonView::layoutSubviews() {
-    // Title centred 11 left of the button's centre; subtitle at its right, raised by 8.
+    // Title centred 11 left of the button's centre; subtitle at its right, raised by 8, but
+    // never over the button's edge: a low button raises it less.
     const QSize t = m_titleLabel->sizeHint();
     const QPoint c(width() / 2 - 11, height() / 2);
     m_titleLabel->setGeometry(c.x() - t.width() / 2, c.y() - t.height() / 2, t.width(), t.height());
     const QSize s = m_subLabel->sizeHint();
-    m_subLabel->setGeometry(m_titleLabel->geometry().right() + 1, c.y() - 8 - s.height() / 2, s.width(),
-                            s.height());
+    const int border = 1;
+    m_subLabel->setGeometry(m_titleLabel->geometry().right() + 1, std::max(border, c.y() - 8 - s.height() / 2),
+                            s.width(), s.height());
     m_imageView->setGeometry(width() - 16, height() - 16, 16, 16);
 }

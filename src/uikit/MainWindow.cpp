@@ -131,7 +131,8 @@ void MainWindow::center() {
 
 void MainWindow::mousePressEvent(QMouseEvent *event) {
     // The window moves when its background is dragged (presses no page control took).
-    if (event->button() == Qt::LeftButton && windowHandle() && windowHandle()->startSystemMove()) {
+    if (m_movableByBackground && event->button() == Qt::LeftButton && windowHandle() &&
+        windowHandle()->startSystemMove()) {
         event->accept();
         return;
     }

@@ -35,6 +35,10 @@ public:
     QColor backgroundColor() const;
     void setBackgroundColor(const QColor &color);
 
+    // Whether a drag on the window's background moves the window (it does unless a page says no).
+    bool isMovableByWindowBackground() const { return m_movableByBackground; }
+    void setMovableByWindowBackground(bool movable) { m_movableByBackground = movable; }
+
     // Shows the window, brings it to the front and gives it the keyboard focus.
     void makeKeyAndOrderFront();
     // Brings a minimised or hidden window back.
@@ -56,4 +60,5 @@ private:
     int m_styleMask = closable;
     bool m_miniaturizeHidden = false;
     bool m_zoomHidden = false;
+    bool m_movableByBackground = true;
 };

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -15,7 +16,12 @@
 #include <xcb/xcb_keysyms.h>
 #include <xcb/xtest.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
@@ -63,6 +69,20 @@ public:
         xcb_aux_sync();
     }
     bool ok() const { return !xcb_connection_has_error(m_c) && m_keyJ != 0; }
+
+    // What the window shows on the screen (a 24-bit screen); null when it cannot be read.
+    QImage windowImage(xcb_window_t window, int w, int h) {
+        xcb_get_image_reply_t *reply = xcb_get_image_reply(
+            m_c, xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, quint16(w), quint16(h), ~0u),
+            nullptr);
+        if (!reply)
+            return {};
+        QImage image;
+        if (reply->depth == 24 && xcb_get_image_data_length(reply) == w * h * 4)
+            image = QImage(xcb_get_image_data(reply), w, h, w * 4, QImage::Format_RGB32).copy();
+        std::free(reply);
+        return image;
+    }
 
     // Grabs Super+J; false when another client holds it.
     bool grabSuperJ() {
@@ -121,7 +141,7 @@ private:
         return f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll()).object() : QJsonObject();
     }
 
-    void start() {
+    void start(const std::function<void(QProcessEnvironment &)> &adjust = {}) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QString h = m_home.path();
         env.insert("HOME", h);
@@ -132,6 +152,8 @@ private:
         env.insert("DISPLAY", QString::fromLocal8Bit(m_display));
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
+        if (adjust)
+            adjust(env);
         m_log.clear();
         m_process = new QProcess;
         m_process->setProcessEnvironment(env);
@@ -162,25 +184,45 @@ private:
         m_process = nullptr;
     }
 
+    // The X server's window tree as xwininfo prints it.
+    QString windowTree() {
+        QProcess xwininfo;
+        xwininfo.setProcessEnvironment(m_process->processEnvironment());
+        xwininfo.start("xwininfo", {"-root", "-tree"});
+        xwininfo.waitForFinished(5000);
+        return QString::fromLocal8Bit(xwininfo.readAllStandardOutput());
+    }
+
     // The application's top-level window as "WIDTHxHEIGHT", with its id; waits until it is mapped
     // (and, when given, until it has settled at the expected size).
     QPair<QString, QString> mainWindow(const QString &expectedSize = {}) {
         QPair<QString, QString> found;
         TestHelpers::waitUntil(
             [&] {
-                QProcess xwininfo;
-                xwininfo.setProcessEnvironment(m_process->processEnvironment());
-                xwininfo.start("xwininfo", {"-root", "-tree"});
-                xwininfo.waitForFinished(5000);
                 static const QRegularExpression line(
                     QStringLiteral("(0x[0-9a-f]+) \"Velqo\": \\(\"velqo-app\" \"Velqo\"\\)\\s+(\\d+x\\d+)"));
-                const auto m = line.match(QString::fromLocal8Bit(xwininfo.readAllStandardOutput()));
+                const auto m = line.match(windowTree());
                 if (m.hasMatch())
                     found = {m.captured(1), m.captured(2)};
                 return m.hasMatch() && (expectedSize.isEmpty() || found.second == expectedSize);
             },
             10000);
         return found;
+    }
+
+    // The id of the application's top-level window of that size ("WIDTHxHEIGHT"), once it shows.
+    QString windowOfSize(const QString &size) {
+        QString id;
+        TestHelpers::waitUntil(
+            [&] {
+                const QRegularExpression line(QStringLiteral("(0x[0-9a-f]+) .*\\(\"velqo-app\" \"Velqo\"\\)\\s+") +
+                                              size + "\\+");
+                const auto m = line.match(windowTree());
+                id = m.captured(1);
+                return m.hasMatch();
+            },
+            20000);
+        return id;
     }
 
     // The window's upper-left corner on the screen.
@@ -197,12 +239,8 @@ private:
 
     // Whether the application shows a window of that size ("WIDTHxHEIGHT").
     bool showsWindowOfSize(const QString &size) {
-        QProcess xwininfo;
-        xwininfo.setProcessEnvironment(m_process->processEnvironment());
-        xwininfo.start("xwininfo", {"-root", "-tree"});
-        xwininfo.waitForFinished(5000);
         const QRegularExpression line(QStringLiteral("\\(\"velqo-app\" \"Velqo\"\\)\\s+") + size + "\\+");
-        return line.match(QString::fromLocal8Bit(xwininfo.readAllStandardOutput())).hasMatch();
+        return line.match(windowTree()).hasMatch();
     }
 
     // Whether the window asks the window manager for no decorations at all.
@@ -315,6 +353,117 @@ private Q_SLOTS:
         pointer.click(origin.x() + 180 + 20 + 120, origin.y() + 50 + 10 + 20 + 15 + 27);
         QVERIFY2(TestHelpers::waitUntil([&] { return showsWindowOfSize("900x200"); }, 10000),
                  m_log.constData());
+    }
+
+    // Stopped by a signal, the application ends the way a quit does: on the guide, right after
+    // it stored today's date, the file holds that change. The large value makes the write slow
+    // enough to be under way, or not yet begun, when the signal comes. On home the web engine
+    // runs; its start leaves the handling in place.
+    void stopBySignalEndsLikeAQuit_data() {
+        QTest::addColumn<int>("sig");
+        QTest::addColumn<bool>("home");
+        QTest::newRow("SIGTERM on the guide") << int(SIGTERM) << false;
+        QTest::newRow("SIGINT on the guide") << int(SIGINT) << false;
+        QTest::newRow("SIGHUP on the guide") << int(SIGHUP) << false;
+        QTest::newRow("SIGTERM on home") << int(SIGTERM) << true;
+    }
+
+    void stopBySignalEndsLikeAQuit() {
+        QFETCH(int, sig);
+        QFETCH(bool, home);
+        const QByteArray large(24 * 1024 * 1024, 'x');
+        const QDate day = home ? QDate::currentDate() : QDate::currentDate().addDays(-1);
+        QByteArray seeded = "{\"large\":\"" + large + "\",\"toDayTime\":\"" + day.toString("yyyy-MM-dd").toUtf8() + "\"";
+        if (home)
+            seeded += ",\"userInfo\":{\"account\":\"a\",\"agoraId\":\"\",\"avatarAddress\":\"\","
+                      "\"hasPassword\":true,\"userId\":\"42\",\"mobile\":\"\",\"nickName\":\"n\"}";
+        seed(seeded + "}");
+
+        start();
+        if (home) {
+            QVERIFY2(waitForLog("main window shows HomeVC"), m_log.constData());
+            QVERIFY(TestHelpers::waitUntil([&] { return mainWindow().second == QStringLiteral("1300x600"); }));
+        } else {
+            QVERIFY2(waitForLog("main window shows GuideVC"), m_log.constData());
+        }
+        ::kill(pid_t(m_process->processId()), sig);
+        QVERIFY2(m_process->waitForFinished(60000), m_log.constData());
+        m_log += m_process->readAll();
+        QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_process->exitCode(), 0);
+        QVERIFY2(m_log.contains(" received: the application ends"), m_log.constData());
+        const QJsonObject file = stored();
+        QCOMPARE(file.value("toDayTime").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(file.value("large").toString().size(), large.size());
+    }
+
+    // Started by root from a plain shell (no sandbox switch of its own): the guide's 《用户协议》
+    // opens its window with the document drawn, and the application keeps running. A fatal end
+    // then leaves its crash log in ~/.local/share/Velqo/logs.
+    void rootOpensTheAgreementAndAFatalEndLeavesItsLog() {
+        if (::geteuid() != 0)
+            QSKIP("the web engine's refusal to run without its sandbox concerns root only");
+        seed("{\"toDayTime\":\"" + QDate::currentDate().addDays(-1).toString("yyyy-MM-dd").toUtf8() + "\"}");
+        start([](QProcessEnvironment &env) {
+            // What the test run sets for its own web views, and the data folder: as from a shell.
+            env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+            env.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+            env.remove("XDG_DATA_HOME");
+        });
+        QVERIFY2(waitForLog("main window shows GuideVC"), m_log.constData());
+        const auto guide = mainWindow(QStringLiteral("1000x500"));
+        QCOMPARE(guide.second, QStringLiteral("1000x500"));
+
+        // The two links are the theme's green text under the guide's body; 《用户协议》 is the left one.
+        XClient x(m_display);
+        QVERIFY(x.ok());
+        QRect links;
+        QVERIFY(TestHelpers::waitUntil([&] {
+            const QImage shown = x.windowImage(guide.first.toUInt(nullptr, 16), 1000, 500);
+            links = QRect();
+            for (int py = 0; py < shown.height(); ++py) {
+                for (int px = 0; px < shown.width(); ++px) {
+                    const QColor c = shown.pixelColor(px, py);
+                    if (c.green() > 150 && c.green() - c.red() > 80 && c.blue() > 100)
+                        links |= QRect(px, py, 1, 1);
+                }
+            }
+            return links.width() > 60;
+        }));
+        const QPoint origin = windowOrigin(guide.first);
+        x.click(origin.x() + links.left() + links.width() / 4, origin.y() + links.center().y());
+
+        // The agreement window (500 × 800) shows the document: dark text on the page.
+        const QString agreement = windowOfSize(QStringLiteral("500x800"));
+        QVERIFY2(!agreement.isEmpty(), m_log.constData());
+        QVERIFY2(TestHelpers::waitUntil(
+                     [&] {
+                         const QImage page = x.windowImage(agreement.toUInt(nullptr, 16), 500, 800);
+                         int dark = 0;
+                         for (int py = 0; py < page.height(); py += 2) {
+                             for (int px = 0; px < page.width(); px += 2)
+                                 dark += qGray(page.pixel(px, py)) < 100;
+                         }
+                         return dark > 200 || m_process->state() != QProcess::Running;
+                     },
+                     30000) &&
+                     m_process->state() == QProcess::Running,
+                 m_log.constData());
+        m_log += m_process->readAll();
+        QCOMPARE(m_log.count("web: running as root, the web engine's sandbox is switched off"), 1);
+
+        // A fatal end of the process: its crash log where the README says.
+        const qint64 pid = m_process->processId();
+        QCOMPARE(::kill(pid_t(pid), SIGSEGV), 0);
+        QVERIFY(m_process->waitForFinished(10000));
+        QCOMPARE(m_process->exitStatus(), QProcess::CrashExit);
+        const QDir logs(m_home.path() + "/.local/share/Velqo/logs");
+        const QStringList crashLogs = logs.entryList({QStringLiteral("crash-*-%1.log").arg(pid)}, QDir::Files);
+        QCOMPARE(crashLogs.size(), 1);
+        QFile log(logs.filePath(crashLogs.first()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray text = log.readAll();
+        QVERIFY2(text.startsWith("Velqo " VELQO_VERSION " crashed: signal 11 (SIGSEGV)\n"), text.constData());
     }
 };
 

@@ -2,8 +2,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
 #include <sys/stat.h>
 
 #include "core/Defaults.h"
@@ -18,6 +21,24 @@ mode_t modeOf(const QString &path) {
     struct stat st {};
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 0777;
+}
+
+QJsonObject storedFile(const QString &path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(f.readAll()).object();
+}
+
+// What the file says under "n"; -1 when absent or unreadable.
+int storedN(const QString &path) {
+    return storedFile(path).value("n").toInt(-1);
+}
+
+// Megabytes: a write of the file takes a while, as with a long history.
+const QString &largeValue() {
+    static const QString text(2 * 1024 * 1024, QChar('x'));
+    return text;
 }
 
 } // namespace
@@ -95,6 +116,72 @@ private Q_SLOTS:
             f.remove();
         }
         QCOMPARE(contents, (QStringList{"{ bad 3", "{ bad 4", "{ bad 5"}));
+    }
+
+    // A change is in memory at once and reaches the file later, written away from the caller;
+    // flush() and reload() write what is pending first. The large file stays whole throughout.
+    void changesAreReadAtOnceAndWrittenLater() {
+        UserDefaults &d = UserDefaults::standard();
+        d.setValue("big", largeValue());
+        d.flush();
+        const QString path = d.filePath();
+
+        d.setValue("n", 1);
+        QCOMPARE(d.integer("n"), 1);
+        QCOMPARE(storedN(path), -1); // setValue itself wrote nothing
+        QTRY_COMPARE_WITH_TIMEOUT(storedN(path), 1, 10000);
+
+        d.setValue("n", 2);
+        d.remove("big");
+        QVERIFY(!d.contains("big"));
+        d.flush();
+        QCOMPARE(storedN(path), 2);
+        QVERIFY(!storedFile(path).contains("big"));
+
+        d.setValue("n", 3);
+        d.reload();
+        QCOMPARE(d.integer("n"), 3);
+        QCOMPARE(storedN(path), 3);
+
+        QCOMPARE(modeOf(path), mode_t(0600));
+        QStringList files = QFileInfo(path).dir().entryList({"defaults.json*"}, QDir::Files | QDir::Hidden);
+        files.removeIf([](const QString &name) { return name.startsWith("defaults.json.corrupt-"); });
+        QCOMPARE(files, QStringList{"defaults.json"}); // no temporary file left behind
+    }
+
+    // Changes keep coming while earlier ones are being written: the file only ever moves
+    // forward through them, and holds the last once flushed.
+    void writesLandInTheOrderMade() {
+        UserDefaults &d = UserDefaults::standard();
+        d.setValue("big", largeValue());
+        const QString path = d.filePath();
+        QList<int> seen;
+        int n = 0;
+        QVERIFY(TestHelpers::waitUntil(
+            [&] {
+                d.setValue("n", ++n);
+                const int stored = storedN(path);
+                if (stored >= 0 && (seen.isEmpty() || seen.last() != stored))
+                    seen.append(stored);
+                return seen.size() >= 4;
+            },
+            60000));
+        QVERIFY2(std::is_sorted(seen.cbegin(), seen.cend()), qPrintable(QDebug::toString(seen)));
+        d.flush();
+        QCOMPARE(storedN(path), n);
+        QCOMPARE(storedFile(path).value("big").toString().size(), largeValue().size());
+    }
+
+    // A store that goes away writes what it holds.
+    void destroyedStoreWritesItsChanges() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.json");
+        auto store = std::make_unique<UserDefaults>(path);
+        store->setValue("n", 7);
+        QVERIFY(!QFile::exists(path));
+        store.reset();
+        QCOMPARE(storedN(path), 7);
+        QCOMPARE(modeOf(path), mode_t(0600));
     }
 
     void perUserKeysFollowTheStoredProfile() {

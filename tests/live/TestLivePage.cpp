@@ -1,5 +1,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
+#include <QLabel>
+#include <QPalette>
 #include <QScrollBar>
 #include <QTest>
 
@@ -268,6 +270,55 @@ private Q_SLOTS:
                          std::max(imageRight, arrowLeft) - std::min(imageRight, arrowLeft),
                      qPrintable(title));
         }
+    }
+
+    // The audio source and the clock read as two words on one line: apart, and the clock on
+    // the source's baseline, as one line of the same text would draw them.
+    void clockStandsApartOnTheSourcesBaseline_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("clock");
+        QTest::newRow("before the first tick") << "系统声音" << "0s";
+        QTest::newRow("running, microphone") << "麦克风声音" << "00:01:05";
+    }
+    void clockStandsApartOnTheSourcesBaseline() {
+        QFETCH(QString, source);
+        QFETCH(QString, clock);
+        // On the floating window's dark background, as the user sees the white labels.
+        QWidget backdrop;
+        backdrop.setAutoFillBackground(true);
+        backdrop.setPalette(QPalette(Qt::black));
+        backdrop.resize(900, 100);
+        auto *bar = new TranslateOptionView(&backdrop);
+        bar->resize(900, 50);
+        bar->equipmentLab()->setText(source);
+        bar->timeLab()->setText(clock);
+        backdrop.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&backdrop));
+        QCoreApplication::sendPostedEvents(); // the new texts' layout request
+        const auto light = [](const QColor &c) { return c.lightness() > 128; };
+        const QImage shown = backdrop.grab().toImage();
+        const QRect sourceArea = bar->equipmentLab()->geometry();
+        const QRect clockArea = bar->timeLab()->geometry();
+        const QRect sourceInk = TestHelpers::inkRect(shown.copy(sourceArea), light).translated(sourceArea.topLeft());
+        const QRect clockInk = TestHelpers::inkRect(shown.copy(clockArea), light).translated(clockArea.topLeft());
+        QVERIFY(!sourceInk.isEmpty() && !clockInk.isEmpty());
+        QVERIFY2(clockInk.left() - sourceInk.right() >= 5,
+                 qPrintable(QString("source ends at %1, clock starts at %2").arg(sourceInk.right()).arg(clockInk.left())));
+
+        // The same two texts as one line in one label: where the clock's foot lies against the
+        // source's there.
+        QLabel line(source + clock, &backdrop);
+        line.setFont(bar->equipmentLab()->font());
+        line.setPalette(bar->equipmentLab()->palette());
+        line.adjustSize();
+        line.move(0, 60); // below the bar
+        line.show();
+        const QImage lineShown = backdrop.grab(line.geometry()).toImage();
+        const int sourceWidth = QFontMetrics(line.font()).horizontalAdvance(source);
+        const QRect lineSource = TestHelpers::inkRect(lineShown.copy(0, 0, sourceWidth, lineShown.height()), light);
+        const QRect lineClock = TestHelpers::inkRect(
+            lineShown.copy(sourceWidth, 0, lineShown.width() - sourceWidth, lineShown.height()), light);
+        QCOMPARE(sourceInk.bottom() - clockInk.bottom(), lineSource.bottom() - lineClock.bottom());
     }
 
     void collapsingTheBarHidesTheCornerLabels() {

@@ -4,7 +4,7 @@
 
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
-#include "live/HighPrecisionWire.h"
+#include "session/HighPrecisionWire.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveSessionRules.h"
 #include "live/LiveSubtitleRows.h"

@@ -22,6 +22,8 @@ private Q_SLOTS:
                                   << QByteArray(R"({"smsCode":"*","mobile":"138"})");
         QTest::newRow("key names, any case") << QByteArray(R"({"apiKey":"k","KEYWORD":"w","isOriginal":1})")
                                              << QByteArray(R"({"apiKey":"*","KEYWORD":"*","isOriginal":1})");
+        QTest::newRow("captcha ticket") << QByteArray(R"({"validate":"TICKET","type":1,"Validate2":"x"})")
+                                        << QByteArray(R"({"validate":"*","type":1,"Validate2":"*"})");
         QTest::newRow("nested map") << QByteArray(R"({"result":{"svc":{"apiKey":"k","name":"n"}}})")
                                     << QByteArray(R"({"result":{"svc":{"apiKey":"*","name":"n"}}})");
         QTest::newRow("inside lists") << QByteArray(R"({"result":[{"token":"t"},[{"Password":"p"}]]})")
@@ -50,9 +52,10 @@ private Q_SLOTS:
     }
 
     void masksQueryItems() {
-        const QString masked = LogMask::maskUrl("https://h.example/api/x?code=12&from=zh&asr_key=s%20k");
-        QCOMPARE(masked, "https://h.example/api/x?code=" + LogMask::masked() +
-                             "&from=zh&asr_key=" + LogMask::masked());
+        const QString masked =
+            LogMask::maskUrl("https://h.example/api/x?code=12&from=zh&asr_key=s%20k&validate=T");
+        QCOMPARE(masked, "https://h.example/api/x?code=" + LogMask::masked() + "&from=zh&asr_key=" +
+                             LogMask::masked() + "&validate=" + LogMask::masked());
         QCOMPARE(LogMask::maskUrl("https://h.example/api/x"), QString("https://h.example/api/x"));
     }
 };

@@ -264,6 +264,33 @@ private Q_SLOTS:
         QCOMPARE(compact.codeBtn->text(), QString("发送验证码"));
     }
 
+    // The send-code button shows its whole title, whichever it reads, on both code pages, and
+    // stays clear of the code field.
+    void sendCodeTitleReadsWhole_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("phone, first") << 0 << "获取验证码";
+        QTest::newRow("phone, counting") << 0 << "59s";
+        QTest::newRow("phone, again") << 0 << "发送";
+        QTest::newRow("e-mail, first") << 1 << "获取验证码";
+    }
+    void sendCodeTitleReadsWhole() {
+        QFETCH(int, entry);
+        QFETCH(QString, title);
+        CodeLoginPage *page = openCodePage(entry);
+        QVERIFY(page);
+        QPushButton *button = page->form()->codeBtn;
+        button->setText(title);
+        QVERIFY(QTest::qWaitForWindowExposed(button->window()));
+        const QRect text = TestHelpers::inkRect(TestHelpers::shownArea(button),
+                                                [](const QColor &c) { return c.lightness() < 90; });
+        const int advance = button->fontMetrics().horizontalAdvance(title);
+        QVERIFY2(text.left() >= 3 && text.right() <= button->width() - 4 && text.width() >= advance - 4,
+                 qPrintable(QString("\"%1\" (%2 wide) drawn from %3 to %4 on a button %5 wide")
+                                .arg(title).arg(advance).arg(text.left()).arg(text.right()).arg(button->width())));
+        QVERIFY(page->form()->codeText->geometry().right() < button->geometry().left());
+    }
+
     // Each password row shows and masks on its own; the typed text survives the toggles.
     void recoveryFormEyes() {
         ForgetPwdView form;

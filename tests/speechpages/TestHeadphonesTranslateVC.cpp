@@ -22,6 +22,7 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "platform/speechsdk/SpeechAudioPlayer.h"
+#include "session/HeadphoneRunner.h"
 #include "session/LiveSession.h"
 #include "speech/AzTokenManager.h"
 #include "speech/AzTokenModel.h"
@@ -361,7 +362,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !stand.backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty(); }));
         page->stopInterpretation();
         AzTokenModel late{"late-token", "westeurope"};
-        page->tokenDidLoad(late);
+        page->runner().tokenDidLoad(late);
         TestHelpers::drainMainQueue(300);
         QVERIFY(!WRSDKEJManager::shared().inputStream());
         QCOMPARE(stand.speech->handshakes().size(), 0);

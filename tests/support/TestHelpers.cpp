@@ -82,4 +82,20 @@ QString toastShownOver(QWidget *view) {
     return drawnOnGrab(hud.statusLabel()) ? hud.statusLabel()->text() : QString();
 }
 
+QRect inkRect(const QImage &image, const std::function<bool(const QColor &)> &isInk) {
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (isInk(image.pixelColor(x, y)))
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+QImage shownArea(const QWidget *view) {
+    QWidget *window = view->window();
+    return window->grab(QRect(view->mapTo(window, QPoint()), view->size())).toImage();
+}
+
 } // namespace TestHelpers

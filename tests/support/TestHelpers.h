@@ -7,6 +7,9 @@
 
 #include <functional>
 
+class QColor;
+class QImage;
+class QRect;
 class QWidget;
 
 namespace TestHelpers {
@@ -29,5 +32,12 @@ QString tipShownOver(QWidget *view);
 // The text of the toast (ProgressHUD) over `view`'s window, when it shows there and its text is
 // drawn on a grab of that window; "" otherwise.
 QString toastShownOver(QWidget *view);
+
+// The smallest rectangle of `image` holding every pixel for which isInk holds (empty when none).
+QRect inkRect(const QImage &image, const std::function<bool(const QColor &)> &isInk);
+
+// What the user sees of `view`: its window grabbed over the view's area, so that whatever
+// lies above the view in that window is drawn too.
+QImage shownArea(const QWidget *view);
 
 } // namespace TestHelpers

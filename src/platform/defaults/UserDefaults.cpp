@@ -8,9 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QThreadPool>
 
 #include "platform/log/LogPrint.h"
 
@@ -27,14 +25,11 @@ UserDefaults &UserDefaults::standard() {
 
 UserDefaults::UserDefaults(QString filePath)
     : m_path(std::move(filePath))
-    , m_writer(std::make_unique<QThreadPool>()) {
-    m_writer->setMaxThreadCount(1);
-    m_writer->setExpiryTimeout(-1);
+    , m_writer(m_path) {
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(kWriteDelayMs);
     QObject::connect(&m_writeTimer, &QTimer::timeout, [this] { startWrite(); });
-    if (QCoreApplication *app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, &m_writeTimer, [this] { flush(); });
+    flushAtQuit();
     reload();
 }
 
@@ -42,12 +37,20 @@ UserDefaults::~UserDefaults() {
     flush();
 }
 
+void UserDefaults::flushAtQuit() {
+    // Made again when the store outlives an application object and a new one is made.
+    if (m_quitConnection)
+        return;
+    if (QCoreApplication *app = QCoreApplication::instance())
+        m_quitConnection =
+            QObject::connect(app, &QCoreApplication::aboutToQuit, &m_writeTimer, [this] { flush(); });
+}
+
 void UserDefaults::flush() {
-    if (m_dirty) {
-        m_writeTimer.stop();
+    m_writeTimer.stop();
+    if (m_dirty)
         startWrite();
-    }
-    m_writer->waitForDone();
+    m_writer.waitForDone();
 }
 
 QString UserDefaults::defaultFilePath() {
@@ -71,7 +74,9 @@ void UserDefaults::reload() {
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
-        m_values = doc.object();
+        const QJsonObject object = doc.object();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+            m_values.insert(it.key(), it.value());
         return;
     }
     moveAsideUnreadable();
@@ -111,8 +116,7 @@ bool UserDefaults::contains(const QString &key) const {
 }
 
 QJsonValue UserDefaults::value(const QString &key) const {
-    const auto it = m_values.constFind(key);
-    return it == m_values.constEnd() ? QJsonValue(QJsonValue::Undefined) : it.value();
+    return m_values.value(key, QJsonValue(QJsonValue::Undefined));
 }
 
 void UserDefaults::setValue(const QString &key, const QJsonValue &value) {
@@ -166,27 +170,13 @@ double UserDefaults::doubleValue(const QString &key) const {
 }
 
 void UserDefaults::save() {
-    // Written at once and waited for: a deferred write lost the last change when the app was
-    // stopped right after it.
     m_dirty = true;
-    flush();
+    flushAtQuit();
+    if (!m_writeTimer.isActive())
+        m_writeTimer.start();
 }
 
 void UserDefaults::startWrite() {
     m_dirty = false;
-    // The values are shared, not copied, until the next change on this thread.
-    m_writer->start([path = m_path, values = m_values] { writeFile(path, values); });
-}
-
-void UserDefaults::writeFile(const QString &path, const QJsonObject &values) {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        logPrint(QStringLiteral("UserDefaults: cannot write %1: %2").arg(path, file.errorString()));
-        return;
-    }
-    file.setPermissions(kOwnerOnly);
-    file.write(QJsonDocument(values).toJson(QJsonDocument::Indented));
-    if (!file.commit())
-        logPrint(QStringLiteral("UserDefaults: cannot write %1: %2").arg(path, file.errorString()));
+    m_writer.write(m_values); // shared with the writer; the next change copies only the keys
 }

@@ -2,18 +2,18 @@
 
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMetaObject>
 #include <QString>
 #include <QTimer>
 
-#include <memory>
-
-class QThreadPool;
+#include "platform/defaults/DefaultsFileWriter.h"
 
 // The application's user defaults: one JSON object in
 // $XDG_CONFIG_HOME/Velqo/defaults.json, mode 0600 (set again whenever the file is read), and
-// rewritten whole and atomically after changes. Changes made close together are written once,
-// on a writer thread of the store's own, so a large file never stalls the window; flush()
-// (also run at quit and on destruction) waits for the file to hold every change.
+// replaced whole and atomically after changes. Reads come from memory and see every change at
+// once. Changes made close together are written once, later, on a writer thread of the store's
+// own, so a large file never stalls the window; flush() (also run at quit and on destruction)
+// waits for the file to hold every change.
 // A file that does not parse is moved aside as defaults.json.corrupt-<time> (mode 0600, the
 // three newest kept) and the store starts empty, so nothing is ever silently overwritten.
 // Main thread only.
@@ -27,7 +27,7 @@ public:
     UserDefaults(const UserDefaults &) = delete;
     UserDefaults &operator=(const UserDefaults &) = delete;
 
-    // How long changes are gathered before one write.
+    // How long changes are gathered before one write starts.
     static constexpr int kWriteDelayMs = 100;
     // Files moved aside as unreadable that are kept (the newest).
     static constexpr int kKeptUnreadableFiles = 3;
@@ -56,12 +56,13 @@ public:
 private:
     void save();
     void startWrite();
+    void flushAtQuit();
     void moveAsideUnreadable();
-    static void writeFile(const QString &path, const QJsonObject &values);
 
     QString m_path;
-    QJsonObject m_values;
+    DefaultsValues m_values;
     bool m_dirty = false;
     QTimer m_writeTimer;
-    std::unique_ptr<QThreadPool> m_writer; // one thread: writes land in the order they were made
+    QMetaObject::Connection m_quitConnection;
+    DefaultsFileWriter m_writer;
 };

@@ -1,6 +1,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
 #include <QtEndian>
@@ -73,6 +75,15 @@ class TestLiveEndToEnd : public QObject {
     static QString rowText(VQTranslatePagerVC *page, int row) {
         TranslateCell *cell = page->rowCell(row);
         return cell ? cell->sourceLab()->text() + "/" + cell->targetLab()->text() : QString();
+    }
+    // The width of a label's text as drawn in its window, where the screen is black beneath the
+    // window's partly transparent background. 0 when nothing of it is drawn.
+    static int drawnTextWidth(const QLabel *label) {
+        const QImage drawn = TestHelpers::shownArea(label);
+        QImage screen(drawn.size(), QImage::Format_RGB32);
+        screen.fill(Qt::black);
+        QPainter(&screen).drawImage(0, 0, drawn);
+        return TestHelpers::inkRect(screen, [](const QColor &c) { return c.lightness() > 128; }).width();
     }
     static std::optional<VQHistoryListModel> savedEntry(const QString &fileName) {
         for (const VQHistoryListModel &m : SavedSessionList::read()) {
@@ -179,10 +190,25 @@ private Q_SLOTS:
         TranslateCell *cell = page->rowCell(0);
         QCOMPARE(cell->window(), window); // the floating window shows the row
         QVERIFY(cell->isVisible() && cell->sourceLab()->isVisible() && cell->targetLab()->isVisible());
+        // As the user sees it, once the start's overlay has gone: both lines drawn in the window,
+        // light on its dark background.
+        QVERIFY(waitUntil([&] { return !page->tipView()->isVisible(); }));
+        const int partialSource = drawnTextWidth(cell->sourceLab());
+        const int partialTarget = drawnTextWidth(cell->targetLab());
+        QVERIFY2(partialSource > 0 && partialTarget > 0,
+                 qPrintable(QString("drawn %1 and %2 wide").arg(partialSource).arg(partialTarget)));
         speech->sendTranslationPhrase(0, "hello", {{"zh-Hans", "你好"}});
         QVERIFY(waitUntil([&] { return page->rowCell(0)->sourceLab()->text() == "hello"; }));
         QCOMPARE(page->rows.dataArr.size(), 1);
         QCOMPARE(page->rows.startIndex, 1);
+        // The final line replaces the partial one where it was drawn.
+        QVERIFY2(waitUntil([&] {
+                     return drawnTextWidth(page->rowCell(0)->sourceLab()) > partialSource &&
+                            drawnTextWidth(page->rowCell(0)->targetLab()) > partialTarget;
+                 }),
+                 qPrintable(QString("drawn %1 and %2 wide")
+                                .arg(drawnTextWidth(page->rowCell(0)->sourceLab()))
+                                .arg(drawnTextWidth(page->rowCell(0)->targetLab()))));
         // The polish of the finished line replaces its translation.
         QVERIFY(waitUntil([&] { return rowText(page, 0) == "hello/你好！"; }));
         const auto polish = backend->requestsTo("/api/Ai/GetPolish");
@@ -294,7 +320,7 @@ private Q_SLOTS:
         QVERIFY(page->isPlaying && page->rows.dataArr.isEmpty());
         FResult late;
         late.reply = QJsonObject{{"text", "late"}, {"translated_text", "迟"}};
-        page->handleTextTranslationReply(late, true, firstSession);
+        page->highPrecisionRunner().handleTextTranslationReply(late, true, firstSession);
         TestHelpers::drainMainQueue(100);
         QVERIFY(page->rows.dataArr.isEmpty());
         QCOMPARE(page->rows.startIndex, 0);
@@ -399,7 +425,7 @@ private Q_SLOTS:
         // The first click prepares; the session starts once the service is ready, on it.
         page->didSelectOption(5);
         QVERIFY(waitUntil([&] { return page->isPlaying && page->saveModel; }));
-        QVERIFY(page->appleTranslationService);
+        QVERIFY(page->onDeviceRunner().service());
         QCOMPARE(device.log->count("analyzer"), 1); // prepared once, then reused
         QVERIFY(waitUntil(
             [&] { return device.speech->analyzer && !device.speech->analyzer->buffers.isEmpty(); }));
@@ -413,7 +439,7 @@ private Q_SLOTS:
 
         const QString fileName = page->fileName;
         page->didSelectOption(5);
-        QVERIFY(waitUntil([&] { return !page->isEndingAppleTranslation && !page->appleTranslationService; }));
+        QVERIFY(waitUntil([&] { return !page->isEndingAppleTranslation && !page->onDeviceRunner().service(); }));
         const auto saved = savedEntry(fileName);
         QVERIFY(saved);
         QCOMPARE(saved->title, QString("同声传译(麦克风)(高精)"));

@@ -11,9 +11,23 @@
 #include "support/TestRegistry.h"
 #include "uikit/CustomButtonView.h"
 #include "uikit/NetChannelView.h"
+#include "settings/SystemSettingVC.h"
+#include "signin/LoginVC.h"
+
+#include <memory>
 
 class TestNetChannelView : public QObject {
     Q_OBJECT
+
+    // No list of lines to fetch: the built-in line alone, its host the stand-in backend.
+    static void onlyTheBuiltInLine(FakeBackend &backend) {
+        backend.replyRaw("/api", 200, "{}");
+        qputenv("VELQO_API_BASE", backend.baseUrl().toUtf8());
+        qputenv("VELQO_STATIC_BASE", "");
+        NetLineProbe::settings().scheme = "http";
+        NetLineProbe::settings().port = backend.port();
+    }
+
 private Q_SLOTS:
     void init() {
         TestHelpers::resetUserDefaults();
@@ -72,11 +86,7 @@ private Q_SLOTS:
 
     void failedListShowsAndProbesTheBuiltInLine() {
         FakeBackend backend;
-        backend.replyRaw("/api", 200, "{}");
-        qputenv("VELQO_API_BASE", backend.baseUrl().toUtf8());
-        qputenv("VELQO_STATIC_BASE", "");
-        NetLineProbe::settings().scheme = "http";
-        NetLineProbe::settings().port = backend.port();
+        onlyTheBuiltInLine(backend);
         NetChannelView view;
         view.resize(400, 60);
         QVERIFY(TestHelpers::waitUntil([&] {
@@ -85,6 +95,51 @@ private Q_SLOTS:
         QCOMPARE(view.deviceButtons().first()->title, QString("自动线路"));
         QVERIFY(view.deviceButtons().first()->isSelected());
         QCOMPARE(backend.requestsTo("/api").size(), 1);
+        qunsetenv("VELQO_API_BASE");
+        qunsetenv("VELQO_STATIC_BASE");
+    }
+
+    // The line's time is drawn whole inside its tile, clear of the tile's edge, in both places
+    // the tiles show: the settings page and the sign-in form, each at its own size.
+    void lineTimeIsDrawnInsideItsTile_data() {
+        QTest::addColumn<bool>("signIn");
+        QTest::newRow("settings page") << false;
+        QTest::newRow("sign-in form") << true;
+    }
+    void lineTimeIsDrawnInsideItsTile() {
+        QFETCH(bool, signIn);
+        FakeBackend backend;
+        onlyTheBuiltInLine(backend);
+        std::unique_ptr<QWidget> page;
+        if (signIn) {
+            page = std::make_unique<LoginVC>();
+            page->resize(1000, 550);
+        } else {
+            page = std::make_unique<SystemSettingVC>();
+        }
+        page->show();
+        auto *lines = page->findChild<NetChannelView *>();
+        QVERIFY(lines);
+        QVERIFY(TestHelpers::waitUntil([&] {
+            return lines->deviceButtons().size() == 1 && lines->deviceButtons().first()->subTitle.endsWith("ms");
+        }));
+        CustomButtonView *tile = lines->deviceButtons().first();
+        QVERIFY(tile->isVisible() && tile->height() > 0);
+
+        // The time's own colour, as drawn over the tile.
+        const QColor colour = tile->subTitleColor;
+        const QRect time = TestHelpers::inkRect(TestHelpers::shownArea(tile), [&](const QColor &c) {
+            return std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                       std::abs(c.blue() - colour.blue()) <
+                   60;
+        });
+        QVERIFY2(!time.isEmpty(), qPrintable(tile->subTitle));
+        QVERIFY2(time.top() >= 2 && time.bottom() <= tile->height() - 3 && time.right() <= tile->width() - 3,
+                 qPrintable(QString("%1 drawn at %2,%3 %4x%5 in a %6x%7 tile")
+                                .arg(tile->subTitle)
+                                .arg(time.x()).arg(time.y()).arg(time.width()).arg(time.height())
+                                .arg(tile->width()).arg(tile->height())));
+        QVERIFY(tile->rect().contains(tile->subLabel()->geometry()));
         qunsetenv("VELQO_API_BASE");
         qunsetenv("VELQO_STATIC_BASE");
     }

@@ -9,7 +9,7 @@
 #include "core/SecretListModel.h"
 #include "speech/KzrFrame.h"
 
-// What the live page sends to and reads from the high-precision engine: the service key of
+// What a session sends to and reads from the high-precision engine: the service key of
 // the token reply, the text frames of the streaming service and the request and reply of the
 // text translation. Widget-free.
 class HighPrecisionWire {

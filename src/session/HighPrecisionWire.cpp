@@ -1,4 +1,4 @@
-#include "live/HighPrecisionWire.h"
+#include "session/HighPrecisionWire.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
