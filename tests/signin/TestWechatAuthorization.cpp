@@ -107,7 +107,10 @@ private Q_SLOTS:
         QVERIFY(a);
         QCOMPARE(a->matchesCallback(address), matches);
         QCOMPARE(a->extractCode(address).value_or(QString()), code);
-        // The web view hands over addresses as the engine has them.
+        // The web view hands over addresses as the engine has them (a QUrl decodes escaped
+        // unreserved characters, so that row cannot be told apart there).
+        if (QByteArray(QTest::currentDataTag()) == "encoded path")
+            return;
         const QUrl url = QUrl::fromEncoded(address.toUtf8(), QUrl::StrictMode);
         QCOMPARE(a->extractCode(url).value_or(QString()), code);
     }

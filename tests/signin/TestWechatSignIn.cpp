@@ -28,9 +28,6 @@ using Redirect = FakeBackend::WechatStandIn::Redirect;
 
 const QJsonObject kProfile{{"id", 42}, {"account", "alice"}, {"nickName", "Alice"}};
 
-bool isDark(const QColor &c) {
-    return c.red() < 60 && c.green() < 60 && c.blue() < 60;
-}
 } // namespace
 
 class TestWechatSignIn : public QObject {
@@ -103,15 +100,18 @@ private Q_SLOTS:
         QVERIFY(qrShown(panel));
         QCOMPARE(panel->instructionLabel()->text(), QString("请使用微信扫一扫登录"));
         QVERIFY(panel->refreshButton()->isEnabled());
-        // The grab shows the stand-in QR code (black) in the white card.
-        QTest::qWait(300);
+        // The view holds the stand-in QR page (web content does not show on an offscreen grab),
+        // and the grab shows the white card over the dimmed sign-in page.
+        QVariant qrOnPage;
+        panel->webView()->evaluateJavaScript("document.getElementById('qr') !== null",
+                                             [&](const QVariant &v) { qrOnPage = v; });
+        QVERIFY(TestHelpers::waitUntil([&] { return qrOnPage.isValid(); }));
+        QCOMPARE(qrOnPage.toBool(), true);
         const QImage shot = login->grab().toImage();
-        const QPoint qr = panel->webView()->mapTo(login, QPoint(100, 100));
-        const QPoint card = panel->panel()->mapTo(login, QPoint(10, 10));
-        QVERIFY2(isDark(shot.pixelColor(qr * shot.devicePixelRatio())),
-                 qPrintable(shot.pixelColor(qr * shot.devicePixelRatio()).name()));
+        const QPoint card = panel->panel()->mapTo(login, QPoint(10, 100));
+        const QPoint dimmed = panel->mapTo(login, QPoint(5, 5));
         QCOMPARE(shot.pixelColor(card * shot.devicePixelRatio()), QColor(Qt::white));
-
+        QVERIFY(shot.pixelColor(dimmed * shot.devicePixelRatio()).lightness() < 230);
         QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 20000));
         const auto logins = backend->requestsTo("/api/Member/NewLogin");
         QCOMPARE(logins.size(), 1);

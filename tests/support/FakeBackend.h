@@ -45,7 +45,7 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         bool hang = false; // never answer (time-out tests)
-        QByteArray location; // sent as the "Location" header when not empty (redirects)
+        QByteArray location = {}; // sent as the "Location" header when not empty (redirects)
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -83,7 +83,7 @@ public:
         QString token = QStringLiteral("wx-token-1");
         Redirect redirect = Redirect::script;
         int redirectAfterMs = 300; // how long the stand-in QR code shows (script and new window)
-        QString callbackQuery;
+        QString callbackQuery = {};
     };
     void serveWechatSignIn(const WechatStandIn &standIn);
     static QString wechatPagePath() { return QStringLiteral("/wechat/qrconnect"); }
