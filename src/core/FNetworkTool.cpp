@@ -26,7 +26,15 @@
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 
+struct FNetworkTool::ReplyOutcome {
+    std::optional<QJsonValue> decoded;
+    QString error;
+    std::optional<int> httpStatus;
+};
+
 namespace {
+
+using ReplyOutcome = FNetworkTool::ReplyOutcome;
 
 const QString kLoginTokenKey = QStringLiteral("login_token");
 const QString kSignedInElsewhere = QStringLiteral("其他设备登录");
@@ -56,12 +64,6 @@ std::optional<QJsonValue> decodeJson(const QByteArray &body) {
         return std::nullopt;
     return doc.array().first();
 }
-
-struct ReplyOutcome {
-    std::optional<QJsonValue> decoded;
-    QString error;
-    std::optional<int> httpStatus;
-};
 
 // What the client reads of a reply at most: every endpoint answers with a small JSON envelope.
 constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
@@ -279,10 +281,9 @@ void FNetworkTool::signOutFor(const SignOutGate::Ticket &ticket) {
         logPrint(QStringLiteral("refused reply ignored: its sign-in is no longer current"));
 }
 
-void FNetworkTool::request(const QString &path, HttpMethod method, const QVariantMap &parameters,
-                           FCompletion completion, RequestSource source) {
-    const SignOutGate::Ticket ticket = signOutTicket(source);
-    const QString address = addressFor(path);
+QNetworkReply *FNetworkTool::sendJson(const QString &address, HttpMethod method, const QVariantMap &parameters,
+                                      const std::optional<QString> &bearer,
+                                      std::function<void(const ReplyOutcome &)> done) {
     QUrl url(address);
     if (method == HttpMethod::GET && !parameters.isEmpty()) {
         const QString existing = url.query(QUrl::FullyEncoded);
@@ -295,7 +296,12 @@ void FNetworkTool::request(const QString &path, HttpMethod method, const QVarian
     req.setRawHeader("Accept", "application/json");
     req.setRawHeader("Content-Type", "application/json");
     req.setRawHeader("platform", "13");
-    addAuthorization(req, address);
+    if (bearer) {
+        req.setRawHeader("Authorization", "Bearer " + bearer->toUtf8());
+        req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
+    } else {
+        addAuthorization(req, address);
+    }
     setRequestTimeout(req);
 
     const QByteArray body =
@@ -318,15 +324,34 @@ void FNetworkTool::request(const QString &path, HttpMethod method, const QVarian
         break;
     }
     const ReplyLimits *limits = ReplyLimits::attach(reply, kMaxReplyBytes, m_deadlineMs);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, limits, address, parameters, completion, ticket] {
-                reply->deleteLater();
-                readReply(reply, limits, this,
-                          [this, address, parameters, completion, ticket](const ReplyOutcome &o) {
-                              handleJSONResponse(o.decoded, o.error, o.httpStatus, false, address, parameters,
-                                                 completion, false, ticket);
-                          });
-            });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, limits, done = std::move(done)] {
+        reply->deleteLater();
+        readReply(reply, limits, this, done);
+    });
+    return reply;
+}
+
+void FNetworkTool::request(const QString &path, HttpMethod method, const QVariantMap &parameters,
+                           FCompletion completion, RequestSource source) {
+    const SignOutGate::Ticket ticket = signOutTicket(source);
+    const QString address = addressFor(path);
+    sendJson(address, method, parameters, std::nullopt,
+             [this, address, parameters, completion, ticket](const ReplyOutcome &o) {
+                 handleJSONResponse(o.decoded, o.error, o.httpStatus, false, address, parameters, completion,
+                                    false, ticket);
+             });
+}
+
+QNetworkReply *FNetworkTool::requestQuietly(const QString &path, HttpMethod method, const QVariantMap &parameters,
+                                            const std::optional<QString> &bearer, FCompletion completion) {
+    const QString address = addressFor(path);
+    return sendJson(address, method, parameters, bearer, [this, address, completion](ReplyOutcome o) {
+        if (o.httpStatus && (*o.httpStatus < 200 || *o.httpStatus > 299) && o.decoded) {
+            o.decoded.reset();
+            o.error = QStringLiteral("HTTP status %1").arg(*o.httpStatus);
+        }
+        handleJSONResponse(o.decoded, o.error, o.httpStatus, true, address, {}, completion, true);
+    });
 }
 
 void FNetworkTool::handleJSONResponse(const std::optional<QJsonValue> &decoded, const QString &error,

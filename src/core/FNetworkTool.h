@@ -72,6 +72,12 @@ public:
 
     void request(const QString &path, HttpMethod method, const QVariantMap &parameters,
                  FCompletion completion, RequestSource source = RequestSource::page);
+    // A JSON request as request() sends it, for callers with rules of their own: `bearer`, when
+    // given, is sent instead of the stored token (an empty one too); only HTTP 200 to 299 count,
+    // any other status fails whatever the body; the reply is handled quietly (one status line in
+    // the log, no toast, no sign-out). The completion runs once, also after reply->abort().
+    QNetworkReply *requestQuietly(const QString &path, HttpMethod method, const QVariantMap &parameters,
+                                  const std::optional<QString> &bearer, FCompletion completion);
     void uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
                      FCompletion completion);
     void uploadFile(const QString &path, const QByteArray &data, const QString &fileName,
@@ -98,8 +104,13 @@ public:
     void setRequestDeadline(int ms) { m_deadlineMs = ms; }
     int requestDeadline() const { return m_deadlineMs; }
 
+    struct ReplyOutcome;
+
 private:
     enum class UploadKind { image, file };
+
+    QNetworkReply *sendJson(const QString &address, HttpMethod method, const QVariantMap &parameters,
+                            const std::optional<QString> &bearer, std::function<void(const ReplyOutcome &)> done);
 
     explicit FNetworkTool(QObject *parent = nullptr);
     void setRequestTimeout(QNetworkRequest &request) const;

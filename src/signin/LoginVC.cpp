@@ -1,5 +1,6 @@
 #include "signin/LoginVC.h"
 
+#include <QHideEvent>
 #include <QVBoxLayout>
 
 #include "core/ChatCaptchaMessage.h"
@@ -24,6 +25,9 @@
 #include "signin/RegisterVC.h"
 #include "core/RememberedAccount.h"
 #include "signin/SignInCompletion.h"
+#include "signin/WechatLoginCoordinator.h"
+#include "signin/WechatLoginView.h"
+#include "signin/WechatNetworkRequester.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/EdgePin.h"
 #include "uikit/MainWindow.h"
@@ -162,6 +166,9 @@ void LoginVC::handleMainViewAction(int code) {
             w->setStyleMask(MainWindow::titled);
         openPage(new RegisterVC, 10);
         break;
+    case 5:
+        showWechatLogin();
+        break;
     default:
         break;
     }
@@ -257,13 +264,82 @@ void LoginVC::handleLoginReply(const FResult &reply, const QString &account, con
 }
 
 void LoginVC::finishSignIn(const QString &token, const UserBaseModel &profile) {
-    UserDefaults::standard().setValue(kTokenKey, token);
-    UserBaseModel::store(profile);
-    MainWindow *window = mainWindow();
-    if (!window)
+    SignInCompletion::completeWithProfile(token, profile, Qt::white);
+}
+
+void LoginVC::showWechatLogin() {
+    if (m_wechatLoginView)
         return;
-    window->setStyleMask(MainWindow::standard);
-    window->setBackgroundColor(Qt::white);
-    if (QWidget *page = PageHooks::make(PageHooks::shared().homePage))
-        window->setContentViewController(page);
+    auto *panel = new WechatLoginView;
+    auto *coordinator = new WechatLoginCoordinator(std::make_shared<WechatNetworkRequester>(),
+                                                   [] { return FNetworkTool::baseHost(); }, this);
+    m_wechatLoginView = panel;
+    m_wechatCoordinator = coordinator;
+
+    QPointer<LoginVC> self(this);
+    QPointer<WechatLoginView> view(panel);
+    QPointer<WechatLoginCoordinator> attempt(coordinator);
+    panel->onClose = [self] {
+        if (self)
+            self->tearDownWechatLogin();
+    };
+    panel->onRefresh = [attempt] {
+        if (attempt)
+            attempt->start();
+    };
+    panel->onCodeReceived = [attempt](const QString &code) {
+        if (attempt)
+            attempt->submitCode(code);
+    };
+    panel->onPageFailure = [attempt](const QString &message) {
+        if (attempt)
+            attempt->reportPageFailure(message);
+    };
+    coordinator->onStateChange = [view](const WechatLoginState &state) {
+        if (view)
+            view->render(state);
+    };
+    coordinator->onSuccess = [self, attempt](const QString &token, const UserBaseModel &user) {
+        if (self && attempt)
+            self->enterHome(attempt, token, user);
+    };
+    EdgePin::addAndPin(panel, this);
+    coordinator->start();
+}
+
+WechatLoginCoordinator *LoginVC::wechatCoordinator() const {
+    return m_wechatCoordinator;
+}
+
+WechatLoginView *LoginVC::wechatLoginView() const {
+    return m_wechatLoginView;
+}
+
+void LoginVC::tearDownWechatLogin() {
+    if (WechatLoginCoordinator *coordinator = m_wechatCoordinator) {
+        m_wechatCoordinator = nullptr;
+        coordinator->cancel();
+        coordinator->deleteLater();
+    }
+    if (WechatLoginView *panel = m_wechatLoginView) {
+        m_wechatLoginView = nullptr;
+        panel->isStopped = true;
+        panel->stopPage();
+        panel->hide();
+        panel->deleteLater();
+    }
+}
+
+void LoginVC::enterHome(WechatLoginCoordinator *coordinator, const QString &token, const UserBaseModel &user) {
+    if (!coordinator || coordinator != m_wechatCoordinator)
+        return;
+    tearDownWechatLogin();
+    finishSignIn(token, user);
+}
+
+void LoginVC::hideEvent(QHideEvent *event) {
+    BaseViewController::hideEvent(event);
+    // Leaving the page (not a minimised window) ends the WeChat attempt.
+    if (!event->spontaneous())
+        tearDownWechatLogin();
 }

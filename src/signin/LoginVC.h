@@ -12,6 +12,8 @@
 
 struct UserBaseModel;
 class LoginMianView;
+class WechatLoginCoordinator;
+class WechatLoginView;
 
 // The sign-in page: account and password behind the web captcha, the door to password
 // recovery, and the first screen of a signed-out user. Showing it removes the stored token.
@@ -39,6 +41,18 @@ public:
     // Direct sign-in with a token and profile already fetched: stores both and shows home.
     void finishSignIn(const QString &token, const UserBaseModel &profile);
 
+    // The WeChat QR panel over this page with its attempt (action code 5); nothing while one is shown.
+    void showWechatLogin();
+    // Ends the attempt and removes the panel; harmless when there is none.
+    void tearDownWechatLogin();
+    // The attempt's success: goes home only when it is this page's current attempt.
+    void enterHome(WechatLoginCoordinator *coordinator, const QString &token, const UserBaseModel &user);
+    WechatLoginCoordinator *wechatCoordinator() const;
+    WechatLoginView *wechatLoginView() const;
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     void viewDidLoad();
     void handleCaptchaResult(CaptchaView *view, const QJsonObject &message);
@@ -52,4 +66,6 @@ private:
     LoginMianView *m_mianView;
     QPointer<CaptchaView> m_captchaView;
     QPointer<VersionForceAlertView> m_versionView;
+    QPointer<WechatLoginCoordinator> m_wechatCoordinator;
+    QPointer<WechatLoginView> m_wechatLoginView;
 };

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "core/PageHooks.h"
+#include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/log/LogPrint.h"
@@ -11,6 +12,12 @@
 
 namespace {
 const QString kTokenKey = QStringLiteral("login_token");
+
+void showHome(MainWindow *window, const QColor &background) {
+    window->setBackgroundColor(background);
+    if (QWidget *page = PageHooks::make(PageHooks::shared().homePage))
+        window->setContentViewController(page);
+}
 
 void fail(const std::function<void(const QString &)> &failed) {
     UserDefaults::standard().remove(kTokenKey);
@@ -40,11 +47,19 @@ void SignInCompletion::completeSignIn(BaseViewController *page, const QString &t
         // The switch belongs to the window, not to the page it replaces.
         QPointer<MainWindow> w(window);
         mainQueue().after(10, [w, background] {
-            if (!w)
-                return;
-            w->setBackgroundColor(background);
-            if (QWidget *page = PageHooks::make(PageHooks::shared().homePage))
-                w->setContentViewController(page);
+            if (w)
+                showHome(w, background);
         });
     });
+}
+
+void SignInCompletion::completeWithProfile(const QString &token, const UserBaseModel &profile,
+                                           const QColor &background) {
+    UserDefaults::standard().setValue(kTokenKey, token);
+    UserBaseModel::store(profile);
+    MainWindow *window = MainWindow::shared();
+    if (!window)
+        return;
+    window->setStyleMask(MainWindow::standard);
+    showHome(window, background);
 }

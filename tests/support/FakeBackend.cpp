@@ -92,6 +92,53 @@ void FakeBackend::setHandler(const QString &path, Handler handler) {
     m_handlers.insert(path, std::move(handler));
 }
 
+QString FakeBackend::wechatPageAddress(const QString &state) const {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("appid"), QStringLiteral("wx-stand-in"));
+    query.addQueryItem(QStringLiteral("redirect_uri"),
+                       QString::fromLatin1(QUrl::toPercentEncoding(wechatCallbackAddress())));
+    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
+    query.addQueryItem(QStringLiteral("scope"), QStringLiteral("snsapi_login"));
+    query.addQueryItem(QStringLiteral("state"), state);
+    return baseUrl() + wechatPagePath() + '?' + query.query(QUrl::FullyEncoded) + QStringLiteral("#wechat_redirect");
+}
+
+void FakeBackend::serveWechatSignIn(const WechatStandIn &standIn) {
+    replySuccess(QStringLiteral("/api/Member/LoadWechatLogin"), wechatPageAddress(standIn.state));
+
+    QUrlQuery back;
+    back.addQueryItem(QStringLiteral("code"), standIn.code);
+    back.addQueryItem(QStringLiteral("state"), standIn.state);
+    const QString target = wechatCallbackAddress() + '?' +
+                           (standIn.callbackQuery.isEmpty() ? back.query(QUrl::FullyEncoded) : standIn.callbackQuery);
+    setHandler(wechatPagePath(), [standIn, target](const Request &) {
+        if (standIn.redirect == WechatStandIn::Redirect::server)
+            return Reply{302, {}, "text/html", false, target.toUtf8()};
+        const QString go = standIn.redirect == WechatStandIn::Redirect::newWindow
+                               ? QStringLiteral("window.open(\"%1\", \"_blank\");")
+                               : QStringLiteral("location.href = \"%1\";");
+        const QString page = QStringLiteral("<html><body style=\"margin:0\">"
+                                            "<div id=\"qr\" style=\"width:200px;height:200px;background:#000\"></div>"
+                                            "<script>setTimeout(function () { %1 }, %2);</script>"
+                                            "</body></html>")
+                                 .arg(go.arg(target))
+                                 .arg(standIn.redirectAfterMs);
+        return Reply{200, page.toUtf8(), "text/html"};
+    });
+    replyRaw(QStringLiteral("/wechat/callback"), 200, "<html><body>callback reached</body></html>", "text/html");
+
+    const Handler previous = m_handlers.value(QStringLiteral("/api/Member/NewLogin"));
+    setHandler(QStringLiteral("/api/Member/NewLogin"), [previous, standIn](const Request &r) {
+        const QJsonObject body = r.json();
+        if (body.value(QStringLiteral("type")).toInt() != 20)
+            return previous ? previous(r) : Reply{404, "not found", "text/plain"};
+        const bool known = body.value(QStringLiteral("wechatCode")).toString() == standIn.code;
+        const QJsonObject reply = known ? envelope(true, QStringLiteral("ok"), QJsonObject{{"token", standIn.token}})
+                                        : envelope(false, QStringLiteral("授权码无效"), QJsonValue::Null);
+        return Reply{200, QJsonDocument(reply).toJson(QJsonDocument::Compact)};
+    });
+}
+
 void FakeBackend::clearReplies() {
     m_handlers.clear();
     m_fallback = nullptr;
@@ -154,6 +201,11 @@ bool FakeBackend::handleRequest(const QHttpServerRequest &request, QTcpSocket *s
         return true;
     }
     QHttpServerResponder responder = makeResponder(request, socket);
+    if (!reply.location.isEmpty()) {
+        responder.write(reply.body, {{"Content-Type", reply.contentType}, {"Location", reply.location}},
+                        QHttpServerResponder::StatusCode(reply.status));
+        return true;
+    }
     responder.write(reply.body, reply.contentType, QHttpServerResponder::StatusCode(reply.status));
     return true;
 }

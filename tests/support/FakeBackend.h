@@ -45,6 +45,7 @@ public:
         QByteArray body;
         QByteArray contentType = "application/json";
         bool hang = false; // never answer (time-out tests)
+        QByteArray location = {}; // sent as the "Location" header when not empty (redirects)
     };
     using Handler = std::function<Reply(const Request &)>;
 
@@ -68,6 +69,26 @@ public:
     void clearReplies();
 
     static QJsonObject envelope(bool ok, const QString &message, const QJsonValue &result);
+
+    // WeChat sign-in. LoadWechatLogin answers with the address of a stand-in authorisation page
+    // on this server, whose redirect target is wechatCallbackAddress(). The page shows a
+    // stand-in QR code and then sends the browser to the target with `code` and its state
+    // (or with `callbackQuery` when that is set), the way `redirect` says. NewLogin of type 20
+    // with that code answers with `token`; other sign-in types keep the NewLogin reply that
+    // was set before (set those first).
+    struct WechatStandIn {
+        enum class Redirect { script, server, newWindow };
+        QString code = QStringLiteral("wx-code-1");
+        QString state = QStringLiteral("wx-state-1");
+        QString token = QStringLiteral("wx-token-1");
+        Redirect redirect = Redirect::script;
+        int redirectAfterMs = 300; // how long the stand-in QR code shows (script and new window)
+        QString callbackQuery = {};
+    };
+    void serveWechatSignIn(const WechatStandIn &standIn);
+    static QString wechatPagePath() { return QStringLiteral("/wechat/qrconnect"); }
+    QString wechatCallbackAddress() const { return baseUrl() + QStringLiteral("/wechat/callback"); }
+    QString wechatPageAddress(const QString &state) const;
 
     QList<Request> requests() const { return m_requests; }
     QList<Request> requestsTo(const QString &path) const;

@@ -7,6 +7,8 @@
 #include <QRandomGenerator>
 #include <QVBoxLayout>
 #include <QWebChannel>
+#include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
@@ -20,6 +22,8 @@
 namespace {
 
 const QString kShimName = QStringLiteral("velqo-bridge-shim");
+// The engine's code for a load that was given up (stopped, or refused by a navigation decision).
+constexpr int kEngineAborted = -3;
 const QString kBridgeObject = QStringLiteral("velqoBridge");
 
 QString randomToken() {
@@ -112,10 +116,12 @@ WebShell::NavigationType navigationType(QWebEnginePage::NavigationType type) {
 
 } // namespace
 
-WebShell::WebShell(QWidget *parent)
+WebShell::WebShell(QWidget *parent, Storage storage)
     : QWidget(parent)
     , m_view(new QWebEngineView(this))
-    , m_page(new WebShellPage(this))
+    , m_page(new WebShellPage(storage == Storage::ephemeral ? new QWebEngineProfile(this)
+                                                           : QWebEngineProfile::defaultProfile(),
+                              this))
     , m_channel(new QWebChannel(this))
     , m_token(randomToken()) {
     m_bridge = new WebShellBridge(
@@ -129,8 +135,22 @@ WebShell::WebShell(QWidget *parent)
             return true;
         return m_decider({url, navigationType(type), isMainFrame}) == NavigationPolicy::allow;
     });
+    m_page->setNewWindowHook([this](const QUrl &url) {
+        if (m_newWindowHandler)
+            m_newWindowHandler(url);
+        else
+            openExternally(url);
+    });
     m_view->setPage(m_page);
     connect(m_view, &QWebEngineView::loadFinished, this, &WebShell::loadFinished);
+    connect(m_page, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo &info) {
+        if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == kEngineAborted)
+            return;
+        const bool http = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain;
+        Q_EMIT loadFailed({http ? LoadFailure::Kind::httpStatus : LoadFailure::Kind::network, info.errorCode(),
+                           info.errorString()});
+    });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { Q_EMIT renderProcessTerminated(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,7 +167,7 @@ bool WebShell::prepareEngine() {
 }
 
 WebShell::~WebShell() {
-    // The page goes before the view that shows it.
+    // The page goes before the view that shows it and the profile it belongs to.
     delete m_page;
 }
 
@@ -209,8 +229,16 @@ void WebShell::evaluateJavaScript(const QString &script, ResultCallback callback
     });
 }
 
+void WebShell::setNewWindowHandler(NewWindowHandler handler) {
+    m_newWindowHandler = std::move(handler);
+}
+
 void WebShell::load(const QUrl &url) {
     m_view->load(url);
+}
+
+void WebShell::stop() {
+    m_view->stop();
 }
 
 void WebShell::setHtml(const QString &html, const QUrl &baseUrl) {

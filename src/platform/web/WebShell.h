@@ -21,7 +21,8 @@ class WebShellPage;
 // which exist for the names registered here; the application runs scripts in the page and
 // gets their results, injects its own scripts when a document is created and decides which
 // navigations happen. Messages are taken from the main frame only. Addresses the page opens
-// in a new window go to the system browser, and only web (http, https) addresses do.
+// in a new window go to the system browser, and only web (http, https) addresses do, unless
+// the owner takes them (setNewWindowHandler).
 class WebShell : public QWidget {
     Q_OBJECT
 public:
@@ -40,7 +41,20 @@ public:
 
     enum class InjectionTime { documentCreation, documentReady };
 
-    explicit WebShell(QWidget *parent = nullptr);
+    // persistent: the application's cookies, cache and storage; ephemeral: a store of this
+    // view's own, in memory only, gone with the view.
+    enum class Storage { persistent, ephemeral };
+
+    // How a main-frame load failed. Loads that were stopped or refused (stop(), a navigation
+    // the decider cancelled) are no failures and are not reported.
+    struct LoadFailure {
+        enum class Kind { network, httpStatus }; // httpStatus: the server answered 400 or more
+        Kind kind;
+        int code; // the HTTP status, or the engine's network error code
+        QString description;
+    };
+
+    explicit WebShell(QWidget *parent = nullptr, Storage storage = Storage::persistent);
     ~WebShell() override;
 
     // window.webkit.messageHandlers.NAME; takes effect from the next document on.
@@ -60,7 +74,12 @@ public:
     // Asked before every navigation; without one every navigation proceeds.
     void setNavigationDecider(NavigationDecider decider) { m_decider = std::move(decider); }
 
+    // Takes the addresses the page wants to open in a new window instead of the system browser.
+    using NewWindowHandler = std::function<void(const QUrl &)>;
+    void setNewWindowHandler(NewWindowHandler handler);
+
     void load(const QUrl &url);
+    void stop();
     void setHtml(const QString &html, const QUrl &baseUrl = QUrl());
     QUrl url() const;
 
@@ -77,6 +96,9 @@ public:
 
 Q_SIGNALS:
     void loadFinished(bool ok);
+    void loadFailed(const WebShell::LoadFailure &failure);
+    // The process that renders the page ended (crashed or was killed).
+    void renderProcessTerminated();
 
 private:
     void installShim();
@@ -84,6 +106,7 @@ private:
 
     QWebEngineView *m_view;
     WebShellPage *m_page;
+    NewWindowHandler m_newWindowHandler;
     QWebChannel *m_channel;
     WebShellBridge *m_bridge;
     QString m_token;

@@ -5,23 +5,33 @@
 #include "platform/web/WebShell.h"
 
 namespace {
-// Catches the address a page wanted to open in a new window, hands it to the system
-// browser and goes away.
-class ExternalOpenPage : public QWebEnginePage {
+// Catches the address a page wanted to open in a new window, hands it on and goes away.
+class NewWindowCatcher : public QWebEnginePage {
 public:
-    using QWebEnginePage::QWebEnginePage;
+    NewWindowCatcher(QWebEngineProfile *profile, WebShellPage::NewWindowHook hook, QObject *parent)
+        : QWebEnginePage(profile, parent)
+        , m_hook(std::move(hook)) {}
 
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType, bool) override {
-        WebShell::openExternally(url);
+        if (m_hook)
+            m_hook(url);
+        else
+            WebShell::openExternally(url);
         deleteLater();
         return false;
     }
+
+private:
+    WebShellPage::NewWindowHook m_hook;
 };
 } // namespace
 
 WebShellPage::WebShellPage(QObject *parent)
     : QWebEnginePage(parent) {}
+
+WebShellPage::WebShellPage(QWebEngineProfile *profile, QObject *parent)
+    : QWebEnginePage(profile, parent) {}
 
 bool WebShellPage::isLoadableInView(const QUrl &url) {
     static const QStringList schemes{"http", "https", "qrc", "file", "data", "about", "blob"};
@@ -38,5 +48,6 @@ bool WebShellPage::acceptNavigationRequest(const QUrl &url, NavigationType type,
 }
 
 QWebEnginePage *WebShellPage::createWindow(WebWindowType) {
-    return new ExternalOpenPage(this);
+    // The new page must belong to this page's profile.
+    return new NewWindowCatcher(profile(), m_newWindowHook, this);
 }
