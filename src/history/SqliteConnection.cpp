@@ -2,12 +2,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-constexpr int kCacheKiB = 2 * 1024;
-
-} // namespace
-
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QString *error,
                                                          int *errorCode) {
     sqlite3 *db = nullptr;
