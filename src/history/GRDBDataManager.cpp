@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 #include "platform/log/LogPrint.h"
@@ -72,7 +74,7 @@ template <typename Record> SqlResult<QList<Record>> collect(SqliteStatement &q) 
         rows.append(Record::fromRow(q, columns));
     if (s == SqliteStatement::Step::Error)
         return SqlResult<QList<Record>>::failure(q.error());
-    return SqlResult<QList<Record>>::success(rows);
+    return SqlResult<QList<Record>>::success(std::move(rows));
 }
 
 SqlResult<std::optional<AIChatMessageRecord>> firstChat(SqliteStatement &q) {
@@ -324,17 +326,14 @@ bool GRDBDataManager::insertDetail(const TranslationDetailRecord &record) {
     return r.ok();
 }
 
-QList<TranslationDetailRecord> GRDBDataManager::fetchDetails(qint64 historyId, const char *orderBy) {
+template <typename Key>
+QList<TranslationDetailRecord> GRDBDataManager::fetchDetails(qint64 historyId, Key TranslationDetailRecord::*key) {
     if (!m_queue) {
         logPrint(QStringLiteral("查询失败：") + noDatabase().error());
         return {};
     }
-    // orderBy is one of this file's own column names, never outside input.
-    const QString sql =
-        QStringLiteral("SELECT * FROM translation_details WHERE historyId = ? ORDER BY %1, id")
-            .arg(QLatin1String(orderBy));
-    const auto r = m_queue->read([&](SqliteConnection &db) {
-        SqliteStatement q = db.prepare(sql);
+    auto r = m_queue->read([&](SqliteConnection &db) {
+        SqliteStatement q = db.prepare(QStringLiteral("SELECT * FROM translation_details WHERE historyId = ?"));
         q.bind(1, historyId);
         return collect<TranslationDetailRecord>(q);
     });
@@ -342,15 +341,24 @@ QList<TranslationDetailRecord> GRDBDataManager::fetchDetails(qint64 historyId, c
         logPrint(QStringLiteral("查询失败：") + r.error());
         return {};
     }
-    return r.value();
+    // Ordered by key, then id. Lines are written as they are spoken, so they nearly always come
+    // out of the table in that order already: checking costs one pass, where SQLite's sorter
+    // would copy every row before handing out the first.
+    QList<TranslationDetailRecord> rows = r.take();
+    const auto before = [key](const TranslationDetailRecord &a, const TranslationDetailRecord &b) {
+        return a.*key < b.*key || (a.*key == b.*key && a.id < b.id);
+    };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), before))
+        std::sort(rows.begin(), rows.end(), before);
+    return rows;
 }
 
 QList<TranslationDetailRecord> GRDBDataManager::fetchDetailsByStream(qint64 historyId) {
-    return fetchDetails(historyId, "streamID");
+    return fetchDetails(historyId, &TranslationDetailRecord::streamID);
 }
 
 QList<TranslationDetailRecord> GRDBDataManager::fetchDetailsByTime(qint64 historyId) {
-    return fetchDetails(historyId, "timeStr");
+    return fetchDetails(historyId, &TranslationDetailRecord::timeStr);
 }
 
 bool GRDBDataManager::updateAiResult(qint64 historyId, qint64 streamID, const QString &aiResultText) {

@@ -72,7 +72,8 @@ public:
 private:
     void setupDatabase(const QString &databasePath);
     std::unique_ptr<SqliteConnection> openChecked(const QString &databasePath);
-    QList<TranslationDetailRecord> fetchDetails(qint64 historyId, const char *orderBy);
+    template <typename Key>
+    QList<TranslationDetailRecord> fetchDetails(qint64 historyId, Key TranslationDetailRecord::*key);
 
     std::unique_ptr<DatabaseQueue> m_queue;
 };

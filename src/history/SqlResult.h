@@ -21,6 +21,8 @@ public:
 
     bool ok() const { return m_value.has_value(); }
     const T &value() const { return *m_value; }
+    // Moves the value out (only when ok()).
+    T take() { return std::move(*m_value); }
     T valueOr(T fallback) const { return m_value ? *m_value : std::move(fallback); }
     const QString &error() const { return m_error; }
 

@@ -2,12 +2,6 @@
 
 #include <sqlite3.h>
 
-namespace {
-
-constexpr int kCacheKiB = 16 * 1024;
-
-} // namespace
-
 std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QString *error,
                                                          int *errorCode) {
     sqlite3 *db = nullptr;
@@ -34,8 +28,10 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString &path, QS
             *errorCode = c->lastErrorCode();
         return nullptr;
     }
-    // A long session's lines are sorted in memory rather than in a temporary file.
-    c->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKiB));
+    // In WAL mode a commit is then written to the WAL without waiting for the disk; the WAL
+    // is synced at each checkpoint. A crash of the app loses nothing committed; a crash of the
+    // machine may lose the last commits, never the database's consistency.
+    c->execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     return c;
 }
 

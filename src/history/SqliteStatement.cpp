@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <string_view>
 
 SqliteStatement::SqliteStatement(sqlite3 *db, sqlite3_stmt *stmt, bool *lent)
     : m_db(db)
@@ -23,7 +24,8 @@ SqliteStatement::SqliteStatement(SqliteStatement &&other) noexcept
     : m_db(other.m_db)
     , m_stmt(other.m_stmt)
     , m_lent(other.m_lent)
-    , m_error(std::move(other.m_error)) {
+    , m_error(std::move(other.m_error))
+    , m_lastText(std::move(other.m_lastText)) {
     other.m_db = nullptr;
     other.m_stmt = nullptr;
     other.m_lent = nullptr;
@@ -36,6 +38,7 @@ SqliteStatement &SqliteStatement::operator=(SqliteStatement &&other) noexcept {
         m_stmt = other.m_stmt;
         m_lent = other.m_lent;
         m_error = std::move(other.m_error);
+        m_lastText = std::move(other.m_lastText);
         other.m_db = nullptr;
         other.m_stmt = nullptr;
         other.m_lent = nullptr;
@@ -54,6 +57,7 @@ void SqliteStatement::release() {
     }
     m_stmt = nullptr;
     m_lent = nullptr;
+    m_lastText.clear();
 }
 
 void SqliteStatement::noteBind(int rc) {
@@ -153,7 +157,17 @@ QString SqliteStatement::text(int column) const {
     if (column < 0)
         return {};
     const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, column));
-    return QString::fromUtf8(bytes, sqlite3_column_bytes(m_stmt, column));
+    if (!bytes)
+        return {};
+    const std::string_view value(bytes, size_t(sqlite3_column_bytes(m_stmt, column)));
+    if (size_t(column) >= m_lastText.size())
+        m_lastText.resize(size_t(column) + 1);
+    LastText &last = m_lastText[size_t(column)];
+    if (last.text.isNull() || last.bytes != value) {
+        last.bytes.assign(value);
+        last.text = QString::fromUtf8(value.data(), qsizetype(value.size()));
+    }
+    return last.text;
 }
 
 std::optional<qint64> SqliteStatement::optionalInt64(int column) const {

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -54,7 +56,9 @@ public:
     void reset();
 
     // Columns of the current row, by position or by name. columnIndex gives a name's position
-    // (-1 when the name is unknown); an unknown column reads as null.
+    // (-1 when the name is unknown); an unknown column reads as null. text() hands out the
+    // string it made for the row before when a column repeats its text (colours, times, an
+    // answer shared by a question's lines): no new string, no new memory for it.
     int columnIndex(const char *name) const;
     // The positions of several names at once: look them up once per query, not once per row.
     template <std::size_t N>
@@ -83,8 +87,15 @@ private:
     void noteBind(int rc);
     void release();
 
+    // The text last read from a column, as SQLite's bytes and as the string made of them.
+    struct LastText {
+        std::string bytes;
+        QString text;
+    };
+
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_stmt = nullptr;
     bool *m_lent = nullptr;
     QString m_error;
+    mutable std::vector<LastText> m_lastText; // by column position
 };

@@ -173,12 +173,52 @@ private Q_SLOTS:
         QCOMPARE(texts(db.fetchDetailsByStream(a)), (QStringList{"s0 t30", "s1 t20", "s2 t10"}));
         QCOMPARE(texts(db.fetchDetailsByTime(a)), (QStringList{"s2 t10", "s1 t20", "s0 t30"}));
         QVERIFY(db.fetchDetailsByTime(12345).isEmpty());
+        // Equal keys keep the order they were written in; a later line may carry an earlier time.
+        db.insertDetail(line(a, 1, 20, "s1 t20 again"));
+        db.insertDetail(line(a, 0, 5, "s0 t5"));
+        QCOMPARE(texts(db.fetchDetailsByStream(a)),
+                 (QStringList{"s0 t30", "s0 t5", "s1 t20", "s1 t20 again", "s2 t10"}));
+        QCOMPARE(texts(db.fetchDetailsByTime(a)),
+                 (QStringList{"s0 t5", "s2 t10", "s1 t20", "s1 t20 again", "s0 t30"}));
 
         const TranslationDetailRecord fresh;
         const TranslationDetailRecord read = db.fetchDetailsByTime(b).first();
         QCOMPARE(read.sourceColor, QString("#f9f9f9"));
         QCOMPARE(read.aiResultText, QString());
         QCOMPARE(read.time.size(), fresh.time.size()); // "yyyy-MM-dd HH:mm:ss"
+    }
+
+    // A column that repeats its text from row to row, changes, empties and goes null reads back
+    // as written in every row.
+    void repeatedTextsReadBackAsWritten() {
+        GRDBDataManager db(freshPath());
+        const QList<std::optional<QString>> values{"#f9f9f9", "#f9f9f9", "#f9f9f8", "#f9f9f", "", "",
+                                                   std::nullopt, "", "答", "答", std::nullopt};
+        const auto read = db.dbQueue()->write([&](SqliteConnection &c) {
+            using R = SqlResult<QList<std::optional<QString>>>;
+            if (!c.execute("CREATE TABLE repeats (value TEXT)").ok())
+                return R::failure(c.lastError());
+            for (const auto &v : values) {
+                SqliteStatement insert = c.prepare("INSERT INTO repeats (value) VALUES (?)");
+                insert.bind(1, v);
+                if (!insert.run())
+                    return R::failure(insert.error());
+            }
+            SqliteStatement q = c.prepare("SELECT value FROM repeats ORDER BY rowid");
+            QList<std::optional<QString>> out;
+            while (q.step() == SqliteStatement::Step::Row) {
+                // text() of a null column is a null string, of an empty one an empty string.
+                const QString text = q.text(0);
+                out << (text.isNull() ? std::nullopt : std::optional<QString>(text));
+                out << q.optionalText(0);
+            }
+            return R::success(out);
+        });
+        QVERIFY2(read.ok(), qPrintable(read.error()));
+        QList<std::optional<QString>> twice;
+        for (const auto &v : values)
+            twice << v << v;
+        QCOMPARE(read.value(), twice);
     }
 
     void deletingASessionDeletesItsLinesTogether() {
