@@ -12,13 +12,10 @@
 #include <QTest>
 
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
-
-#include <cstdlib>
 
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
+#include "support/XTestClient.h"
 
 namespace {
 
@@ -28,73 +25,6 @@ constexpr quint32 kKeysymE = 0x65;
 constexpr quint32 kSuperL = 0xffeb;
 constexpr quint32 kControlL = 0xffe3;
 constexpr quint32 kCapsLock = 0xffe5;
-
-// A client of its own on the X server, to hold or probe key grabs.
-class XClient {
-public:
-    explicit XClient(const QByteArray &display) {
-        m_c = xcb_connect(display.constData(), nullptr);
-        if (xcb_connection_has_error(m_c))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-        m_symbols = xcb_key_symbols_alloc(m_c);
-        m_keyJ = keycode(kKeysymJ);
-    }
-    ~XClient() {
-        if (m_symbols)
-            xcb_key_symbols_free(m_symbols);
-        xcb_disconnect(m_c);
-    }
-
-    // Presses the keys in order and releases them in reverse, as a user types a combination.
-    void press(const QList<quint32> &keysyms) {
-        for (quint32 k : keysyms)
-            xcb_test_fake_input(m_c, XCB_KEY_PRESS, keycode(k), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        for (auto it = keysyms.crbegin(); it != keysyms.crend(); ++it)
-            xcb_test_fake_input(m_c, XCB_KEY_RELEASE, keycode(*it), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_aux_sync();
-    }
-
-    // A left click at a point of the screen.
-    void click(int x, int y) {
-        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(x), qint16(y), 0);
-        xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_aux_sync();
-    }
-    bool ok() const { return !xcb_connection_has_error(m_c) && m_keyJ != 0; }
-
-    // Grabs Super+J; false when another client holds it.
-    bool grabSuperJ() {
-        auto cookie =
-            xcb_grab_key_checked(m_c, 0, m_root, kSuper, m_keyJ, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        if (xcb_generic_error_t *e = xcb_request_check(m_c, cookie)) {
-            std::free(e);
-            return false;
-        }
-        return true;
-    }
-    void ungrabSuperJ() {
-        xcb_ungrab_key(m_c, m_keyJ, m_root, kSuper);
-        xcb_aux_sync();
-    }
-
-private:
-    xcb_keycode_t keycode(quint32 keysym) {
-        xcb_keycode_t code = 0;
-        if (xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, keysym)) {
-            code = codes[0];
-            std::free(codes);
-        }
-        return code;
-    }
-    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
-
-    xcb_connection_t *m_c = nullptr;
-    xcb_key_symbols_t *m_symbols = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_keycode_t m_keyJ = 0;
-};
 
 } // namespace
 
@@ -241,9 +171,9 @@ private Q_SLOTS:
 
     void firstStartOfTheDayShowsTheGuide() {
         // Another client holds Super+J: the app says so and starts all the same.
-        XClient other(m_display);
+        XTestClient other(m_display);
         QVERIFY(other.ok());
-        QVERIFY(other.grabSuperJ());
+        QVERIFY(other.grabKey(kSuper, kKeysymJ));
         seed("{\"toDayTime\":\"" + QDate::currentDate().addDays(-1).toString("yyyy-MM-dd").toUtf8() + "\"}");
 
         start();
@@ -258,7 +188,7 @@ private Q_SLOTS:
         QVERIFY2(waitForLog("global hot key Super+J not registered: the X server refused"),
                  m_log.constData());
         QCOMPARE(m_process->state(), QProcess::Running);
-        other.ungrabSuperJ();
+        other.ungrabKey(kSuper, kKeysymJ);
     }
 
     void laterStartTheSameDayShowsSignIn() {
@@ -271,9 +201,9 @@ private Q_SLOTS:
         QVERIFY(!borderless(window.first));
         QVERIFY2(waitForLog("global hot key Super+J registered"), m_log.constData());
         // The grab is real: another client can no longer take Super+J.
-        XClient other(m_display);
+        XTestClient other(m_display);
         QVERIFY(other.ok());
-        QVERIFY(!other.grabSuperJ());
+        QVERIFY(!other.grabKey(kSuper, kKeysymJ));
         QVERIFY(!m_log.contains("Super+T")); // signed out: no screen-translation key
     }
 
@@ -290,7 +220,7 @@ private Q_SLOTS:
         QVERIFY2(waitForLog("global hot key Ctrl+E registered"), m_log.constData());
 
         // The keys reach their tools, also while Caps Lock is on.
-        XClient keyboard(m_display);
+        XTestClient keyboard(m_display);
         QVERIFY(keyboard.ok());
         keyboard.press({kSuperL, kKeysymJ});
         QVERIFY2(waitForLog("区域截图开始"), m_log.constData());
@@ -310,7 +240,7 @@ private Q_SLOTS:
         QVERIFY(!showsWindowOfSize("900x200"));
         // The tile's middle: right of the 180-wide sidebar, below the header and the section title.
         const QPoint origin = windowOrigin(mainWindow().first);
-        XClient pointer(m_display);
+        XTestClient pointer(m_display);
         QVERIFY(pointer.ok());
         pointer.click(origin.x() + 180 + 20 + 120, origin.y() + 50 + 10 + 20 + 15 + 27);
         QVERIFY2(TestHelpers::waitUntil([&] { return showsWindowOfSize("900x200"); }, 10000),
