@@ -126,14 +126,18 @@ class TestAccountInApp : public QObject {
         return waitUntil([&] { return !(*seen = screenText(grabMain(name).copy(area))).contains(text); }, 10000);
     }
     void clickMain(const QPoint &p) { user->click(main.frame.x() + p.x(), main.frame.y() + p.y()); }
-    // Clicks until done() holds: a window just shown may not take the first click.
-    bool clickUntil(const QPoint &p, const std::function<bool()> &done) {
+    // Clicks a point of the screen until done() holds: a window just shown, or one under a
+    // loading overlay, may not take the first click.
+    bool clickScreenUntil(const QPoint &p, const std::function<bool()> &done, int attemptMs = 2000) {
         for (int attempt = 0; attempt < 5; ++attempt) {
-            clickMain(p);
-            if (waitUntil(done, 2000))
+            user->click(p.x(), p.y());
+            if (waitUntil(done, attemptMs))
                 return true;
         }
         return false;
+    }
+    bool clickUntil(const QPoint &p, const std::function<bool()> &done) {
+        return clickScreenUntil(main.frame.topLeft() + p, done);
     }
 
     // A tile of "更多工具" on the account page, as the page lays it out at its size in home.
@@ -247,6 +251,11 @@ private Q_SLOTS:
     }
 
     void cleanupTestCase() {
+        if (app && !shots.isEmpty()) {
+            QFile log(shots + QStringLiteral("/app.log"));
+            if (log.open(QIODevice::WriteOnly))
+                log.write(app->log());
+        }
         if (app)
             app->stop();
         pulse.reset();
@@ -258,7 +267,7 @@ private Q_SLOTS:
         QString header;
         QVERIFY(waitUntil([&] {
             // Right of the avatar, on the band.
-            header = screenText(grabMain("account").copy(kSidebar + 20 + 390 - 100 + 30 + 5, kHeader, 400, 100),
+            header = screenText(grabMain("account").copy(kSidebar + 20 + 390 - 100 + 30 - 5, kHeader, 400, 100),
                                 Ink::white);
             return header.contains(kNickName);
         }, 10000));
@@ -311,18 +320,23 @@ private Q_SLOTS:
     void historyListsASessionOfTheLivePage() {
         // Home's first tool opens the floating subtitle window.
         clickMain(sidebarEntry(0));
-        clickMain({kSidebar + 20 + 120, kHeader + 10 + 20 + 15 + 27});
-        const auto live = app->waitForWindow(kLiveWindow);
-        QVERIFY2(live, app->log().constData());
+        std::optional<AppUnderX::Window> live;
+        QVERIFY2(clickUntil({kSidebar + 20 + 120, kHeader + 10 + 20 + 15 + 27},
+                            [&] { return (live = app->waitForWindow(kLiveWindow, 0)).has_value(); }),
+                 app->log().constData());
         QVERIFY(waitUntil([&] { return !backend->requestsTo("/api/language/getlist").isEmpty(); }));
         TestHelpers::drainMainQueue(500); // the languages fill the bar
 
         // The start button, where the bar lays it out, 20 from the window's top.
         TranslateOptionView bar;
+        bar.setAttribute(Qt::WA_DontShowOnScreen);
         bar.setGeometry(0, 0, 900, 40);
-        bar.layoutNow();
+        bar.show();
         const QPoint start = live->frame.topLeft() + QPoint(40, 20 + 25 / 2 - 20) + centreIn(bar.startBtn(), &bar);
-        user->click(start.x(), start.y());
+        // The bar takes clicks once the languages are in: click until the session asks for its token.
+        QVERIFY2(clickScreenUntil(
+                     start, [&] { return !backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty(); }, 3000),
+                 app->log().constData());
         QVERIFY2(waitUntil([&] { return speech->connectionCount() == 1; }, 15000), app->log().constData());
 
         // Speech played on the computer reaches the service; its result comes back.
@@ -332,8 +346,13 @@ private Q_SLOTS:
         speech->sendTranslationPhrase(0, "hello", {{"zh-Hans", "你好"}});
         QVERIFY(waitUntil([&] { return !backend->requestsTo("/api/Ai/GetPolish").isEmpty(); }, 10000));
         QTest::qWait(1100); // one tick of the clock
-        user->click(start.x(), start.y());
-        QVERIFY2(waitUntil([&] { return !speech->isOpen(0); }, 10000), app->log().constData());
+        if (!shots.isEmpty())
+            app->grabScreen().save(shots + QStringLiteral("/live.png"));
+        // While the session runs the clock reads "00:00:01" and the button sits further right.
+        bar.timeLab()->setText(QStringLiteral("00:00:01"));
+        QCoreApplication::sendPostedEvents(&bar, QEvent::LayoutRequest);
+        const QPoint stop = live->frame.topLeft() + QPoint(40, 20 + 25 / 2 - 20) + centreIn(bar.startBtn(), &bar);
+        QVERIFY2(clickScreenUntil(stop, [&] { return !speech->isOpen(0); }, 3000), app->log().constData());
         user->closeWindow(live->id.toUInt(nullptr, 16));
         QVERIFY(waitUntil([&] {
             for (const AppUnderX::Window &w : app->windows())
