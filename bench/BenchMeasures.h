@@ -17,6 +17,8 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "support/TimedApplication.h"
+
 namespace BenchMeasures {
 
 inline double processCpuSeconds() {
@@ -43,32 +45,6 @@ inline double percentile(std::vector<double> v, double p) {
     std::sort(v.begin(), v.end());
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
-
-// Times every event the UI thread delivers at the outermost level: how long the thread is
-// busy before it can draw or take input again.
-class TimedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override {
-        if (m_depth++ > 0 || !m_recording) {
-            const bool handled = QApplication::notify(receiver, event);
-            --m_depth;
-            return handled;
-        }
-        QElapsedTimer timer;
-        timer.start();
-        const bool handled = QApplication::notify(receiver, event);
-        frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-        --m_depth;
-        return handled;
-    }
-    void setRecording(bool on) { m_recording = on; }
-    std::vector<double> frames;
-
-private:
-    int m_depth = 0;
-    bool m_recording = false;
-};
 
 constexpr double kMemoryTargetMbPerHour = 20;
 constexpr double kFrameTargetMs = 16;

@@ -79,11 +79,13 @@ int main(int argc, char **argv) {
 
     std::printf("live page: %.0f minutes of session at %.0fx real time (%lld results, %lld rows), %.1f s wall\n",
                 pace.minutes, pace.speed, qlonglong(run.sent), qlonglong(page->rows.dataArr.size()), run.wallSeconds);
-    reportSession(app, pace, run, "session");
+    const bool targetsMet = reportSession(app, pace, run, "session");
+    const bool measured =
+        run.sent > 0 && !run.cpuPerMinute.empty() && !app.frames.empty() && !page->rows.dataArr.isEmpty();
     delete page;
     if (!measured) {
         std::printf("live page: FAILED, the run measured nothing (no results, minutes or UI events)\n");
         return 2;
     }
-    return memoryMet && frameMet ? 0 : 1;
+    return targetsMet ? 0 : 1;
 }
