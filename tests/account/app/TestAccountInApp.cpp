@@ -1,4 +1,5 @@
-// The account pages of the built application on the test run's X server, signed in, against
+// The account pages of the built application on the test run's X server (VELQO_TEST_DISPLAY:
+// it takes that server's lock, as it moves the pointer and covers the screen), signed in, against
 // the stand-in backend, the stand-in speech service, the private sound server and a private
 // Secret Service: what the user sees is read off the screen.
 #include <QBuffer>
