@@ -13,8 +13,6 @@
 #include <QTest>
 
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-#include <xcb/xtest.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -25,6 +23,7 @@
 
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
+#include "support/XTestClient.h"
 
 namespace {
 
@@ -34,87 +33,6 @@ constexpr quint32 kKeysymE = 0x65;
 constexpr quint32 kSuperL = 0xffeb;
 constexpr quint32 kControlL = 0xffe3;
 constexpr quint32 kCapsLock = 0xffe5;
-
-// A client of its own on the X server, to hold or probe key grabs.
-class XClient {
-public:
-    explicit XClient(const QByteArray &display) {
-        m_c = xcb_connect(display.constData(), nullptr);
-        if (xcb_connection_has_error(m_c))
-            return;
-        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
-        m_symbols = xcb_key_symbols_alloc(m_c);
-        m_keyJ = keycode(kKeysymJ);
-    }
-    ~XClient() {
-        if (m_symbols)
-            xcb_key_symbols_free(m_symbols);
-        xcb_disconnect(m_c);
-    }
-
-    // Presses the keys in order and releases them in reverse, as a user types a combination.
-    void press(const QList<quint32> &keysyms) {
-        for (quint32 k : keysyms)
-            xcb_test_fake_input(m_c, XCB_KEY_PRESS, keycode(k), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        for (auto it = keysyms.crbegin(); it != keysyms.crend(); ++it)
-            xcb_test_fake_input(m_c, XCB_KEY_RELEASE, keycode(*it), XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_aux_sync();
-    }
-
-    // A left click at a point of the screen.
-    void click(int x, int y) {
-        xcb_test_fake_input(m_c, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root, qint16(x), qint16(y), 0);
-        xcb_test_fake_input(m_c, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_test_fake_input(m_c, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-        xcb_aux_sync();
-    }
-    bool ok() const { return !xcb_connection_has_error(m_c) && m_keyJ != 0; }
-
-    // What the window shows on the screen (a 24-bit screen); null when it cannot be read.
-    QImage windowImage(xcb_window_t window, int w, int h) {
-        xcb_get_image_reply_t *reply = xcb_get_image_reply(
-            m_c, xcb_get_image(m_c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, quint16(w), quint16(h), ~0u),
-            nullptr);
-        if (!reply)
-            return {};
-        QImage image;
-        if (reply->depth == 24 && xcb_get_image_data_length(reply) == w * h * 4)
-            image = QImage(xcb_get_image_data(reply), w, h, w * 4, QImage::Format_RGB32).copy();
-        std::free(reply);
-        return image;
-    }
-
-    // Grabs Super+J; false when another client holds it.
-    bool grabSuperJ() {
-        auto cookie =
-            xcb_grab_key_checked(m_c, 0, m_root, kSuper, m_keyJ, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-        if (xcb_generic_error_t *e = xcb_request_check(m_c, cookie)) {
-            std::free(e);
-            return false;
-        }
-        return true;
-    }
-    void ungrabSuperJ() {
-        xcb_ungrab_key(m_c, m_keyJ, m_root, kSuper);
-        xcb_aux_sync();
-    }
-
-private:
-    xcb_keycode_t keycode(quint32 keysym) {
-        xcb_keycode_t code = 0;
-        if (xcb_keycode_t *codes = xcb_key_symbols_get_keycode(m_symbols, keysym)) {
-            code = codes[0];
-            std::free(codes);
-        }
-        return code;
-    }
-    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr)); }
-
-    xcb_connection_t *m_c = nullptr;
-    xcb_key_symbols_t *m_symbols = nullptr;
-    xcb_window_t m_root = 0;
-    xcb_keycode_t m_keyJ = 0;
-};
 
 } // namespace
 
@@ -279,9 +197,9 @@ private Q_SLOTS:
 
     void firstStartOfTheDayShowsTheGuide() {
         // Another client holds Super+J: the app says so and starts all the same.
-        XClient other(m_display);
+        XTestClient other(m_display);
         QVERIFY(other.ok());
-        QVERIFY(other.grabSuperJ());
+        QVERIFY(other.grabKey(kSuper, kKeysymJ));
         seed("{\"toDayTime\":\"" + QDate::currentDate().addDays(-1).toString("yyyy-MM-dd").toUtf8() + "\"}");
 
         start();
@@ -296,7 +214,7 @@ private Q_SLOTS:
         QVERIFY2(waitForLog("global hot key Super+J not registered: the X server refused"),
                  m_log.constData());
         QCOMPARE(m_process->state(), QProcess::Running);
-        other.ungrabSuperJ();
+        other.ungrabKey(kSuper, kKeysymJ);
     }
 
     void laterStartTheSameDayShowsSignIn() {
@@ -309,9 +227,9 @@ private Q_SLOTS:
         QVERIFY(!borderless(window.first));
         QVERIFY2(waitForLog("global hot key Super+J registered"), m_log.constData());
         // The grab is real: another client can no longer take Super+J.
-        XClient other(m_display);
+        XTestClient other(m_display);
         QVERIFY(other.ok());
-        QVERIFY(!other.grabSuperJ());
+        QVERIFY(!other.grabKey(kSuper, kKeysymJ));
         QVERIFY(!m_log.contains("Super+T")); // signed out: no screen-translation key
     }
 
@@ -328,7 +246,7 @@ private Q_SLOTS:
         QVERIFY2(waitForLog("global hot key Ctrl+E registered"), m_log.constData());
 
         // The keys reach their tools, also while Caps Lock is on.
-        XClient keyboard(m_display);
+        XTestClient keyboard(m_display);
         QVERIFY(keyboard.ok());
         keyboard.press({kSuperL, kKeysymJ});
         QVERIFY2(waitForLog("区域截图开始"), m_log.constData());
@@ -348,7 +266,7 @@ private Q_SLOTS:
         QVERIFY(!showsWindowOfSize("900x200"));
         // The tile's middle: right of the 180-wide sidebar, below the header and the section title.
         const QPoint origin = windowOrigin(mainWindow().first);
-        XClient pointer(m_display);
+        XTestClient pointer(m_display);
         QVERIFY(pointer.ok());
         pointer.click(origin.x() + 180 + 20 + 120, origin.y() + 50 + 10 + 20 + 15 + 27);
         QVERIFY2(TestHelpers::waitUntil([&] { return showsWindowOfSize("900x200"); }, 10000),
@@ -415,7 +333,7 @@ private Q_SLOTS:
         QCOMPARE(guide.second, QStringLiteral("1000x500"));
 
         // The two links are the theme's green text under the guide's body; 《用户协议》 is the left one.
-        XClient x(m_display);
+        XTestClient x(m_display);
         QVERIFY(x.ok());
         QRect links;
         QVERIFY(TestHelpers::waitUntil([&] {
