@@ -9,32 +9,15 @@
 #include "signin/LoginLeftView.h"
 #include "signin/LoginSecureFieldView.h"
 #include "signin/LoginTextFieldView.h"
+#include "signin/SignInFormParts.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
 namespace {
-QWidget *separator(QWidget *parent) {
-    auto *w = new QWidget(parent);
-    ViewLayer::of(w)->setBackgroundColor(QColor(240, 240, 240));
-    return w;
-}
-
-template <typename Field>
-Field *field(const QString &placeholder, QWidget *parent) {
-    auto *f = new Field(parent);
-    f->textFiled->setPlaceholderText(placeholder);
-    f->textFiled->setFont(ViewStyle::font(16));
-    return f;
-}
-
-QPushButton *roundButton(const QString &title, const QString &background, QWidget *parent) {
-    auto *b = new QPushButton(title, parent);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 20px; background: %1;"
-                                    " color: white; font-size: 15px; }")
-                         .arg(background));
-    return b;
-}
+using SignInFormParts::field;
+using SignInFormParts::roundButton;
+using SignInFormParts::separator;
 
 const QString kPasswordRule = QStringLiteral("请输入6-12位的数字字母组合");
 const QString kConfirm = QStringLiteral("再次确认密码");

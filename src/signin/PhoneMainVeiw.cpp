@@ -10,30 +10,17 @@
 #include "signin/LoginButtonView.h"
 #include "signin/LoginLeftView.h"
 #include "signin/LoginTextFieldView.h"
+#include "signin/SignInFormParts.h"
 #include "uikit/ImageView.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
 namespace {
-QWidget *separator(QWidget *parent) {
-    auto *w = new QWidget(parent);
-    ViewLayer::of(w)->setBackgroundColor(QColor(0xF0, 0xF0, 0xF0));
-    return w;
-}
-
-QPushButton *roundButton(const QString &title, const QString &background, QWidget *parent) {
-    auto *b = new QPushButton(title, parent);
-    b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 20px; background: %1;"
-                                    " color: white; font-size: 15px; }")
-                         .arg(background));
-    return b;
-}
+using SignInFormParts::roundButton;
+using SignInFormParts::separator;
 
 LoginTextFieldView *field(const QString &placeholder, QWidget *parent) {
-    auto *f = new LoginTextFieldView(parent);
-    f->textFiled->setPlaceholderText(placeholder);
-    f->textFiled->setFont(ViewStyle::font(16));
-    return f;
+    return SignInFormParts::field<LoginTextFieldView>(placeholder, parent);
 }
 } // namespace
 
