@@ -1,0 +1,22 @@
+# Sources compiled on their own in a batched build: their file-local helpers share a name with
+# another source's of the same batch (renaming the helper works too), or, for the test main,
+# the static test support must keep it in an object of its own so benchmarks link without it.
+set(VELQO_UNITY_STANDALONE
+  src/signin/LoginPwdView.cpp
+  src/signin/SignInCompletion.cpp
+  tests/ai/TestInterviewWindow.cpp
+  tests/document/TestDocumentTask.cpp
+  tests/document/TestDocumentWindowPage.cpp
+  tests/history/TestHistoryRules.cpp
+  tests/history/TestSavedSessionList.cpp
+  tests/picture/TestPictureWindows.cpp
+  tests/screen/TestScreenUnderX.cpp
+  tests/signin/TestLoginVC.cpp
+  tests/signin/TestRegistration.cpp
+  tests/signin/TestWechatAuthorization.cpp
+  tests/signin/TestWechatCoordinator.cpp
+  tests/signin/TestWechatSignIn.cpp
+  tests/support/TestMain.cpp
+)
+list(TRANSFORM VELQO_UNITY_STANDALONE PREPEND ${CMAKE_SOURCE_DIR}/)
+set_source_files_properties(${VELQO_UNITY_STANDALONE} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
