@@ -2,6 +2,8 @@
 # another source's of the same batch (renaming the helper works too), or, for the test main,
 # the static test support must keep it in an object of its own so benchmarks link without it.
 set(VELQO_UNITY_STANDALONE
+  src/history/HistoryRecord.cpp
+  src/history/TranslationDetailRecord.cpp
   src/signin/LoginPwdView.cpp
   src/signin/SignInCompletion.cpp
   tests/ai/TestInterviewWindow.cpp

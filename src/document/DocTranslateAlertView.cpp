@@ -9,6 +9,7 @@
 #include "core/DocumentTranslationModel.h"
 #include "document/DocTranslateResView.h"
 #include "document/DocTranslateUsrView.h"
+#include "document/DocumentTipTimes.h"
 #include "document/DocumentLanguagePicker.h"
 #include "document/DocumentTranslationTask.h"
 #include "document/TranslatedDocumentSave.h"
@@ -23,8 +24,6 @@
 namespace {
 
 constexpr int kLoadDelayMs = 250;
-constexpr int kTipMs = 1500;
-constexpr int kCopyTipMs = 1000;
 
 // Notes keep their lines as written; only the long format note wraps.
 QLabel *note(QWidget *parent, const QString &text, int size, const QColor &color,
@@ -118,7 +117,7 @@ void DocTranslateAlertView::renderLastRecord() {
 }
 
 void DocTranslateAlertView::showErrorTip(const QString &text) {
-    TipTool::shared().show(this, text, kTipMs);
+    TipTool::shared().show(this, text, kDocumentTipMs);
 }
 
 void DocTranslateAlertView::didTap1() {
@@ -152,7 +151,7 @@ void DocTranslateAlertView::didTap3() {
     if (!record)
         return;
     QGuiApplication::clipboard()->setText(record->translatePath);
-    TipTool::shared().show(this, QStringLiteral("复制成功"), kCopyTipMs);
+    TipTool::shared().show(this, QStringLiteral("复制成功"), kDocumentCopyTipMs);
 }
 
 void DocTranslateAlertView::saveTap() {

@@ -8,6 +8,7 @@
 #include "core/DocumentTranslationModel.h"
 #include "document/DocumentLanguagePicker.h"
 #include "document/DocumentStatusWord.h"
+#include "document/DocumentTipTimes.h"
 #include "document/DocumentTranslationTask.h"
 #include "document/TranslatedDocumentSave.h"
 #include "uikit/ClickRecognizer.h"
@@ -22,8 +23,6 @@
 
 namespace {
 
-constexpr int kTipMs = 1500;
-constexpr int kCopyTipMs = 1000;
 
 CustomButton *blackButton(QWidget *parent, const QString &title) {
     TextButton look;
@@ -132,7 +131,7 @@ void DocumentTranslationVC::didTap2() {
         return;
     }
     QGuiApplication::clipboard()->setText(record->translatePath);
-    TipTool::shared().show(this, QStringLiteral("复制成功"), kCopyTipMs);
+    TipTool::shared().show(this, QStringLiteral("复制成功"), kDocumentCopyTipMs);
 }
 
 void DocumentTranslationVC::saveTap() {
@@ -153,7 +152,7 @@ void DocumentTranslationVC::saveTap() {
 }
 
 void DocumentTranslationVC::showErrorTip(const QString &text) {
-    TipTool::shared().show(this, text, kTipMs);
+    TipTool::shared().show(this, text, kDocumentTipMs);
 }
 
 void DocumentTranslationVC::resizeEvent(QResizeEvent *event) {

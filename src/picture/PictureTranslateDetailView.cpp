@@ -17,7 +17,7 @@
 #include "uikit/ViewStyle.h"
 
 namespace {
-constexpr int kSuccessDelayMs = 250;
+constexpr int kSavedTipDelayMs = 250;
 }
 
 PictureTranslateDetailView::PictureTranslateDetailView(QWidget *parent)
@@ -128,7 +128,7 @@ void PictureTranslateDetailView::saveTap() {
             TipAlertView::shared().showTip(self, PictureSave::failureText(o.error), QStringLiteral("确定"));
             return;
         }
-        mainQueue().after(kSuccessDelayMs, self, [self] {
+        mainQueue().after(kSavedTipDelayMs, self, [self] {
             if (self)
                 TipAlertView::shared().showSuccess(self, QStringLiteral("保存成功"), QStringLiteral("确定"));
         });

@@ -10,7 +10,7 @@
 
 namespace {
 const QString kCombineModule = QStringLiteral("module-combine-sink");
-constexpr int kSettleMs = 2000;
+constexpr int kDeviceSettleMs = 2000;
 const QString kNoRouteDevice = QStringLiteral("❌ 未找到可用于系统声音识别的虚拟声卡或播放设备");
 
 bool userChoseMicrophone() {
@@ -224,7 +224,7 @@ AudioStatus VQAudioDeviceManager::loadMultiOutput(const CombineSinkComposition &
     // PulseAudio has the sink and its streams in place when the load returns; PipeWire's pulse
     // server adds them as its graph settles. Wait a bounded time until they show; whatever
     // shows then is checked by the caller.
-    QDeadlineTimer settled(kSettleMs);
+    QDeadlineTimer settled(kDeviceSettleMs);
     while (!settled.hasExpired()) {
         const std::optional<AudioDevice> sink = system_->sinkNamed(kMultiOutputUID);
         const std::optional<CombineSinkComposition> current =

@@ -6,7 +6,7 @@
 #include "uikit/FinWheel.h"
 
 namespace {
-constexpr qreal kFadeMs = 700;
+constexpr qreal kTickFadeMs = 700;
 }
 
 SpinningProgressIndicatorLayer::SpinningProgressIndicatorLayer(QWidget *parent)
@@ -53,7 +53,7 @@ QList<qreal> SpinningProgressIndicatorLayer::finOpacities() const {
         const qint64 lit = i < m_litAt.size() ? m_litAt.at(i) : -1;
         qreal o = fadeDownOpacity;
         if (lit >= 0) {
-            const qreal t = std::clamp<qreal>((now - lit) / kFadeMs, 0, 1);
+            const qreal t = std::clamp<qreal>((now - lit) / kTickFadeMs, 0, 1);
             o = 1 + (fadeDownOpacity - 1) * t;
         }
         out.append(o);
