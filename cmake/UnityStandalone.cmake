@@ -6,18 +6,6 @@ set(VELQO_UNITY_STANDALONE
   src/history/TranslationDetailRecord.cpp
   src/signin/LoginPwdView.cpp
   src/signin/SignInCompletion.cpp
-  tests/ai/TestInterviewWindow.cpp
-  tests/document/TestDocumentTask.cpp
-  tests/document/TestDocumentWindowPage.cpp
-  tests/history/TestHistoryRules.cpp
-  tests/history/TestSavedSessionList.cpp
-  tests/picture/TestPictureWindows.cpp
-  tests/screen/TestScreenUnderX.cpp
-  tests/signin/TestLoginVC.cpp
-  tests/signin/TestRegistration.cpp
-  tests/signin/TestWechatAuthorization.cpp
-  tests/signin/TestWechatCoordinator.cpp
-  tests/signin/TestWechatSignIn.cpp
   tests/support/TestMain.cpp
 )
 list(TRANSFORM VELQO_UNITY_STANDALONE PREPEND ${CMAKE_SOURCE_DIR}/)

@@ -61,7 +61,7 @@ QString drawnText(QWidget *row) {
     return doc.toPlainText();
 }
 
-AIInterviewModel settings(int modelType, int antoAnswerType) {
+AIInterviewModel interviewSettings(int modelType, int antoAnswerType) {
     AIInterviewModel m;
     m.positioname = QStringLiteral("产品经理");
     m.modelType = modelType;
@@ -163,7 +163,7 @@ private Q_SLOTS:
         ai->setReply(answer);
 
         AiInterviewVC *page = nullptr;
-        auto window = openWindow(settings(0, 0), page);
+        auto window = openWindow(interviewSettings(0, 0), page);
         QVERIFY(!page->audioRoutePreparationFailed());
         QCOMPARE(page->audioModeLab()->text(), QStringLiteral("音频：系统声音"));
         QCOMPARE(page->answerModeLab()->text(), QStringLiteral("回答模式：自动模式"));
@@ -231,7 +231,7 @@ private Q_SLOTS:
         ai->setReply(
             {200, "text/event-stream", ChunkedStreamServer::interviewLines({"手动回答"}), 5, false, false});
         AiInterviewVC *page = nullptr;
-        auto window = openWindow(settings(1, 1), page);
+        auto window = openWindow(interviewSettings(1, 1), page);
         QCOMPARE(page->answerModeLab()->text(), QStringLiteral("回答模式：手动模式"));
         QVERIFY(page->textView() && !page->splitView());
         QVERIFY(waitUntil([&] { return speech->connectionCount() == 1; }, 10000));
@@ -268,7 +268,7 @@ private Q_SLOTS:
 
     void recognitionErrorAlertsOnce() {
         AiInterviewVC *page = nullptr;
-        auto window = openWindow(settings(1, 0), page);
+        auto window = openWindow(interviewSettings(1, 0), page);
         QVERIFY(waitUntil([&] { return speech->connectionCount() == 1; }, 10000));
         page->handleRecognitionError();
         page->handleRecognitionError();
@@ -295,7 +295,7 @@ private Q_SLOTS:
         PrivatePulseServer server;
         QVERIFY(server.start());
         AiInterviewVC *page = nullptr;
-        auto window = openWindow(settings(1, 1), page);
+        auto window = openWindow(interviewSettings(1, 1), page);
         ProgressHUD::shared().containerView = page;
         page->session().setReconnectPolicy(comesBack ? 50 : 300, comesBack ? 200 : 600, comesBack ? 60 : 3);
         QVERIFY(waitUntil([&] { return speech->connectionCount() == 1; }, 10000));

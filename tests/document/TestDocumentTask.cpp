@@ -16,8 +16,8 @@
 using TestHelpers::waitUntil;
 
 namespace {
-const QString kUpload = QStringLiteral("/api/Translation/AzureDocumentUpload");
-const QString kStatus = QStringLiteral("/api/Translation/AzureDocumentStatus");
+const QString kUploadPath = QStringLiteral("/api/Translation/AzureDocumentUpload");
+const QString kStatusPath = QStringLiteral("/api/Translation/AzureDocumentStatus");
 const LanguageListModel kEnglish{"Y", "英语", "en", "en"};
 const LanguageListModel kChinese{"Z", "中文", "zh-Hans", "zh-Hans"};
 constexpr int kFastPollMs = 40;
@@ -33,7 +33,7 @@ class TestDocumentTask : public QObject {
     // The stand-in accepts uploads as tasks T1, T2 … in turn.
     void acceptUploads() {
         auto count = std::make_shared<int>(0);
-        m_backend->setHandler(kUpload, [count](const FakeBackend::Request &) {
+        m_backend->setHandler(kUploadPath, [count](const FakeBackend::Request &) {
             FakeBackend::Reply r;
             r.body = QJsonDocument(FakeBackend::envelope(true, "ok", QString("T%1").arg(++*count))).toJson();
             return r;
@@ -50,7 +50,7 @@ class TestDocumentTask : public QObject {
 
     QList<FakeBackend::Request> statusRequestsFor(const QString &task) const {
         QList<FakeBackend::Request> out;
-        for (const auto &r : m_backend->requestsTo(kStatus))
+        for (const auto &r : m_backend->requestsTo(kStatusPath))
             if (r.query.queryItemValue("id") == task)
                 out.append(r);
         return out;
@@ -87,16 +87,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, type);
         acceptUploads();
-        m_backend->setHandler(kStatus,
+        m_backend->setHandler(kStatusPath,
                               [](const FakeBackend::Request &) { return status("Succeeded", "http://x/y"); });
         const QString path = DocumentFiles::write(m_dir.path(), name, bytes);
         DocumentTranslationTask task;
         int renders = 0;
         task.renderLastRecord = [&] { ++renders; };
         task.uploadPickedFile(path, kEnglish, kChinese);
-        QVERIFY(waitUntil([&] { return !m_backend->requestsTo(kStatus).isEmpty() && !task.isPolling(); }));
+        QVERIFY(waitUntil([&] { return !m_backend->requestsTo(kStatusPath).isEmpty() && !task.isPolling(); }));
 
-        const auto upload = m_backend->requestsTo(kUpload).first();
+        const auto upload = m_backend->requestsTo(kUploadPath).first();
         QCOMPARE(upload.query.queryItemValue("target"), QString("zh-Hans"));
         const auto parts = upload.parts();
         QCOMPARE(parts.size(), 2);
@@ -138,25 +138,25 @@ private Q_SLOTS:
         QFETCH(int, requests);
         acceptUploads();
         auto n = std::make_shared<int>(0);
-        m_backend->setHandler(kStatus, [words, n](const FakeBackend::Request &) {
+        m_backend->setHandler(kStatusPath, [words, n](const FakeBackend::Request &) {
             return status(words.value(std::min(qsizetype((*n)++), words.size() - 1)));
         });
         DocumentTranslationTask task;
         task.setPollInterval(kFastPollMs);
         task.uploadPickedFile(DocumentFiles::write(m_dir.path(), "a.txt", "a"), kEnglish, kChinese);
-        QVERIFY(waitUntil([&] { return !m_backend->requestsTo(kStatus).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !m_backend->requestsTo(kStatusPath).isEmpty(); }));
         QVERIFY(waitUntil([&] { return !task.isPolling(); }));
         TestHelpers::drainMainQueue(3 * kFastPollMs);
-        QCOMPARE(m_backend->requestsTo(kStatus).size(), requests);
+        QCOMPARE(m_backend->requestsTo(kStatusPath).size(), requests);
         QCOMPARE(task.filePath, QString());
         QCOMPARE(task.realaodCount, 0);
 
         // After the poll, one request per refresh, for the stored task.
         task.refresh();
-        QVERIFY(waitUntil([&] { return m_backend->requestsTo(kStatus).size() == requests + 1; }));
-        QCOMPARE(m_backend->requestsTo(kStatus).last().query.queryItemValue("id"), QString("T1"));
+        QVERIFY(waitUntil([&] { return m_backend->requestsTo(kStatusPath).size() == requests + 1; }));
+        QCOMPARE(m_backend->requestsTo(kStatusPath).last().query.queryItemValue("id"), QString("T1"));
         TestHelpers::drainMainQueue(3 * kFastPollMs);
-        QCOMPARE(m_backend->requestsTo(kStatus).size(), requests + 1);
+        QCOMPARE(m_backend->requestsTo(kStatusPath).size(), requests + 1);
     }
 
     // A second upload while the first is polled: a fresh count and no link of the first task;
@@ -166,7 +166,7 @@ private Q_SLOTS:
         DocumentTranslationTask task;
         task.setPollInterval(kFastPollMs);
         const QString second = DocumentFiles::write(m_dir.path(), "second.txt", "2");
-        m_backend->setHandler(kStatus, [&](const FakeBackend::Request &r) {
+        m_backend->setHandler(kStatusPath, [&](const FakeBackend::Request &r) {
             if (r.query.queryItemValue("id") == "T2")
                 return status("Running");
             if (statusRequestsFor("T1").size() < 2)
@@ -203,9 +203,9 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         QFETCH(QString, tip);
         if (kind == "unusual")
-            m_backend->replyUnusual(kUpload, "额度不足");
+            m_backend->replyUnusual(kUploadPath, "额度不足");
         else
-            m_backend->replySuccess(kUpload, QJsonValue(""));
+            m_backend->replySuccess(kUploadPath, QJsonValue(""));
         DocumentTranslationTask task;
         QStringList tips;
         task.showErrorTip = [&](const QString &t) { tips.append(t); };

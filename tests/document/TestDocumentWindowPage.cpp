@@ -16,10 +16,6 @@
 using TestHelpers::waitUntil;
 
 namespace {
-void click(QWidget *view) {
-    for (ClickRecognizer *r : ClickRecognizer::attachedTo(view))
-        r->fire();
-}
 } // namespace
 
 // The window-based document page shows the shared record and its one action button.
@@ -95,14 +91,14 @@ private Q_SLOTS:
                                 QJsonObject{{"status", "Succeeded"}, {"url", "http://127.0.0.1:1/out.pdf"}});
         DocumentTranslationVC page;
         page.show();
-        click(page.sureLab());
+        TestHelpers::fireClicks(page.sureLab());
         QVERIFY(waitUntil([&] { return page.sureLab()->titleLab()->text() == "复制译文下载链接"; }));
         const auto requests = m_backend->requestsTo(DocumentTranslationTask::kStatusPath);
         QCOMPARE(requests.size(), 1);
         QCOMPARE(requests.first().query.queryItemValue("id"), QString("TASK-9"));
         QVERIFY(!page.task()->isPolling());
         QVERIFY(page.saveLab()->isVisible());
-        click(page.sureLab());
+        TestHelpers::fireClicks(page.sureLab());
         QCOMPARE(QApplication::clipboard()->text(), QString("http://127.0.0.1:1/out.pdf"));
         QCOMPARE(m_backend->requestsTo(DocumentTranslationTask::kStatusPath).size(), 1);
     }

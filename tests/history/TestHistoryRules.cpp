@@ -20,7 +20,7 @@ VQTranslationHistoryDetailsModel row(const QString &time, const QString &source,
     return r;
 }
 
-VQHistoryListModel saved(const QString &fileName, double timeStr) {
+VQHistoryListModel savedAt(const QString &fileName, double timeStr) {
     VQHistoryListModel e;
     e.fileName = fileName;
     e.timeStr = timeStr;
@@ -95,7 +95,7 @@ private Q_SLOTS:
     }
 
     void textExportBytes() {
-        VQHistoryListModel e = saved("1718000000", 1718000000.9);
+        VQHistoryListModel e = savedAt("1718000000", 1718000000.9);
         QCOMPARE(SessionExport::text(e), QString());
         e.models = {row("12:00", "A", "B"), row("12:01", "C", "D")};
         QCOMPARE(SessionExport::text(e).toUtf8(), QByteArray("12:00\nA\nB\n12:01\nC\nD"));
@@ -125,7 +125,7 @@ private Q_SLOTS:
 
     void mergedListNewestFirstSavedBeforeDatabaseOnTies() {
         GRDBDataManager db(m_dir.path() + QStringLiteral("/m%1/history.sqlite").arg(++m_n));
-        SavedSessionList::write({saved("live-old", 1718000000.5), saved("live-tie", 1718000200.0)});
+        SavedSessionList::write({savedAt("live-old", 1718000000.5), savedAt("live-tie", 1718000200.0)});
         const qint64 meeting = db.insertHistory(record("1718000100.0", 1718000100.0, 22)).value();
         const qint64 interview = db.insertHistory(record("1718000200.0", 1718000200.0, 19)).value();
         // Meetings list their lines by time, interviews by question (stream).
@@ -156,21 +156,21 @@ private Q_SLOTS:
 
     void deleteTakesTheSavedEntryFirstThenTheDatabase() {
         GRDBDataManager db(m_dir.path() + QStringLiteral("/m%1/history.sqlite").arg(++m_n));
-        SavedSessionList::write({saved("both", 5), saved("live", 6)});
+        SavedSessionList::write({savedAt("both", 5), savedAt("live", 6)});
         QVERIFY(db.insertHistory(record("both", 5, 19)));
         const qint64 dbOnly = db.insertHistory(record("db", 7, 22)).value();
         db.insertDetail(detail(dbOnly, 0, 1, "line"));
 
-        QCOMPARE(HistorySessions::remove(db, saved("both", 5)), HistorySessions::Deleted::FromSavedList);
+        QCOMPARE(HistorySessions::remove(db, savedAt("both", 5)), HistorySessions::Deleted::FromSavedList);
         QCOMPARE(names(SavedSessionList::read()), QStringList{"live"});
         QCOMPARE(db.fetchAllHistories().size(), 2);
 
-        QCOMPARE(HistorySessions::remove(db, saved("db", 7)), HistorySessions::Deleted::FromDatabase);
+        QCOMPARE(HistorySessions::remove(db, savedAt("db", 7)), HistorySessions::Deleted::FromDatabase);
         QVERIFY(db.fetchDetailsByTime(dbOnly).isEmpty());
-        QCOMPARE(HistorySessions::remove(db, saved("both", 5)), HistorySessions::Deleted::FromDatabase);
+        QCOMPARE(HistorySessions::remove(db, savedAt("both", 5)), HistorySessions::Deleted::FromDatabase);
         QVERIFY(db.fetchAllHistories().isEmpty());
 
-        QCOMPARE(HistorySessions::remove(db, saved("live", 6.5)), HistorySessions::Deleted::NotFound);
+        QCOMPARE(HistorySessions::remove(db, savedAt("live", 6.5)), HistorySessions::Deleted::NotFound);
         QCOMPARE(names(SavedSessionList::read()), QStringList{"live"});
     }
 };

@@ -25,7 +25,7 @@ VQHistoryListModel entry(const QString &fileName, double timeStr, const QString 
     return e;
 }
 
-QStringList fileNames(const QList<VQHistoryListModel> &list) {
+QStringList namesAndFirstLines(const QList<VQHistoryListModel> &list) {
     QStringList out;
     for (const auto &e : list)
         out << e.fileName + QLatin1Char('/') + (e.models.isEmpty() ? QString() : e.models.first().sourceText);
@@ -135,16 +135,16 @@ private Q_SLOTS:
         SavedSessionList::append(entry("mine", 2));
         QCOMPARE(UserDefaults::standard().value("historys123").toArray().size(), 1);
         UserBaseModel::store(std::nullopt);
-        QCOMPARE(fileNames(SavedSessionList::read()), QStringList{"signed-out/"});
+        QCOMPARE(namesAndFirstLines(SavedSessionList::read()), QStringList{"signed-out/"});
     }
 
     void upsertKeepsTheFirstPosition() {
         SavedSessionList::write({entry("a", 1), entry("b", 2, "first"), entry("c", 3), entry("b", 4, "dup")});
         SavedSessionList::upsert(entry("b", 5, "second"));
-        QCOMPARE(fileNames(SavedSessionList::read()), (QStringList{"a/", "b/second", "c/", "b/dup"}));
+        QCOMPARE(namesAndFirstLines(SavedSessionList::read()), (QStringList{"a/", "b/second", "c/", "b/dup"}));
         SavedSessionList::upsert(entry("d", 6, "new"));
         SavedSessionList::append(entry("a", 7, "appended"));
-        QCOMPARE(fileNames(SavedSessionList::read()),
+        QCOMPARE(namesAndFirstLines(SavedSessionList::read()),
                  (QStringList{"a/", "b/second", "c/", "b/dup", "d/new", "a/appended"}));
     }
 
@@ -154,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(!SavedSessionList::remove("b", 1.5));
         QCOMPARE(SavedSessionList::read().size(), 3);
         QVERIFY(SavedSessionList::remove("a", 1.5));
-        QCOMPARE(fileNames(SavedSessionList::read()), (QStringList{"a/", "a/second"}));
+        QCOMPARE(namesAndFirstLines(SavedSessionList::read()), (QStringList{"a/", "a/second"}));
     }
 
     void oneBadEntryCostsNothingElse() {
@@ -164,13 +164,13 @@ private Q_SLOTS:
         UserDefaults::standard().setValue("historys", list);
 
         const SavedSessionList::Contents c = SavedSessionList::load();
-        QCOMPARE(fileNames(c.entries), (QStringList{"a/", "c/"}));
+        QCOMPARE(namesAndFirstLines(c.entries), (QStringList{"a/", "c/"}));
         QCOMPARE(c.skipped, 1);
         QVERIFY(c.readable);
         QVERIFY(SavedSessionList::unreadable().isEmpty()); // reading changes nothing
 
         SavedSessionList::upsert(entry("d", 4));
-        QCOMPARE(fileNames(SavedSessionList::read()), (QStringList{"a/", "c/", "d/"}));
+        QCOMPARE(namesAndFirstLines(SavedSessionList::read()), (QStringList{"a/", "c/", "d/"}));
         QCOMPARE(SavedSessionList::unreadable(), QJsonArray{bad});
         SavedSessionList::upsert(entry("e", 5));
         QCOMPARE(SavedSessionList::unreadable(), QJsonArray{bad}); // kept once
@@ -191,12 +191,12 @@ private Q_SLOTS:
     void sortsAreStableNewestFirst() {
         QList<VQHistoryListModel> list{entry("100", 100), entry("300", 300), entry("200a", 200),
                                        entry("200b", 200)};
-        QCOMPARE(fileNames(SavedSessionList::sortedByTimeStr(list)),
+        QCOMPARE(namesAndFirstLines(SavedSessionList::sortedByTimeStr(list)),
                  (QStringList{"300/", "200a/", "200b/", "100/"}));
         list[0].time = "2024-05-02 08:00:00";
         list[1].time = "2024-05-01 09:00:00";
         list[2].time = list[3].time = "2024-05-01 10:00:00";
-        QCOMPARE(fileNames(SavedSessionList::sortedByTimeText(list)),
+        QCOMPARE(namesAndFirstLines(SavedSessionList::sortedByTimeText(list)),
                  (QStringList{"100/", "200a/", "200b/", "300/"}));
     }
 };

@@ -19,12 +19,8 @@
 using TestHelpers::waitUntil;
 
 namespace {
-const QString kPath = QStringLiteral("/api/Translation/BaiduTanslation");
+const QString kTranslatePath = QStringLiteral("/api/Translation/BaiduTanslation");
 
-void click(QWidget *view) {
-    for (ClickRecognizer *r : ClickRecognizer::attachedTo(view))
-        r->fire();
-}
 
 QString pngBase64(QColor colour) {
     QImage image(30, 20, QImage::Format_RGB32);
@@ -58,7 +54,7 @@ private Q_SLOTS:
     }
 
     void translateShowListAndDelete() {
-        m_backend->replySuccess(kPath, QJsonObject{{"data", QJsonObject{{"pasteImg", pngBase64(Qt::blue)},
+        m_backend->replySuccess(kTranslatePath, QJsonObject{{"data", QJsonObject{{"pasteImg", pngBase64(Qt::blue)},
                                                                         {"sumSrc", "src"},
                                                                         {"sumDst", "dst"}}}});
         Defaults::set(LanguageListModel::key("leftTpModel"), LanguageListModel{"Y", "英文", "en", "en"});
@@ -67,30 +63,30 @@ private Q_SLOTS:
         QCOMPARE(page.sourceBtn()->currentText(), QString("英文"));
         QCOMPARE(page.targetBtn()->currentText(), QString("中文"));
 
-        click(page.selectImg()); // no history yet: nothing opens
+        TestHelpers::fireClicks(page.selectImg()); // no history yet: nothing opens
         QVERIFY(!page.detailWindow()->isVisible());
 
         QImage chosen(40, 40, QImage::Format_RGB32);
         chosen.fill(Qt::red);
         page.selectImg()->setImage(chosen);
-        click(page.sureLab());
+        TestHelpers::fireClicks(page.sureLab());
         QVERIFY(waitUntil([&] { return page.detailWindow()->isVisible(); }));
-        QCOMPARE(m_backend->requestsTo(kPath).first().query.toString(),
+        QCOMPARE(m_backend->requestsTo(kTranslatePath).first().query.toString(),
                  QString("from=en&to=zh&paste=1&type=5"));
         QCOMPARE(page.vc()->langueLab()->text(), QString("英文 => 中文"));
         QCOMPARE(page.vc()->fanyijieguoLab()->text(), QString("dst"));
         QCOMPARE(page.vc()->imageImg()->image().pixelColor(1, 1), QColor(Qt::blue));
-        click(page.vc()->oldLab());
+        TestHelpers::fireClicks(page.vc()->oldLab());
         QCOMPARE(page.vc()->imageImg()->image().pixelColor(1, 1), QColor(Qt::red));
         QCOMPARE(PictureHistoryList::read().size(), 1);
 
-        click(page.historyLab());
+        TestHelpers::fireClicks(page.historyLab());
         QVERIFY(page.historyWindow()->isVisible());
         QCOMPARE(page.historyVC()->cells().size(), 1);
-        click(page.historyVC()->cells().first()->lookLab());
+        TestHelpers::fireClicks(page.historyVC()->cells().first()->lookLab());
         QVERIFY(page.historyVC()->detailWindow()->isVisible());
         QCOMPARE(page.historyVC()->vc()->shebieJieguoLab()->text(), QString("src"));
-        click(page.historyVC()->cells().first()->delLab());
+        TestHelpers::fireClicks(page.historyVC()->cells().first()->delLab());
         QCOMPARE(page.historyVC()->cells().size(), 0);
         QCOMPARE(PictureHistoryList::read().size(), 0);
         QVERIFY(UserDefaults::standard().value("imageHistorys3").toArray().isEmpty());
@@ -100,13 +96,13 @@ private Q_SLOTS:
     }
 
     void backendErrorStoresNothing() {
-        m_backend->replySuccess(kPath, QJsonObject{{"error_code", 2}, {"error_msg", "bad"}});
+        m_backend->replySuccess(kTranslatePath, QJsonObject{{"error_code", 2}, {"error_msg", "bad"}});
         PictureTranslationVC page;
         QImage chosen(10, 10, QImage::Format_RGB32);
         chosen.fill(Qt::red);
         page.selectImg()->setImage(chosen);
-        click(page.sureLab());
-        QVERIFY(waitUntil([&] { return m_backend->requestsTo(kPath).size() == 1; }));
+        TestHelpers::fireClicks(page.sureLab());
+        QVERIFY(waitUntil([&] { return m_backend->requestsTo(kTranslatePath).size() == 1; }));
         TestHelpers::drainMainQueue(100);
         QVERIFY(!page.detailWindow()->isVisible());
         QCOMPARE(PictureHistoryList::read().size(), 0);

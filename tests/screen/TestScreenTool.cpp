@@ -32,16 +32,6 @@ struct Reports {
     int count() const { return int(pictures.size() + messages.size()); }
 };
 
-int redIn(const QImage &image, const QRect &area) {
-    int red = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 180 && c.green() < 120 && c.blue() < 120)
-                ++red;
-        }
-    return red;
-}
 } // namespace
 
 class TestScreenTool : public QObject {
@@ -185,8 +175,8 @@ private Q_SLOTS:
         QCOMPARE(texts, QStringList({"It's translated", "Open the settings,then save", "Press the hot key"}));
         const QImage out = r.pictures.at(0);
         for (const QRect &line : p.lineRects)
-            QVERIFY2(redIn(out, line) > 20, "the translation is drawn over its line");
-        QCOMPARE(redIn(out, QRect(0, 170, 600, 30)), 0);
+            QVERIFY2(TestHelpers::redPixelsIn(out, line) > 20, "the translation is drawn over its line");
+        QCOMPARE(TestHelpers::redPixelsIn(out, QRect(0, 170, 600, 30)), 0);
     }
 
     void onDeviceRunsAlwaysEnd_data() {

@@ -109,17 +109,6 @@ private:
     xcb_key_symbols_t *m_symbols = nullptr;
 };
 
-int redIn(const QImage &image, const QRect &area) {
-    int red = 0;
-    const QRect r = area.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 180 && c.green() < 120 && c.blue() < 120)
-                ++red;
-        }
-    return red;
-}
 
 QPoint globalCentre(QWidget *w) {
     return w->mapToGlobal(w->rect().center());
@@ -138,8 +127,8 @@ class TestScreenUnderX : public QObject {
         if (const QString dir = qEnvironmentVariable("VELQO_TEST_SHOTS"); !dir.isEmpty())
             screen.save(dir + QStringLiteral("/screen-%1.png").arg(QDateTime::currentMSecsSinceEpoch()));
         for (const QRect &line : linesOnScreen)
-            QVERIFY2(redIn(screen, line) > 30, "a translation lies over each line");
-        QCOMPARE(redIn(screen, blank), 0);
+            QVERIFY2(TestHelpers::redPixelsIn(screen, line) > 30, "a translation lies over each line");
+        QCOMPARE(TestHelpers::redPixelsIn(screen, blank), 0);
     }
 
 private Q_SLOTS:

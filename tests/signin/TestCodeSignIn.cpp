@@ -16,6 +16,7 @@
 #include "uikit/HomeTipNoView.h"
 #include "home/HomeVC.h"
 #include "platform/defaults/UserDefaults.h"
+#include "SignInTestData.h"
 #include "signin/CodeSignInRules.h"
 #include "signin/EmailLoginVC.h"
 #include "signin/ForgetPwdVC.h"
@@ -47,16 +48,8 @@ var timer = setInterval(function () {
 }, 50);
 </script></body></html>)";
 
-const QJsonObject kProfile{{"id", 42}, {"account", "alice"}, {"nickName", "Alice"}};
 
-QString tipText() {
-    HomeTipNoView *tip = TipAlertView::shared().tipView();
-    return tip->isVisible() ? tip->tipLab()->text() : QString();
-}
 
-void hideTip() {
-    TipAlertView::shared().tipView()->hide();
-}
 } // namespace
 
 class TestCodeSignIn : public QObject {
@@ -102,7 +95,7 @@ private Q_SLOTS:
 
     void init() {
         TestHelpers::resetUserDefaults();
-        hideTip();
+        TestHelpers::hideAlertTip();
         backend = new FakeBackend;
         FNetworkTool::setBaseHost(backend->baseUrl());
         qputenv("VELQO_CAPTCHA_URL", (backend->baseUrl() + "/captcha/").toUtf8());
@@ -112,13 +105,13 @@ private Q_SLOTS:
         backend->replySuccess("/api/Member/sendcode");
         backend->replySuccess("/api/Member/SendEmail");
         backend->replySuccess("/api/Member/NewLogin", QJsonObject{{"token", "tok-c"}});
-        backend->replySuccess("/api/Member/getuserinfo", kProfile);
+        backend->replySuccess("/api/Member/getuserinfo", kAliceProfile);
         backend->replySuccess("/api/Member/forgetpassword");
         app = std::make_unique<AppDelegate>();
     }
 
     void cleanup() {
-        hideTip();
+        TestHelpers::hideAlertTip();
         app.reset();
         delete backend;
         backend = nullptr;
@@ -335,9 +328,9 @@ private Q_SLOTS:
         QCOMPARE(form->codeLab->text(), QString("+86"));
 
         QTest::mouseClick(form->codeBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("请输入手机号"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入手机号"));
         QVERIFY(!page->captchaView());
-        hideTip();
+        TestHelpers::hideAlertTip();
 
         form->countryBtn->selectBtn->setCurrentIndex(1);
         QCOMPARE(form->codeLab->text(), QString("+1"));
@@ -407,9 +400,9 @@ private Q_SLOTS:
         QVERIFY(email);
         EmailMainView *form = email->mianView();
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("请输入邮箱"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入邮箱"));
         QVERIFY(!page->isStartRigster);
-        hideTip();
+        TestHelpers::hideAlertTip();
         form->phoneText->textFiled->setText("no address at all");
         QTest::mouseClick(form->codeBtn, Qt::LeftButton);
         QVERIFY(TestHelpers::waitUntil([&] { return page->countdown()->isRunning(); }, 30000));
@@ -418,8 +411,8 @@ private Q_SLOTS:
         QCOMPARE(sent.first().query.queryItemValue("email"), QString("no address at all"));
         QCOMPARE(sent.first().query.queryItemValue("validate"), QString("TICKET-9"));
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("请输入验证码"));
-        hideTip();
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入验证码"));
+        TestHelpers::hideAlertTip();
         form->codeText->textFiled->setText("9999");
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
         QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 10000));
@@ -484,7 +477,7 @@ private Q_SLOTS:
         TestHelpers::drainMainQueue(100);
         QCOMPARE(content(), page);
         if (!tip.isEmpty())
-            QCOMPARE(tipText(), tip);
+            QCOMPARE(TestHelpers::alertTipText(), tip);
         QVERIFY(!UserDefaults::standard().contains("login_token"));
         QVERIFY(!UserBaseModel::stored());
         QCOMPARE(page->form()->codeText->textFiled->text(), QString("1111"));
@@ -527,15 +520,15 @@ private Q_SLOTS:
         ForgetPwdView *form = page->mianView();
         QCOMPARE(form->titleLab->text(), QString("忘记密码"));
         QTest::mouseClick(form->codeBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("请输入手机号"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入手机号"));
         QVERIFY(form->codeBtn->isEnabled());
-        hideTip();
+        TestHelpers::hideAlertTip();
         form->phoneText->textFiled->setText("13800000000");
         form->codeText->textFiled->setText("1234");
         form->pwdText->textFiled->setText("secret1");
         form->pwdAText->textFiled->setText("secret2");
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("两次密码不一致"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("两次密码不一致"));
         TestHelpers::drainMainQueue(200);
         QVERIFY(backend->requestsTo("/api/Member/sendcode").isEmpty());
         QVERIFY(backend->requestsTo("/api/Member/forgetpassword").isEmpty());

@@ -26,7 +26,7 @@
 
 namespace {
 // The captcha page: once the bridge function is there it posts the solved captcha.
-const QByteArray kCaptchaPage = R"(<html><body>captcha<script>
+const QByteArray kLoginCaptchaPage = R"(<html><body>captcha<script>
 var timer = setInterval(function () {
   if (typeof window.sendMessageToNative === "function") {
     clearInterval(timer);
@@ -35,13 +35,9 @@ var timer = setInterval(function () {
 }, 50);
 </script></body></html>)";
 
-const QJsonObject kProfile{
+const QJsonObject kProfileWithMobile{
     {"id", 42}, {"account", "alice"}, {"nickName", "Alice"}, {"mobile", "13800000000"}};
 
-QString tipText() {
-    HomeTipNoView *tip = TipAlertView::shared().tipView();
-    return tip->isVisible() ? tip->tipLab()->text() : QString();
-}
 } // namespace
 
 class TestLoginVC : public QObject {
@@ -72,10 +68,10 @@ private Q_SLOTS:
         FNetworkTool::setBaseHost(backend->baseUrl());
         qputenv("VELQO_CAPTCHA_URL", (backend->baseUrl() + "/captcha/").toUtf8());
         qputenv("VELQO_STATIC_BASE", "");
-        backend->replyRaw("/captcha/", 200, kCaptchaPage, "text/html");
+        backend->replyRaw("/captcha/", 200, kLoginCaptchaPage, "text/html");
         backend->replySuccess("/api/Member/GetNewCode", "");
         backend->replySuccess("/api/Member/NewLogin", QJsonObject{{"token", "tok-1"}});
-        backend->replySuccess("/api/Member/getuserinfo", kProfile);
+        backend->replySuccess("/api/Member/getuserinfo", kProfileWithMobile);
         app = std::make_unique<AppDelegate>();
     }
 
@@ -177,9 +173,9 @@ private Q_SLOTS:
         LoginVC *login = shownLogin();
         QVERIFY(login);
         submitAs(login, "", "");
-        QCOMPARE(tipText(), QString("请输入账号"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入账号"));
         submitAs(login, "alice", "");
-        QCOMPARE(tipText(), QString("请输入密码"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入密码"));
         QVERIFY(!login->captchaView());
         TestHelpers::drainMainQueue(200);
         QVERIFY(backend->requestsTo("/api/Member/NewLogin").isEmpty());
@@ -209,7 +205,7 @@ private Q_SLOTS:
         login->mianView()->pwdView->phoneText->textFiled->setText("bob");
         login->mianView()->pwdView->pwdText->textFiled->setText("pw");
         login->loginWithPassword("T");
-        QVERIFY(TestHelpers::waitUntil([&] { return tipText() == "登录失败，请稍后重试"; }));
+        QVERIFY(TestHelpers::waitUntil([&] { return TestHelpers::alertTipText() == "登录失败，请稍后重试"; }));
         TestHelpers::drainMainQueue(100);
         QCOMPARE(shownLogin(), login);
         QVERIFY(!UserDefaults::standard().contains("login_token"));

@@ -34,16 +34,9 @@
 #include "uikit/TipAlertView.h"
 
 namespace {
-const QJsonObject kProfile{{"id", 77}, {"account", "newbie"}, {"nickName", "New"}};
+const QJsonObject kNewUserProfile{{"id", 77}, {"account", "newbie"}, {"nickName", "New"}};
 
-QString tipText() {
-    HomeTipNoView *tip = TipAlertView::shared().tipView();
-    return tip->isVisible() ? tip->tipLab()->text() : QString();
-}
 
-void hideTip() {
-    TipAlertView::shared().tipView()->hide();
-}
 
 // A small red picture as the backend sends it: PNG bytes in Base64.
 QString pictureBase64() {
@@ -118,7 +111,7 @@ private Q_SLOTS:
 
     void init() {
         TestHelpers::resetUserDefaults();
-        hideTip();
+        TestHelpers::hideAlertTip();
         backend = new FakeBackend;
         FNetworkTool::setBaseHost(backend->baseUrl());
         qputenv("VELQO_STATIC_BASE", "");
@@ -126,12 +119,12 @@ private Q_SLOTS:
         backend->replySuccess("/api/Member/sendcode");
         backend->replySuccess("/api/Member/Regiest", QJsonObject{{"token", "tok-r"}});
         backend->replySuccess("/api/Member/MobileRegiest", QJsonObject{{"token", "tok-m"}});
-        backend->replySuccess("/api/Member/getuserinfo", kProfile);
+        backend->replySuccess("/api/Member/getuserinfo", kNewUserProfile);
         app = std::make_unique<AppDelegate>();
     }
 
     void cleanup() {
-        hideTip();
+        TestHelpers::hideAlertTip();
         app.reset();
         delete backend;
         backend = nullptr;
@@ -273,21 +266,21 @@ private Q_SLOTS:
         QVERIFY(page);
         RegisterMainView *form = page->mianView();
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("请输入账号"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入账号"));
         QVERIFY(!page->isStartRigster);
-        hideTip();
+        TestHelpers::hideAlertTip();
         form->phoneText->textFiled->setText(" newbie ");
         fillPasswords(form, "Secret77", "Secret77");
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("请输入验证码"));
-        hideTip();
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入验证码"));
+        TestHelpers::hideAlertTip();
         form->codeText->textFiled->setText("x7k2");
         // The shown field counts: the password in plain text, the confirmation masked.
         form->didTap(0);
         form->pwd1Text->textFiled->setText("Secret78");
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("两次密码不一致"));
-        hideTip();
+        QCOMPARE(TestHelpers::alertTipText(), QString("两次密码不一致"));
+        TestHelpers::hideAlertTip();
         form->pwdAText->textFiled->setText("Secret78");
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
         QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 10000));
@@ -317,12 +310,12 @@ private Q_SLOTS:
         QVERIFY(page);
         RegisterPhoneMainView *form = page->mianView();
         QTest::mouseClick(form->codeBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("请输入手机号"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入手机号"));
         QVERIFY(form->codeBtn->isEnabled());
-        hideTip();
+        TestHelpers::hideAlertTip();
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QCOMPARE(tipText(), QString("请输入账号"));
-        hideTip();
+        QCOMPARE(TestHelpers::alertTipText(), QString("请输入账号"));
+        TestHelpers::hideAlertTip();
         form->countryBtn->selectBtn->setCurrentIndex(0); // +1
         form->phoneText->textFiled->setText("6475550100");
         QTest::mouseClick(form->codeBtn, Qt::LeftButton);
@@ -413,12 +406,12 @@ private Q_SLOTS:
         QVERIFY(TestHelpers::waitUntil([&] { return !page->isStartRigster; }));
         TestHelpers::drainMainQueue(100);
         QCOMPARE(content(), page);
-        QCOMPARE(tipText(), tip);
+        QCOMPARE(TestHelpers::alertTipText(), tip);
         QVERIFY(!UserDefaults::standard().contains("login_token"));
         QVERIFY(!UserBaseModel::stored());
         QCOMPARE(page->form()->codeText->textFiled->text(), QString("4321"));
         QCOMPARE(page->form()->password(), QString("pw1234"));
-        hideTip();
+        TestHelpers::hideAlertTip();
         page->handleMainViewAction(3);
         QVERIFY(TestHelpers::waitUntil([&] { return backend->requestsTo(path).size() == 2; }));
     }

@@ -7,7 +7,7 @@
 
 namespace {
 // The redirect target is https://api.example.com/wx/callback, the state "S1".
-const QString kPage = "https://open.weixin.qq.com/connect/qrconnect?appid=wx1"
+const QString kAuthorizationPage = "https://open.weixin.qq.com/connect/qrconnect?appid=wx1"
                       "&redirect_uri=https%3A%2F%2Fapi.example.com%2Fwx%2Fcallback&response_type=code"
                       "&scope=snsapi_login&state=S1#wechat_redirect";
 } // namespace
@@ -20,8 +20,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("callback"); // host (or scheme for a host-less target); "" = refused
         QTest::addColumn<QString>("state");
         const QString cb = "redirect_uri=https%3A%2F%2Fcb.example.com%2Fdone";
-        QTest::newRow("usual") << kPage << "api.example.com" << "S1";
-        QTest::newRow("blanks and line breaks around") << "  \n" + kPage + "\t " << "api.example.com" << "S1";
+        QTest::newRow("usual") << kAuthorizationPage << "api.example.com" << "S1";
+        QTest::newRow("blanks and line breaks around") << "  \n" + kAuthorizationPage + "\t " << "api.example.com" << "S1";
         QTest::newRow("plain http page") << "http://h.example/q?" + cb + "&state=a" << "cb.example.com" << "a";
         QTest::newRow("empty") << "  " << "" << "";
         QTest::newRow("not an address") << "https://h.example/q?" + cb + "&state=a b" << "" << "";
@@ -97,13 +97,13 @@ private Q_SLOTS:
         QTest::newRow("state with blank") << target + "?code=C1&state=S1%20" << true << "";
         QTest::newRow("two states") << target + "?code=C1&state=S1&state=S1" << true << "";
         QTest::newRow("state only in the fragment") << target + "?code=C1#state=S1" << true << "";
-        QTest::newRow("the page itself") << kPage << false << "";
+        QTest::newRow("the page itself") << kAuthorizationPage << false << "";
     }
     void callbackMatching() {
         QFETCH(QString, address);
         QFETCH(bool, matches);
         QFETCH(QString, code);
-        const auto a = WechatAuthorization::parse(kPage);
+        const auto a = WechatAuthorization::parse(kAuthorizationPage);
         QVERIFY(a);
         QCOMPARE(a->matchesCallback(address), matches);
         QCOMPARE(a->extractCode(address).value_or(QString()), code);

@@ -6,6 +6,7 @@
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
+#include "SignInTestData.h"
 #include "signin/WechatLoginCoordinator.h"
 #include "signin/WechatNetworkRequester.h"
 #include "support/FakeBackend.h"
@@ -15,10 +16,9 @@
 
 namespace {
 
-using Kind = WechatLoginState::Kind;
+using StateKind = WechatLoginState::Kind;
 
-const QString kPage = "https://open.example/qr?redirect_uri=https%3A%2F%2Fapi.example%2Fcb&state=S1";
-const QJsonObject kProfile{{"id", 42}, {"account", "alice"}, {"nickName", "Alice"}};
+const QString kQrPage = "https://open.example/qr?redirect_uri=https%3A%2F%2Fapi.example%2Fcb&state=S1";
 
 // Requests are answered by the test, in any order; cancelling only marks the request, so a
 // reply can still arrive after it, as one already on its way would.
@@ -63,8 +63,8 @@ FResult success(const QJsonValue &result) {
     return r;
 }
 
-QList<Kind> kinds(const QList<WechatLoginState> &states) {
-    QList<Kind> out;
+QList<StateKind> kinds(const QList<WechatLoginState> &states) {
+    QList<StateKind> out;
     for (const WechatLoginState &s : states)
         out.append(s.kind);
     return out;
@@ -93,9 +93,9 @@ class TestWechatCoordinator : public QObject {
     // Start, page address, code: the attempt waits for its token.
     void upToLoggingIn() {
         coordinator->start();
-        requester->calls.last()->reply(success(kPage));
+        requester->calls.last()->reply(success(kQrPage));
         coordinator->submitCode("C1");
-        QCOMPARE(coordinator->state().kind, Kind::loggingIn);
+        QCOMPARE(coordinator->state().kind, StateKind::loggingIn);
     }
 
 private Q_SLOTS:
@@ -115,8 +115,8 @@ private Q_SLOTS:
         QCOMPARE(page->method, HttpMethod::GET);
         QVERIFY(page->parameters.isEmpty() && !page->token);
         host = "https://other-line.example"; // a line chosen meanwhile does not move the attempt
-        page->reply(success(kPage));
-        QCOMPARE(states.last(), WechatLoginState::waitingForScan(*WechatAuthorization::parse(kPage)));
+        page->reply(success(kQrPage));
+        QCOMPARE(states.last(), WechatLoginState::waitingForScan(*WechatAuthorization::parse(kQrPage)));
 
         coordinator->submitCode(" \nC1\t");
         const auto login = requester->calls.at(1);
@@ -126,14 +126,14 @@ private Q_SLOTS:
                  (QJsonObject{{"type", 20}, {"wechatCode", "C1"}, {"osRegister", "mac-official"}}));
         QVERIFY(!login->token);
         login->reply(success(QJsonObject{{"token", " tok-9 "}}));
-        QCOMPARE(states.last().kind, Kind::loggingIn); // the profile fetch publishes no state
+        QCOMPARE(states.last().kind, StateKind::loggingIn); // the profile fetch publishes no state
 
         const auto profile = requester->calls.at(2);
         QCOMPARE(profile->address, QString("https://api.example/api/Member/getuserinfo"));
         QCOMPARE(profile->token, std::optional<QString>("tok-9"));
         QVERIFY(successes.isEmpty());
-        profile->reply(success(kProfile));
-        QCOMPARE(kinds(states), (QList<Kind>{Kind::loadingPage, Kind::waitingForScan, Kind::loggingIn, Kind::completed}));
+        profile->reply(success(kAliceProfile));
+        QCOMPARE(kinds(states), (QList<StateKind>{StateKind::loadingPage, StateKind::waitingForScan, StateKind::loggingIn, StateKind::completed}));
         QCOMPARE(successes, (QList<QPair<QString, QString>>{{"tok-9", "42"}}));
         // Nothing is stored by the attempt itself.
         QVERIFY(!UserDefaults::standard().contains("login_token"));
@@ -158,31 +158,31 @@ private Q_SLOTS:
         QCOMPARE(requester->calls.size(), 2);
         QVERIFY(requester->calls.at(0)->cancelled);
         const int published = states.size();
-        requester->calls.at(0)->reply(success(kPage));
+        requester->calls.at(0)->reply(success(kQrPage));
         QCOMPARE(states.size(), published);
-        QCOMPARE(coordinator->state().kind, Kind::loadingPage);
-        requester->calls.at(1)->reply(success(kPage));
-        QCOMPARE(coordinator->state().kind, Kind::waitingForScan);
+        QCOMPARE(coordinator->state().kind, StateKind::loadingPage);
+        requester->calls.at(1)->reply(success(kQrPage));
+        QCOMPARE(coordinator->state().kind, StateKind::waitingForScan);
     }
 
     // Cancelled while signing in: neither the token nor the profile of that attempt goes anywhere.
     void cancelWhileLoggingIn() {
         upToLoggingIn();
         coordinator->cancel();
-        QCOMPARE(coordinator->state().kind, Kind::cancelled);
+        QCOMPARE(coordinator->state().kind, StateKind::cancelled);
         QVERIFY(requester->calls.last()->cancelled);
         requester->calls.last()->reply(success(QJsonObject{{"token", "late"}}));
         QCOMPARE(requester->calls.size(), 2); // no profile request
-        QCOMPARE(coordinator->state().kind, Kind::cancelled);
+        QCOMPARE(coordinator->state().kind, StateKind::cancelled);
 
         // The same with the profile already on its way.
         init();
         upToLoggingIn();
         requester->calls.last()->reply(success(QJsonObject{{"token", "t"}}));
         coordinator->cancel();
-        requester->calls.last()->reply(success(kProfile));
+        requester->calls.last()->reply(success(kAliceProfile));
         QVERIFY(successes.isEmpty());
-        QCOMPARE(states.last().kind, Kind::cancelled);
+        QCOMPARE(states.last().kind, StateKind::cancelled);
     }
 
     // A restart while signing in: the old attempt's token reply is dropped.
@@ -191,7 +191,7 @@ private Q_SLOTS:
         const auto oldLogin = requester->calls.last();
         coordinator->start();
         oldLogin->reply(success(QJsonObject{{"token", "old"}}));
-        QCOMPARE(coordinator->state().kind, Kind::loadingPage);
+        QCOMPARE(coordinator->state().kind, StateKind::loadingPage);
         QCOMPARE(requester->calls.size(), 3);
     }
 
@@ -200,8 +200,8 @@ private Q_SLOTS:
         coordinator->start();
         const auto call = requester->calls.last();
         coordinator.reset();
-        call->reply(success(kPage));
-        QCOMPARE(kinds(states), (QList<Kind>{Kind::loadingPage}));
+        call->reply(success(kQrPage));
+        QCOMPARE(kinds(states), (QList<StateKind>{StateKind::loadingPage}));
     }
 
     // One code per attempt; blank codes and codes before the page is shown do not count.
@@ -209,7 +209,7 @@ private Q_SLOTS:
         coordinator->start();
         coordinator->submitCode("early");
         QCOMPARE(requester->calls.size(), 1);
-        requester->calls.last()->reply(success(kPage));
+        requester->calls.last()->reply(success(kQrPage));
         coordinator->submitCode(" \n ");
         QCOMPARE(requester->calls.size(), 1);
         coordinator->submitCode("C1");
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(coordinator->state(), WechatLoginState::failed("微信登录未返回有效凭证，请重新获取二维码"));
         // A new attempt takes a code again.
         coordinator->start();
-        requester->calls.last()->reply(success(kPage));
+        requester->calls.last()->reply(success(kQrPage));
         coordinator->submitCode("C3");
         QCOMPARE(requester->calls.last()->parameters.value("wechatCode").toString(), QString("C3"));
     }
@@ -241,7 +241,7 @@ private Q_SLOTS:
         QFETCH(bool, counts);
         coordinator->start();
         if (stage >= 1 && stage != 4)
-            requester->calls.last()->reply(success(kPage));
+            requester->calls.last()->reply(success(kQrPage));
         if (stage == 2 || stage == 5)
             coordinator->submitCode("C1");
         if (stage == 3)
@@ -250,7 +250,7 @@ private Q_SLOTS:
             coordinator->cancel();
         if (stage == 5) {
             requester->calls.last()->reply(success(QJsonObject{{"token", "t"}}));
-            requester->calls.last()->reply(success(kProfile));
+            requester->calls.last()->reply(success(kAliceProfile));
         }
         const WechatLoginState before = coordinator->state();
         coordinator->reportPageFailure("  ");
@@ -262,14 +262,14 @@ private Q_SLOTS:
     void cancelFromTheCompletedHandler() {
         coordinator->onStateChange = [this](const WechatLoginState &s) {
             states.append(s);
-            if (s.kind == Kind::completed)
+            if (s.kind == StateKind::completed)
                 coordinator->cancel();
         };
         upToLoggingIn();
         requester->calls.last()->reply(success(QJsonObject{{"token", "t"}}));
-        requester->calls.last()->reply(success(kProfile));
+        requester->calls.last()->reply(success(kAliceProfile));
         QVERIFY(successes.isEmpty());
-        QCOMPARE(coordinator->state().kind, Kind::cancelled);
+        QCOMPARE(coordinator->state().kind, StateKind::cancelled);
     }
 };
 
@@ -286,7 +286,7 @@ private Q_SLOTS:
         backend = new FakeBackend;
         FNetworkTool::setBaseHost(backend->baseUrl());
         backend->serveWechatSignIn({});
-        backend->replySuccess("/api/Member/getuserinfo", kProfile);
+        backend->replySuccess("/api/Member/getuserinfo", kAliceProfile);
     }
     void cleanup() {
         delete backend;
@@ -309,9 +309,9 @@ private Q_SLOTS:
         const QString profile = "/api/Member/getuserinfo";
         QTest::newRow("page refused with a message") << page << 200 << refused(" 线路繁忙 ") << "线路繁忙";
         QTest::newRow("page refused with blanks") << page << 200 << refused("  ") << "获取微信二维码失败，请重试";
-        QTest::newRow("page success on HTTP 500") << page << 500 << ok(kPage) << "获取微信二维码失败，请重试";
+        QTest::newRow("page success on HTTP 500") << page << 500 << ok(kQrPage) << "获取微信二维码失败，请重试";
         QTest::newRow("page not JSON") << page << 200 << QByteArray("<html>") << "获取微信二维码失败，请重试";
-        QTest::newRow("page address an object") << page << 200 << ok(QJsonObject{{"url", kPage}})
+        QTest::newRow("page address an object") << page << 200 << ok(QJsonObject{{"url", kQrPage}})
                                                 << "微信登录页面地址无效，请重新获取二维码";
         QTest::newRow("page address a number") << page << 200 << ok(7) << "微信登录页面地址无效，请重新获取二维码";
         QTest::newRow("page address empty") << page << 200 << ok("") << "微信登录页面地址无效，请重新获取二维码";
@@ -326,7 +326,7 @@ private Q_SLOTS:
                                                  << "微信登录未返回有效凭证，请重新获取二维码";
         QTest::newRow("numeric token") << login << 200 << ok(QJsonObject{{"token", 123}}) << "";
         QTest::newRow("profile refused") << profile << 200 << refused("用户不存在") << "用户不存在";
-        QTest::newRow("profile on HTTP 401") << profile << 401 << ok(kProfile) << "获取用户信息失败，请重新获取二维码";
+        QTest::newRow("profile on HTTP 401") << profile << 401 << ok(kAliceProfile) << "获取用户信息失败，请重新获取二维码";
         QTest::newRow("profile without id") << profile << 200 << ok(QJsonObject{{"account", "a"}})
                                             << "用户信息不完整，请重新获取二维码";
         QTest::newRow("profile with blank id") << profile << 200 << ok(QJsonObject{{"id", " "}})
@@ -354,15 +354,15 @@ private Q_SLOTS:
         QString token;
         coordinator.onSuccess = [&](const QString &t, const UserBaseModel &) { token = t; };
         coordinator.onStateChange = [&](const WechatLoginState &s) {
-            if (s.kind == Kind::waitingForScan)
+            if (s.kind == StateKind::waitingForScan)
                 coordinator.submitCode("wx-code-1");
         };
         coordinator.start();
         QVERIFY(TestHelpers::waitUntil([&] {
-            return coordinator.state().kind == Kind::failed || coordinator.state().kind == Kind::completed;
+            return coordinator.state().kind == StateKind::failed || coordinator.state().kind == StateKind::completed;
         }));
         if (message.isEmpty()) {
-            QCOMPARE(coordinator.state().kind, Kind::completed);
+            QCOMPARE(coordinator.state().kind, StateKind::completed);
             QCOMPARE(token, QString("123"));
         } else {
             QCOMPARE(coordinator.state(), WechatLoginState::failed(message));

@@ -10,6 +10,7 @@
 #include "home/HomeVC.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/web/WebShell.h"
+#include "SignInTestData.h"
 #include "signin/CounstomImgBtnView.h"
 #include "signin/LoginMianView.h"
 #include "signin/LoginPwdView.h"
@@ -23,10 +24,9 @@
 #include "uikit/ProgressIndicator.h"
 
 namespace {
-using Kind = WechatLoginState::Kind;
+using StateKind = WechatLoginState::Kind;
 using Redirect = FakeBackend::WechatStandIn::Redirect;
 
-const QJsonObject kProfile{{"id", 42}, {"account", "alice"}, {"nickName", "Alice"}};
 
 } // namespace
 
@@ -71,7 +71,7 @@ private Q_SLOTS:
         FNetworkTool::setBaseHost(backend->baseUrl());
         qputenv("VELQO_STATIC_BASE", "");
         backend->replySuccess("/api/Member/GetNewCode", "");
-        backend->replySuccess("/api/Member/getuserinfo", kProfile);
+        backend->replySuccess("/api/Member/getuserinfo", kAliceProfile);
         app = std::make_unique<AppDelegate>();
     }
 
@@ -192,7 +192,7 @@ private Q_SLOTS:
         WechatLoginView *panel = openPanel(login);
         QVERIFY(panel);
         QVERIFY(failedWith(panel, "二维码网页加载失败，请检查网络后重新获取"));
-        QCOMPARE(login->wechatCoordinator()->state().kind, Kind::failed);
+        QCOMPARE(login->wechatCoordinator()->state().kind, StateKind::failed);
 
         backend->serveWechatSignIn({});
         QTest::mouseClick(panel->refreshButton(), Qt::LeftButton);

@@ -11,9 +11,12 @@
 #include <QSet>
 #include <QWidget>
 
-#include "uikit/CustomTipView.h"
 #include "platform/defaults/UserDefaults.h"
+#include "uikit/ClickRecognizer.h"
+#include "uikit/CustomTipView.h"
+#include "uikit/HomeTipNoView.h"
 #include "uikit/ProgressHUD.h"
+#include "uikit/TipAlertView.h"
 #include "uikit/TipTool.h"
 
 namespace TestHelpers {
@@ -96,6 +99,32 @@ QRect inkRect(const QImage &image, const std::function<bool(const QColor &)> &is
 QImage shownArea(const QWidget *view) {
     QWidget *window = view->window();
     return window->grab(QRect(view->mapTo(window, QPoint()), view->size())).toImage();
+}
+
+void fireClicks(QWidget *view) {
+    for (ClickRecognizer *r : ClickRecognizer::attachedTo(view))
+        r->fire();
+}
+
+int redPixelsIn(const QImage &image, const QRect &area) {
+    int red = 0;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() < 120 && c.blue() < 120)
+                ++red;
+        }
+    return red;
+}
+
+QString alertTipText() {
+    HomeTipNoView *tip = TipAlertView::shared().tipView();
+    return tip->isVisible() ? tip->tipLab()->text() : QString();
+}
+
+void hideAlertTip() {
+    TipAlertView::shared().tipView()->hide();
 }
 
 } // namespace TestHelpers

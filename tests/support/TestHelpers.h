@@ -40,4 +40,15 @@ QRect inkRect(const QImage &image, const std::function<bool(const QColor &)> &is
 // lies above the view in that window is drawn too.
 QImage shownArea(const QWidget *view);
 
+// Clicks `view` the way its click recognisers hear a tap: fires each one attached to it.
+void fireClicks(QWidget *view);
+
+// How many clearly red pixels `image` has inside `area` (clipped to the image).
+int redPixelsIn(const QImage &image, const QRect &area);
+
+// The text of the shared tip pop-up (TipAlertView) while it shows, "" otherwise; and hiding it,
+// so the next check starts without it.
+QString alertTipText();
+void hideAlertTip();
+
 } // namespace TestHelpers
