@@ -288,18 +288,19 @@ private Q_SLOTS:
     void accountPageShowsTheStoredProfile() {
         showAccountPage();
         // The stored name, drawn white on the header band right of the avatar (the band itself
-        // has no white).
+        // has no white). While the page comes in, a white area may cover the band for a moment:
+        // the check is on the settled page, two characters of 14 px, not a white block.
         const QRect name(kSidebar + 20 + 390 - 100 + 30 - 5, kHeader + 25, 200, 40);
         int white = 0;
-        QVERIFY(waitUntil([&] {
+        const bool nameShown = waitUntil([&] {
             const QImage band = grabMain("account").copy(name);
             white = 0;
             for (int y = 0; y < band.height(); ++y)
                 for (int x = 0; x < band.width(); ++x)
                     white += band.pixelColor(x, y).lightness() > 240;
-            return white > 20;
-        }, 10000));
-        QVERIFY2(white < 600, "a name, not a white block"); // two characters of 14 px
+            return white > 20 && white < 600;
+        }, 10000);
+        QVERIFY2(nameShown, qPrintable(QStringLiteral("white pixels in the name's place: %1").arg(white)));
     }
 
     void eachToolOpensItsCard_data() {
