@@ -37,10 +37,7 @@ const QString kStatus = QStringLiteral("/api/Translation/AzureDocumentStatus");
 const QString kResult = QStringLiteral("/files/translated.docx");
 
 void click(QWidget *view) {
-    const auto recognizers = ClickRecognizer::attachedTo(view);
-    QVERIFY(!recognizers.isEmpty());
-    for (ClickRecognizer *r : recognizers)
-        r->fire();
+    QVERIFY(TestHelpers::fireClicks(view) > 0);
 }
 
 QJsonArray languages(std::initializer_list<std::pair<const char *, const char *>> rows) {

@@ -67,11 +67,6 @@ void click(QWidget *w) {
     QCoreApplication::processEvents();
 }
 
-QString shownTip() {
-    HomeTipNoView *tip = TipAlertView::shared().tipView();
-    return tip->isVisible() ? tip->tipLab()->text() : QString();
-}
-
 QString shownSuccess() {
     CustomSuccessTipView *tip = TipAlertView::shared().suceessView();
     return tip->isVisible() ? tip->tipLab()->text() : QString();
@@ -177,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(panel.contentView()->dataArr.size(), 2);
 
         click(row(panel.contentView(), 0)->delBtn());
-        QCOMPARE(shownTip(), QString("删除成功"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("删除成功"));
         QVERIFY(SavedSessionList::read().isEmpty());
         QCOMPARE(fileNames(panel.contentView()->dataArr), QStringList{"both"}); // the database session stays
         TipAlertView::shared().sureTip();
@@ -186,7 +181,7 @@ private Q_SLOTS:
         GRDBDataManager::shared().dbQueue()->write(
             [](SqliteConnection &c) { return c.execute("DELETE FROM historys"); });
         panel.deleteHistory(0);
-        QCOMPARE(shownTip(), QString("删除失败，未找到该记录"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("删除失败，未找到该记录"));
         TipAlertView::shared().sureTip();
         panel.detach();
     }
@@ -239,7 +234,7 @@ private Q_SLOTS:
         // Another window saved a session meanwhile: row 0 still means the session shown there.
         SavedSessionList::append(saved("newest", 3, "2024-05-03 08:00:00"));
         click(row(page->contentView(), 0)->delBtn());
-        QCOMPARE(shownTip(), QString("删除成功"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("删除成功"));
         TipAlertView::shared().sureTip();
         QCOMPARE(fileNames(SavedSessionList::read()),
                  (QStringList{"newest", "older"})); // written newest first
@@ -247,7 +242,7 @@ private Q_SLOTS:
 
         SavedSessionList::write({});
         page->deleteSession(0);
-        QCOMPARE(shownTip(), QString("删除失败，未找到该记录"));
+        QCOMPARE(TestHelpers::alertTipText(), QString("删除失败，未找到该记录"));
         TipAlertView::shared().sureTip();
     }
 
@@ -271,7 +266,7 @@ private Q_SLOTS:
         QGuiApplication::clipboard()->setText("before");
         m_answer = m_dir.path(); // a folder: the write fails
         page->exportText(page->contentView()->dataArr.first());
-        QVERIFY(shownTip().startsWith("导出失败："));
+        QVERIFY(TestHelpers::alertTipText().startsWith("导出失败："));
         TipAlertView::shared().sureTip();
         TestHelpers::drainMainQueue(400);
         QVERIFY(shownSuccess().isEmpty());
@@ -280,7 +275,7 @@ private Q_SLOTS:
         m_answer.clear(); // cancelled
         page->exportText(page->contentView()->dataArr.first());
         TestHelpers::drainMainQueue(400);
-        QVERIFY(shownTip().isEmpty() && shownSuccess().isEmpty());
+        QVERIFY(TestHelpers::alertTipText().isEmpty() && shownSuccess().isEmpty());
     }
 };
 

@@ -50,10 +50,7 @@ QByteArray encoded(const QImage &image, const char *format) {
 }
 
 void click(QWidget *view) {
-    const auto recognizers = ClickRecognizer::attachedTo(view);
-    QVERIFY(!recognizers.isEmpty());
-    for (ClickRecognizer *r : recognizers)
-        r->fire();
+    QVERIFY(TestHelpers::fireClicks(view) > 0);
 }
 
 // The colour at a widget's centre as the user sees it on a grab of the whole screen.

@@ -101,9 +101,11 @@ QImage shownArea(const QWidget *view) {
     return window->grab(QRect(view->mapTo(window, QPoint()), view->size())).toImage();
 }
 
-void fireClicks(QWidget *view) {
-    for (ClickRecognizer *r : ClickRecognizer::attachedTo(view))
+int fireClicks(QWidget *view) {
+    const QList<ClickRecognizer *> recognizers = ClickRecognizer::attachedTo(view);
+    for (ClickRecognizer *r : recognizers)
         r->fire();
+    return int(recognizers.size());
 }
 
 int redPixelsIn(const QImage &image, const QRect &area) {

@@ -40,8 +40,9 @@ QRect inkRect(const QImage &image, const std::function<bool(const QColor &)> &is
 // lies above the view in that window is drawn too.
 QImage shownArea(const QWidget *view);
 
-// Clicks `view` the way its click recognisers hear a tap: fires each one attached to it.
-void fireClicks(QWidget *view);
+// Clicks `view` the way its click recognisers hear a tap: fires each one attached to it, and
+// says how many there were.
+int fireClicks(QWidget *view);
 
 // How many clearly red pixels `image` has inside `area` (clipped to the image).
 int redPixelsIn(const QImage &image, const QRect &area);

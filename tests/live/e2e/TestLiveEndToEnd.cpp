@@ -48,8 +48,6 @@ namespace {
 const QString kMic = "velqo_live_mic";
 const QString kLoopbackSink = "velqo_output"; // what scripts/install-loopback loads
 
-
-
 QJsonObject frame(const QString &text) {
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
