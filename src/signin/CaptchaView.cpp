@@ -1,6 +1,9 @@
 #include "signin/CaptchaView.h"
 
 #include <QEvent>
+#include <QResizeEvent>
+
+#include <algorithm>
 #include <QJsonDocument>
 
 #include "core/ChatCaptchaMessage.h"
@@ -11,6 +14,26 @@
 
 QUrl CaptchaView::captchaPageAddress() {
     return QUrl(AppConfig::captchaUrl());
+}
+
+bool CaptchaView::isAvailable() {
+    const QUrl address = captchaPageAddress();
+    const QString scheme = address.scheme();
+    return address.isValid() && !address.host().isEmpty() &&
+           (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
+}
+
+QString CaptchaView::unavailableTip() {
+    return QStringLiteral("安全验证页面未配置，暂时无法完成验证，请联系客服");
+}
+
+CaptchaView *CaptchaView::present(QWidget *owner, CaptchaViewDelegate *delegate) {
+    auto *captcha = new CaptchaView(owner);
+    captcha->setDelegate(delegate);
+    captcha->setGeometry(frameOver(owner->rect()));
+    captcha->show();
+    captcha->raise();
+    return captcha;
 }
 
 QString CaptchaView::bridgeScript() {
@@ -31,22 +54,29 @@ CaptchaView::~CaptchaView() {
 }
 
 void CaptchaView::setupWebView() {
-    // The dimming layer covers the window's content, below this view, and follows its size.
-    QWidget *content = parentWidget() ? parentWidget()->window() : nullptr;
-    m_bg = new QWidget(content ? content : this);
+    // The dimming layer covers the owner's view (the main window's page) and lies directly
+    // below this view, so the page and the ✕ take the clicks while everything else is dimmed;
+    // it follows the owner's size. Without an owner it lies inside this view, below the rest.
+    QWidget *host = parentWidget();
+    m_bg = new QWidget(host ? host : this);
+    m_bg->setObjectName(QStringLiteral("captchaDimmingLayer"));
     m_bg->setAttribute(Qt::WA_StyledBackground, true);
     m_bg->setStyleSheet(QStringLiteral("background-color: rgba(192, 192, 192, 128);"));
-    if (content) {
-        m_bg->setGeometry(content->rect());
-        m_observedContent = content;
-        content->installEventFilter(this);
+    if (host) {
+        m_bg->setGeometry(host->rect());
+        m_observedContent = host;
+        host->installEventFilter(this);
+        m_bg->show();
+        m_bg->stackUnder(this);
     } else {
         m_bg->setGeometry(rect());
+        m_bg->show();
     }
-    m_bg->show();
-    m_bg->raise();
 
+    // The page fills the view but for a band of 30 at the top and a column of 30 at the
+    // right, where the ✕ sits in the top-right corner.
     m_webView = new WebShell(this);
+    m_webView->setObjectName(QStringLiteral("captchaWebView"));
     QPointer<CaptchaView> self(this);
     m_webView->addScriptMessageHandler(ChatCaptchaMessage::kHandlerName, [self](const WebScriptMessage &m) {
         if (self)
@@ -60,9 +90,39 @@ void CaptchaView::setupWebView() {
     });
 
     m_closeButton = new QPushButton(QStringLiteral("✕"), this);
+    m_closeButton->setObjectName(QStringLiteral("captchaCloseButton"));
     m_closeButton->setFlat(true);
-    m_closeButton->setFixedSize(30, 30);
+    m_closeButton->setFixedSize(kCloseSize, kCloseSize);
     connect(m_closeButton, &QPushButton::clicked, this, &CaptchaView::closeButtonClicked);
+    layoutParts();
+}
+
+QRect CaptchaView::pageArea(const QSize &size) {
+    return QRect(0, kCloseSize, std::max(0, size.width() - kCloseSize), std::max(0, size.height() - kCloseSize));
+}
+
+QRect CaptchaView::closeArea(const QSize &size) {
+    return QRect(std::max(0, size.width() - kCloseSize), 0, kCloseSize, kCloseSize);
+}
+
+QRect CaptchaView::frameOver(const QRect &owner) {
+    return QRect(owner.x() + owner.width() / 2 + 15 - kSize.width() / 2,
+                 owner.y() + owner.height() / 2 - 15 - kSize.height() / 2, kSize.width(), kSize.height());
+}
+
+void CaptchaView::layoutParts() {
+    m_webView->setGeometry(pageArea(size()));
+    m_closeButton->setGeometry(closeArea(size()));
+    m_closeButton->raise();
+    if (m_bg && m_bg->parentWidget() == this) {
+        m_bg->setGeometry(rect());
+        m_bg->lower();
+    }
+}
+
+void CaptchaView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layoutParts();
 }
 
 bool CaptchaView::eventFilter(QObject *watched, QEvent *event) {

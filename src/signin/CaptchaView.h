@@ -2,6 +2,8 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QRect>
+#include <QSize>
 #include <QUrl>
 #include <QWidget>
 
@@ -20,6 +22,21 @@ class CaptchaView : public QWidget {
 public:
     // The captcha page's address (a deployment setting).
     static QUrl captchaPageAddress();
+    // Whether that address is a web page; without one no captcha can be solved.
+    static bool isAvailable();
+    // What a sign-in page says instead of opening the captcha when it is not available.
+    static QString unavailableTip();
+
+    // The captcha's size on the sign-in pages, and its frame over an owner's view: centred
+    // 15 right of and 15 above the owner's centre.
+    static constexpr QSize kSize{330, 240};
+    static QRect frameOver(const QRect &owner);
+    // Where the page and the ✕ lie in a captcha view of that size.
+    static QRect pageArea(const QSize &size);
+    static QRect closeArea(const QSize &size);
+
+    // A new captcha over owner's view, dimming it, with delegate as its owner.
+    static CaptchaView *present(QWidget *owner, CaptchaViewDelegate *delegate);
 
     explicit CaptchaView(QWidget *parent = nullptr);
     ~CaptchaView() override;
@@ -38,9 +55,13 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    static constexpr int kCloseSize = 30;
+
     void setupWebView();
+    void layoutParts();
     void loadCaptcha();
     void injectBridgeScript();
     void handleCaptchaMessage(const CaptchaMessage &message);

@@ -78,12 +78,11 @@ void CodeLoginPage::openCaptcha() {
         showTip(*tip);
         return;
     }
-    auto *captcha = new CaptchaView(this);
-    captcha->setDelegate(this);
-    captcha->setGeometry(width() / 2 + 15 - 165, height() / 2 - 15 - 120, 330, 240);
-    captcha->show();
-    captcha->raise();
-    m_captchaView = captcha;
+    if (!CaptchaView::isAvailable()) {
+        showTip(CaptchaView::unavailableTip());
+        return;
+    }
+    m_captchaView = CaptchaView::present(this, this);
 }
 
 void CodeLoginPage::captchaViewDidReceiveMessage(CaptchaView *view, const QJsonObject &message) {

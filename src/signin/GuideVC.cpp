@@ -17,6 +17,7 @@
 #include "uikit/ViewStyle.h"
 #include "uikit/Web1ViewVC.h"
 #include "uikit/WebViewVC.h"
+#include "uikit/WindowPlacement.h"
 
 namespace {
 const QString kAgreement = QStringLiteral("《用户协议》");
@@ -97,7 +98,9 @@ QWidget *GuideVC::agreementWindow(QPointer<QWidget> &member, QWidget *page) {
         auto *layout = new QVBoxLayout(w);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(page);
-        w->setGeometry(0, 0, 500, 800);
+        // 500 × 800 as the document is laid out, centred over the guide and wholly on its
+        // screen, title bar and close button included.
+        WindowPlacement::placeNew(w, QSize(500, 800), this);
         // The window outlives the guide page; it goes when the application quits.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, w, &QObject::deleteLater);
         member = w;

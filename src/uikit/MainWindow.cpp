@@ -1,6 +1,7 @@
 #include "uikit/MainWindow.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -46,15 +47,28 @@ void MainWindow::setContentViewController(QWidget *page) {
     if (page) {
         page->setParent(this);
         layout()->addWidget(page);
-        // The window takes the page's size: the size it was made with, grown to what the page
-        // needs at least. A page may widen it later (home with its AI panel), never the other way.
-        const QSize need = page->minimumSizeHint().expandedTo(page->minimumSize());
         layout()->activate(); // drops the old page's minimum from the window's
-        resize(m_contentSize.expandedTo(need));
+        const QSize size = contentSizeFor(page);
+        // A window the user may not resize keeps exactly the page's size.
+        if (m_styleMask & resizable)
+            resize(size);
+        else
+            setFixedSize(size);
         page->lower(); // overlays laid over the window stay above the page
         page->show();
         logPrint(QStringLiteral("main window shows %1").arg(QLatin1String(page->metaObject()->className())));
     }
+}
+
+QSize MainWindow::contentSizeFor(QWidget *page) const {
+    // The size the window was made with, grown to what the page needs at least and shrunk to
+    // what it can take at most: a page of a fixed size (the sign-in forms, 800 × 550) gets a
+    // window of its size. A page may widen it later (home with its AI panel).
+    const QSize need = page->minimumSizeHint().expandedTo(page->minimumSize());
+    QSize most = page->maximumSize();
+    if (QLayout *pageLayout = page->layout())
+        most = most.boundedTo(pageLayout->maximumSize());
+    return m_contentSize.boundedTo(most).expandedTo(need);
 }
 
 void MainWindow::setStyleMask(int mask) {

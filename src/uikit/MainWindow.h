@@ -54,6 +54,8 @@ protected:
 
 private:
     void applyWindowFlags();
+    // The size the window takes for page.
+    QSize contentSizeFor(QWidget *page) const;
 
     QPointer<QWidget> m_content;
     QSize m_contentSize; // the size the window was made with

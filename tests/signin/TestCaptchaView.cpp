@@ -50,6 +50,47 @@ bool bridgeReady(WebShell *shell) {
 class TestCaptchaView : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Over a sign-in page the captcha's page fills its box but for the ✕'s band and column,
+    // the ✕ sits in the top-right corner, and the dimming layer lies under the captcha: a
+    // press on the page or on the ✕ reaches them, one elsewhere meets the dimming layer.
+    void theCaptchaTakesThePressesOverTheDimmedPage() {
+        qputenv("VELQO_CAPTCHA_URL", "");
+        QWidget window;
+        window.resize(1000, 550);
+        auto *page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        auto *field = new QWidget(page);
+        field->setGeometry(600, 100, 300, 40);
+        Owner owner;
+        // As the sign-in pages lay it: 330 × 240, centred 15 right of and 15 above the page's centre.
+        auto *captcha = new CaptchaView(page);
+        captcha->setDelegate(&owner);
+        captcha->setGeometry(350, 140, 330, 240);
+        captcha->show();
+        captcha->raise();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QCOMPARE(captcha->geometry(), QRect(350, 140, 330, 240));
+        QCOMPARE(captcha->webView()->geometry(), QRect(0, 30, 300, 210));
+        QCOMPARE(captcha->webView()->view()->size(), QSize(300, 210));
+        QCOMPARE(captcha->closeButton()->geometry(), QRect(300, 0, 30, 30));
+
+        const QPoint pageCentre = captcha->mapTo(&window, QPoint(150, 135));
+        QVERIFY(captcha->webView()->isAncestorOf(window.childAt(pageCentre)));
+        QCOMPARE(window.childAt(captcha->mapTo(&window, QPoint(315, 15))), captcha->closeButton());
+        QCOMPARE(window.childAt(field->mapTo(&window, QPoint(5, 5))), captcha->dimmingLayer());
+        QCOMPARE(captcha->dimmingLayer()->geometry(), page->rect());
+
+        // The ✕ closes the captcha; its owner removes it and the page takes presses again.
+        QTest::mouseClick(captcha->closeButton(), Qt::LeftButton);
+        QCOMPARE(owner.closes, 1);
+        QVERIFY(!captcha->dimmingLayer());
+        delete captcha;
+        QCOMPARE(window.childAt(field->mapTo(&window, QPoint(5, 5))), field);
+        qunsetenv("VELQO_CAPTCHA_URL");
+    }
+
     void messagesFromTheCaptchaPage() {
         FakeBackend backend;
         backend.replyRaw("/", 200, kPage, "text/html");

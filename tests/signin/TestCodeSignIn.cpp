@@ -423,6 +423,45 @@ private Q_SLOTS:
         QVERIFY(UserBaseModel::stored());
     }
 
+    // The pages the sign-in page opens are 800 × 550, and the window takes that size: no blank
+    // strip beside them. Back on the sign-in page the window is as wide as before.
+    void signInPagesGetAWindowOfTheirSize_data() {
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("phone") << 0 << "PhoneLoginVC";
+        QTest::newRow("e-mail") << 1 << "EmailLoginVC";
+        QTest::newRow("recovery") << 2 << "ForgetPwdVC";
+        QTest::newRow("registration") << 6 << "RegisterVC";
+    }
+    void signInPagesGetAWindowOfTheirSize() {
+        QFETCH(int, entry);
+        QFETCH(QString, page);
+        app->launch();
+        app->showLoginOrHome();
+        MainWindow *window = app->window();
+        QVERIFY(qobject_cast<LoginVC *>(content()));
+        const QSize signInSize = window->size();
+        qobject_cast<LoginVC *>(content())->mianView()->didSelectItem(entry);
+        QVERIFY(TestHelpers::waitUntil([&] { return content() && page == content()->metaObject()->className(); }));
+        QCOMPARE(window->size(), QSize(800, 550));
+        QCOMPARE(content()->geometry(), window->rect());
+
+        app->window()->setContentViewController(new LoginVC);
+        QCOMPARE(window->size(), signInSize);
+    }
+
+    // Without a captcha page the send button says why no code can be sent.
+    void sendCodeWithoutACaptchaPage() {
+        qputenv("VELQO_CAPTCHA_URL", "");
+        CodeLoginPage *page = openCodePage(0);
+        QVERIFY(page);
+        page->form()->phoneText->textFiled->setText("13800000000");
+        QTest::mouseClick(page->form()->codeBtn, Qt::LeftButton);
+        QCOMPARE(TestHelpers::alertTipText(), QString("安全验证页面未配置，暂时无法完成验证，请联系客服"));
+        QVERIFY(!page->captchaView());
+        QVERIFY(page->form()->codeBtn->isEnabled());
+    }
+
     // A refused code request gives the button back at once, with no countdown.
     void sendCodeRefused_data() {
         QTest::addColumn<QString>("reply");

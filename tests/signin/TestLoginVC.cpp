@@ -23,6 +23,7 @@
 #include "support/TestRegistry.h"
 #include "uikit/HomeTipNoView.h"
 #include "uikit/TipAlertView.h"
+#include "uikit/WindowPlacement.h"
 
 namespace {
 // The captcha page: once the bridge function is there it posts the solved captcha.
@@ -158,7 +159,16 @@ private Q_SLOTS:
         QWidget *first = guide->xieyiWindow();
         guide->action();
         QCOMPARE(guide->xieyiWindow(), first);
-        QCOMPARE(first->geometry().size(), QSize(500, 800));
+        // 500 × 800 where the screen has room, and wholly on the screen, over the guide.
+        const QRect area = first->screen()->availableGeometry();
+        QCOMPARE(first->width(), 500);
+        QCOMPARE(first->height(), std::min(800, area.height() - WindowPlacement::kTitleBarAllowance));
+        QVERIFY2(area.contains(first->frameGeometry()),
+                 qPrintable(QString("%1,%2 %3x%4")
+                                .arg(first->x())
+                                .arg(first->y())
+                                .arg(first->width())
+                                .arg(first->height())));
         delete first;
         guide->sureBtnAction();
         QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }));
@@ -178,6 +188,26 @@ private Q_SLOTS:
         QCOMPARE(TestHelpers::alertTipText(), QString("请输入密码"));
         QVERIFY(!login->captchaView());
         TestHelpers::drainMainQueue(200);
+        QVERIFY(backend->requestsTo("/api/Member/NewLogin").isEmpty());
+    }
+
+    // Without a captcha page for this deployment the user is told so, and nothing is laid
+    // over the page: it stays usable.
+    void withoutACaptchaPageTheUserIsTold() {
+        qputenv("VELQO_CAPTCHA_URL", "");
+        app->launch();
+        app->showLoginOrHome();
+        LoginVC *login = shownLogin();
+        QVERIFY(login);
+        submitAs(login, "alice", "pw-123");
+        QCOMPARE(TestHelpers::alertTipText(), QString("安全验证页面未配置，暂时无法完成验证，请联系客服"));
+        QVERIFY(!login->captchaView());
+        QVERIFY(!login->findChild<WebShell *>());
+        TestHelpers::hideAlertTip();
+        // Nothing dims the page: what lies under the form's fields is the form itself.
+        LoginPwdView *form = login->mianView()->pwdView;
+        const QPoint field = form->phoneText->textFiled->mapTo(login, QPoint(5, 5));
+        QVERIFY(form->isAncestorOf(login->childAt(field)));
         QVERIFY(backend->requestsTo("/api/Member/NewLogin").isEmpty());
     }
 

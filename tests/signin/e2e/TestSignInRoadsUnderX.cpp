@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "core/FNetworkTool.h"
+#include "signin/CaptchaView.h"
 #include "signin/CounstomImgBtnView.h"
 #include "signin/EmailLoginVC.h"
 #include "signin/ForgetPwdVC.h"
@@ -45,14 +46,20 @@
 using TestHelpers::waitUntil;
 
 namespace {
-const QByteArray kCaptchaPage = R"(<html><body>captcha<script>
+// The captcha page: a blue button in its middle, shown once the bridge is there, posts the
+// solved captcha as the real page does.
+const QByteArray kCaptchaPage = R"html(<html><body style="margin: 0; background: white">
+<button id="solve" style="position: fixed; left: 50%; top: 50%; width: 120px; height: 60px;
+  margin: -30px 0 0 -60px; border: none; background: #0000ff; visibility: hidden"
+  onclick="window.sendMessageToNative({type: 'success', data: {validate: 'TICKET-X'}})"></button>
+<script>
 var timer = setInterval(function () {
   if (typeof window.sendMessageToNative === "function") {
     clearInterval(timer);
-    window.sendMessageToNative({type: "success", data: {validate: "TICKET-X"}});
+    document.getElementById("solve").style.visibility = "visible";
   }
 }, 50);
-</script></body></html>)";
+</script></body></html>)html";
 
 const QJsonObject kProfile{{"id", 5150}, {"account", "road"}, {"nickName", "Road"}};
 } // namespace
@@ -233,13 +240,54 @@ class TestSignInRoadsUnderX : public QObject {
             m_log.prepend("no " + page + " after the click: ");
             return {};
         }
-        return mainWindow(QSize(1000, 550));
+        // The pages the sign-in page opens are 800 × 550, and so is the window.
+        return mainWindow(QSize(800, 550));
     }
 
-    // The send button asks for one code and then counts down: its face changes from one second
-    // to the next, and a click on it sends nothing more.
-    void sendCodeAndCountDown(const QRect &window, QPushButton *sendButton, const QString &path) {
+    // What the screen shows of an area of the window.
+    QImage shot(const QRect &window, const QRect &area) {
+        const QRect r = area.translated(window.topLeft());
+        QProcess p;
+        p.setProcessEnvironment(environment());
+        p.start("import", {"-window", "root", "-crop",
+                           QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()), "png:-"});
+        p.waitForFinished(10000);
+        return QImage::fromData(p.readAllStandardOutput(), "PNG");
+    }
+
+    // The captcha as the sign-in pages lay it over the window's page.
+    static QRect captchaFrame(const QRect &window) {
+        return CaptchaView::frameOver(QRect(QPoint(), window.size()));
+    }
+
+    // Waits until the captcha's page shows its button (it does once the page can post).
+    bool captchaButtonShows(const QRect &window) {
+        const QRect frame = captchaFrame(window);
+        const QPoint centre = frame.topLeft() + CaptchaView::pageArea(frame.size()).center();
+        return waitUntil(
+            [&] {
+                const QImage area = shot(window, QRect(centre - QPoint(10, 10), QSize(20, 20)));
+                return !area.isNull() && area.pixelColor(10, 10) == QColor(0, 0, 255);
+            },
+            30000);
+    }
+
+    // The user solves the captcha: a click on the button in the middle of its page.
+    void solveCaptcha(const QRect &window) {
+        QVERIFY2(captchaButtonShows(window), "the captcha's page shows its button");
+        const QRect frame = captchaFrame(window);
+        const QPoint p = window.topLeft() + frame.topLeft() + CaptchaView::pageArea(frame.size()).center();
+        xdotool({"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    }
+
+    // The send button asks for one code (through the captcha when the page has one) and then
+    // counts down: its face changes from one second to the next, and a click on it sends
+    // nothing more.
+    void sendCodeAndCountDown(const QRect &window, QPushButton *sendButton, const QString &path,
+                              bool throughCaptcha = false) {
         click(window, sendButton);
+        if (throughCaptcha)
+            solveCaptcha(window);
         QVERIFY(waitUntil([&] { return backend->requestsTo(path).size() == 1; }, 30000));
         const QImage first = shot(window, sendButton);
         QTest::qWait(1100);
@@ -301,12 +349,49 @@ private Q_SLOTS:
         home.reset();
     }
 
+    // Account and password, "登录", the captcha: a click on its page's button signs in.
+    void passwordRoad() {
+        const QRect window = throughTheGuide();
+        QVERIFY2(window.isValid(), m_log.constData());
+        LoginPwdView *form = modelOf<LoginVC>(window.size())->mianView()->pwdView;
+        type(window, form->phoneText->textFiled, "roadie");
+        type(window, form->pwdText->textFiled, "Secret7pw");
+        click(window, form->loginBtn);
+        solveCaptcha(window);
+        signedInAtHome();
+        const QJsonObject body = backend->requestsTo("/api/Member/NewLogin").first().json();
+        QCOMPARE(body.value("account").toString(), QString("roadie"));
+        QCOMPARE(body.value("validate").toString(), QString("TICKET-X"));
+        secretsStayOutOfTheLog({"Secret7pw", "TICKET-X"});
+    }
+
+    // The captcha's ✕ closes it, and the page under it takes the user's clicks again.
+    void captchaCloseGivesThePageBack() {
+        const QRect window = throughTheGuide();
+        QVERIFY2(window.isValid(), m_log.constData());
+        LoginPwdView *form = modelOf<LoginVC>(window.size())->mianView()->pwdView;
+        type(window, form->phoneText->textFiled, "roadie");
+        type(window, form->pwdText->textFiled, "Secret7pw");
+        click(window, form->loginBtn);
+        QVERIFY(captchaButtonShows(window));
+        const QRect frame = captchaFrame(window);
+        const QPoint x = window.topLeft() + frame.topLeft() + CaptchaView::closeArea(frame.size()).center();
+        xdotool({"mousemove", QString::number(x.x()), QString::number(x.y()), "click", "1"});
+        QVERIFY(waitUntil([&] {
+            const QImage area = shot(window, frame);
+            return !area.isNull() && area.pixelColor(frame.width() / 2, frame.height() / 2) != QColor(0, 0, 255);
+        }));
+        click(window, form->phoneLab);
+        QVERIFY2(waitForLog("main window shows PhoneLoginVC"), m_log.constData());
+        QVERIFY(backend->requestsTo("/api/Member/NewLogin").isEmpty());
+    }
+
     void phoneRoad() {
         QRect window = openFromSignIn([](LoginPwdView *f) { return f->phoneLab; }, "PhoneLoginVC");
         QVERIFY2(window.isValid(), m_log.constData());
         PhoneMainVeiw *form = modelOf<PhoneLoginVC>(window.size())->mianView();
         type(window, form->phoneText, "13812345678");
-        sendCodeAndCountDown(window, form->codeBtn, "/api/Member/sendcode");
+        sendCodeAndCountDown(window, form->codeBtn, "/api/Member/sendcode", true);
         const auto sent = backend->requestsTo("/api/Member/sendcode").first();
         QCOMPARE(sent.query.queryItemValue("mobile"), QString("13812345678"));
         QCOMPARE(sent.query.queryItemValue("validate"), QString("TICKET-X"));
@@ -324,7 +409,7 @@ private Q_SLOTS:
         QVERIFY2(window.isValid(), m_log.constData());
         EmailMainView *form = modelOf<EmailLoginVC>(window.size())->mianView();
         type(window, form->phoneText, "road@example.org");
-        sendCodeAndCountDown(window, form->codeBtn, "/api/Member/SendEmail");
+        sendCodeAndCountDown(window, form->codeBtn, "/api/Member/SendEmail", true);
         QCOMPARE(backend->requestsTo("/api/Member/SendEmail").first().query.queryItemValue("email", QUrl::FullyDecoded),
                  QString("road@example.org"));
         type(window, form->codeText, "554433");
@@ -359,7 +444,7 @@ private Q_SLOTS:
         QVERIFY2(window.isValid(), m_log.constData());
         click(window, modelOf<RegisterVC>(window.size())->mianView()->rigsterPLab);
         QVERIFY2(waitForLog("main window shows RegisterPhoneVC"), m_log.constData());
-        window = mainWindow(QSize(1000, 550));
+        window = mainWindow(QSize(800, 550));
         RegisterPhoneMainView *form = modelOf<RegisterPhoneVC>(window.size())->mianView();
         type(window, form->phoneText, "13698765432");
         sendCodeAndCountDown(window, form->codeBtn, "/api/Member/sendcode");
