@@ -132,7 +132,7 @@ void AiInterviewVC::buildUI() {
             QStringLiteral("QPushButton { background: rgba(0, 0, 0, 89); color: white; border: none; "
                            "border-radius: 5px; font-size: 14px; }"));
         connect(m_aiResponseButton, &QPushButton::clicked, this, &AiInterviewVC::aiResponseTapped);
-        m_commonkLab = makeInfoLabel(this, QStringLiteral("Command + K"), 11, kTheme);
+        m_commonkLab = makeInfoLabel(this, QStringLiteral("Ctrl + K"), 11, kTheme);
     } else {
         m_splitView = new QSplitter(Qt::Vertical, this);
         m_splitView->setChildrenCollapsible(false);
@@ -214,7 +214,7 @@ void AiInterviewVC::hideEvent(QHideEvent *event) {
 }
 
 bool AiInterviewVC::eventFilter(QObject *watched, QEvent *event) {
-    // Command+K (Ctrl+K here) sends the text box from any window of the application.
+    // Ctrl+K sends the text box from any window of the application (Super+K as well).
     if (m_keyMonitorInstalled && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_K && (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {

@@ -43,8 +43,23 @@ void HotKeyChoice::store(const QString &modifier, const QString &letter) {
     d.setValue(QStringLiteral("screen_key_two"), letter);
 }
 
+QString HotKeyChoice::modifierLabel(const QString &modifier) {
+    if (modifier == QLatin1String("control"))
+        return QStringLiteral("Ctrl");
+    if (modifier == QLatin1String("option"))
+        return QStringLiteral("Alt");
+    return QStringLiteral("Super");
+}
+
+QString HotKeyChoice::snipKeys() {
+    return modifierLabel(QStringLiteral("command")) + QStringLiteral("+J");
+}
+
+QString HotKeyChoice::storedKeys() {
+    return modifierLabel(modifierToSelect(storedModifier())) + QLatin1Char('+') + storedLetter();
+}
+
 QString HotKeyChoice::tipText() {
-    return QStringLiteral(
-               "翻译前请先设置好屏幕翻译区域，设置快捷键为:command+J\n\n实时翻译选中区域快捷键为: ") +
-           storedModifier() + QLatin1Char('+') + storedLetter();
+    return QStringLiteral("翻译前请先设置好屏幕翻译区域，设置快捷键为:") + snipKeys() +
+           QStringLiteral("\n\n实时翻译选中区域快捷键为: ") + storedKeys();
 }

@@ -19,6 +19,13 @@ public:
 
     static void store(const QString &modifier, const QString &letter);
 
+    // A modifier as Linux keyboards label it: "command" is Super, "option" Alt, "control" Ctrl.
+    static QString modifierLabel(const QString &modifier);
+    // The fixed region hot key and the stored screen-translation hot key as the user presses
+    // them ("Super+J", "Super+T").
+    static QString snipKeys();
+    static QString storedKeys();
+
     // "翻译前请先设置好屏幕翻译区域…" ending in the stored hot key.
     static QString tipText();
 };

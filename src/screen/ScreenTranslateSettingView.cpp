@@ -125,9 +125,11 @@ void ScreenTranslateSettingView::paintEvent(QPaintEvent *) {
 }
 
 void ScreenTranslateSettingView::fillChoices() {
+    // Each modifier shows as the keyboard labels it and is stored under its setting name.
     m_leftBtn->clear();
-    m_leftBtn->addItems(HotKeyChoice::modifiers());
-    m_leftBtn->setCurrentText(HotKeyChoice::modifierToSelect(HotKeyChoice::storedModifier()));
+    for (const QString &modifier : HotKeyChoice::modifiers())
+        m_leftBtn->addItem(HotKeyChoice::modifierLabel(modifier), modifier);
+    m_leftBtn->setCurrentIndex(m_leftBtn->findData(HotKeyChoice::modifierToSelect(HotKeyChoice::storedModifier())));
     m_rightBtn->clear();
     m_rightBtn->addItems(HotKeyChoice::letters());
     m_rightBtn->setCurrentText(HotKeyChoice::letterToSelect(HotKeyChoice::storedLetter()));
@@ -162,8 +164,9 @@ void ScreenTranslateSettingView::showConfirmation() {
 }
 
 void ScreenTranslateSettingView::saveHotKey() {
-    logPrint(QStringLiteral("快捷键：%1 + %2").arg(m_leftBtn->currentText(), m_rightBtn->currentText()));
-    HotKeyChoice::store(m_leftBtn->currentText(), m_rightBtn->currentText());
+    const QString modifier = m_leftBtn->currentData().toString();
+    logPrint(QStringLiteral("快捷键：%1 + %2").arg(modifier, m_rightBtn->currentText()));
+    HotKeyChoice::store(modifier, m_rightBtn->currentText());
     if (applyStoredHotKey())
         showConfirmation();
 }

@@ -5,6 +5,7 @@
 #include <QScrollArea>
 
 #include "platform/log/LogPrint.h"
+#include "screen/HotKeyChoice.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ImageView.h"
 
@@ -62,9 +63,10 @@ QImage ScreenTranslateUsrView::useImage() {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QStringList steps = {
-        QStringLiteral("1. 点击“设置选区”或按 command+J，在屏幕上拖出要翻译的区域"),
+        QStringLiteral("1. 点击“设置选区”或按 %1，在屏幕上拖出要翻译的区域").arg(HotKeyChoice::snipKeys()),
         QStringLiteral("2. 点击“保存区域”保存选区，或点击“翻译”立即翻译"),
-        QStringLiteral("3. 之后按实时翻译快捷键（默认 command+T），译文会覆盖在选区上"),
+        QStringLiteral("3. 之后按实时翻译快捷键（默认 %1+T），译文会覆盖在选区上")
+            .arg(HotKeyChoice::modifierLabel(QStringLiteral("command"))),
         QStringLiteral("4. 再按一次快捷键、按 Esc 或点击“取消”关闭译文"),
         QStringLiteral("“标准模式”在本机识别文字后逐行翻译；另一模式由服务器翻译整张图片"),
     };

@@ -1,5 +1,6 @@
 #include "screen/SnipManager.h"
 
+#include <QApplication>
 #include <QScreen>
 
 #include "platform/log/LogPrint.h"
@@ -30,6 +31,8 @@ void SnipManager::start() {
     m_escHotKey->setPaused(false);
     logPrint(QStringLiteral("区域截图开始"));
     m_windowFrames = WindowList::frontToBack();
+    // Before the overlays take the focus: the window the user acted in gets the tips.
+    m_startedFrom = QApplication::activeWindow();
     m_controllers.clear();
     const QList<QScreen *> screens = ScreenCapture::screens();
     for (int i = 0; i < screens.size(); ++i) {
@@ -52,4 +55,5 @@ void SnipManager::end() {
     m_captureState = CaptureState::idle;
     m_controllers.clear();
     m_windowFrames.clear();
+    m_startedFrom = nullptr;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
 #include <QRect>
+#include <QWidget>
 
 #include <memory>
 
@@ -34,6 +36,7 @@ public:
     void closeOverlays() override { end(); }
     quint64 session() const override { return m_session; }
     QList<QRect> windowFrames() const override { return m_windowFrames; }
+    QWidget *startedFrom() const override { return m_startedFrom; }
 
 private:
     SnipManager();
@@ -41,6 +44,7 @@ private:
     quint64 m_session = 0;
     CaptureState m_captureState = CaptureState::idle;
     QList<QRect> m_windowFrames;
+    QPointer<QWidget> m_startedFrom;
     QList<SnipWindowController *> m_controllers;
     std::unique_ptr<GlobalHotKey> m_escHotKey;
 };

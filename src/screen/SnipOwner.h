@@ -5,6 +5,8 @@
 
 #include "screen/CaptureState.h"
 
+class QWidget;
+
 // What an overlay asks of the tool that opened it (the region picker or the quick translation).
 class SnipOwner {
 public:
@@ -17,4 +19,7 @@ public:
     virtual quint64 session() const = 0;
     // The windows on screen when the tool opened, front to back, in global points (y-down).
     virtual QList<QRect> windowFrames() const { return {}; }
+    // The application's window the user was in when the tool opened (nullptr when the user
+    // was in another application's window).
+    virtual QWidget *startedFrom() const { return nullptr; }
 };

@@ -231,6 +231,9 @@ QImage SnipWindowController::renderSelection() const {
 }
 
 QWidget *SnipWindowController::tipHost() const {
+    // The window the user opened the picker from, while it is on screen.
+    if (QWidget *from = m_owner->startedFrom(); from && from->isVisible() && !qobject_cast<SnipWindow *>(from))
+        return from;
     QWidget *active = QApplication::activeWindow();
     if (active && !qobject_cast<SnipWindow *>(active))
         return active;
@@ -257,8 +260,12 @@ void SnipWindowController::finish(bool save) {
                      .arg(stored.height()));
         QWidget *host = tipHost();
         m_owner->closeOverlays();
-        if (host)
+        if (host) {
             TipAlertView::shared().showTip(host, QStringLiteral("保存区域成功"), QStringLiteral("确定"));
+            // The tip blocks its window until confirmed: that window comes to the front.
+            host->raise();
+            host->activateWindow();
+        }
         return;
     }
     translateSelection();

@@ -242,6 +242,13 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->textView()->toPlainText() == QStringLiteral("\none\ntwo"); }));
         QVERIFY(ai->requests().isEmpty());
 
+        // The hint beside the box names the keys as a Linux keyboard labels them.
+        QStringList hints;
+        for (QLabel *label : page->findChildren<QLabel *>())
+            if (label->isVisible() && label->text().contains("+ K"))
+                hints << label->text();
+        QCOMPARE(hints, QStringList{"Ctrl + K"});
+
         // Ctrl+K sends the box from any window of the application; K alone types.
         QWidget other;
         other.show();

@@ -1,6 +1,7 @@
 // The screen-translation page on the offscreen platform: its modes and languages as the user
 // sees them (checked on a grab), what it stores and gives the engine, the hot-key dialog, the
 // tutorial and the note where global keys are unavailable.
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -10,7 +11,13 @@
 #include "core/Defaults.h"
 #include "core/PageHooks.h"
 #include "platform/defaults/UserDefaults.h"
+#include "core/UserBaseModel.h"
 #include "screen/CustomSegmentedView.h"
+#include "screen/SnipManager.h"
+#include "screen/SnipWindow.h"
+#include "screen/SnipWindowController.h"
+#include "screen/ToolBarGeometry.h"
+#include "screen/ToolContainer.h"
 #include "screen/ScreenTool.h"
 #include "screen/ScreenTranslateSettingView.h"
 #include "screen/ScreenTranslateUsrView.h"
@@ -18,6 +25,8 @@
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/CustomButton.h"
+#include "uikit/HomeTipNoView.h"
+#include "uikit/TipAlertView.h"
 
 namespace {
 std::optional<LanguageListModel> stored(const char *key) {
@@ -159,25 +168,31 @@ private Q_SLOTS:
         PageHooks::shared().installScreenTranslateHotKey = [&installs] { ++installs; };
         Shown s;
         ScreenTranslateVC *page = s.page;
-        QVERIFY(page->tipLab()->text().endsWith("control+A"));
+        QVERIFY(page->tipLab()->text().endsWith("Ctrl+A"));
         QTest::mouseClick(page->settingImg(), Qt::LeftButton);
         ScreenTranslateSettingView *dialog = page->settingView();
         QVERIFY(dialog->isVisible());
         QVERIFY(TestHelpers::waitUntil([&] { return dialog->leftBtn()->count() == 3; }));
-        QCOMPARE(dialog->leftBtn()->currentText(), "control");
+        // The modifiers as the keyboard labels them.
+        QStringList modifiers;
+        for (int i = 0; i < dialog->leftBtn()->count(); ++i)
+            modifiers << dialog->leftBtn()->itemText(i);
+        QCOMPARE(modifiers, QStringList({"Ctrl", "Alt", "Super"}));
+        QCOMPARE(dialog->leftBtn()->currentText(), "Ctrl");
         QCOMPARE(dialog->rightBtn()->currentText(), "A");
-        dialog->leftBtn()->setCurrentText("option");
+        dialog->leftBtn()->setCurrentText("Alt");
         dialog->rightBtn()->setCurrentText("K");
         QTest::mouseClick(dialog->savetBtn(), Qt::LeftButton);
         QCOMPARE(installs, 1);
         QCOMPARE(UserDefaults::standard().string("screen_key_one"), "option");
-        QVERIFY(page->tipLab()->text().endsWith("option+K"));
+        QVERIFY(page->tipLab()->text().endsWith("Alt+K"));
         s.grab();
         QVERIFY(dialog->errorView()->isVisible());
         QCOMPARE(dialog->errorView()->text(), "设置成功");
         QTest::mouseClick(dialog->morenwBtn(), Qt::LeftButton);
         QCOMPARE(installs, 2);
-        QVERIFY(page->tipLab()->text().endsWith("command+T"));
+        QVERIFY(page->tipLab()->text().endsWith("Super+T"));
+        QVERIFY(page->tipLab()->text().contains("Super+J"));
         QVERIFY(TestHelpers::waitUntil([&] { return dialog->rightBtn()->currentText() == "T"; }));
         // A click on the panel keeps the dialog; one on the backdrop closes it.
         QTest::mouseClick(dialog->bgView(), Qt::LeftButton, {}, QPoint(200, 30));
@@ -191,10 +206,45 @@ private Q_SLOTS:
         QTest::mouseClick(s.page->settingImg(), Qt::LeftButton);
         ScreenTranslateSettingView *dialog = s.page->settingView();
         QVERIFY(TestHelpers::waitUntil([&] { return dialog->leftBtn()->count() == 3; }));
-        dialog->leftBtn()->setCurrentText("control");
+        dialog->leftBtn()->setCurrentText("Ctrl");
         dialog->saveHotKey();
         QCOMPARE(UserDefaults::standard().string("screen_key_one"), "control");
         QVERIFY(!dialog->errorView()->isVisible());
+    }
+
+    // "设置选区" on the page, a region, "保存区域": the tip "保存区域成功" shows on the page's
+    // window, which comes to the front, and the main window behind stays free.
+    void savedRegionTipShowsWhereTheUserActed() {
+        UserBaseModel profile;
+        profile.userId = QStringLiteral("42");
+        UserBaseModel::store(profile);
+        QWidget mainWindow;
+        mainWindow.resize(1000, 600);
+        mainWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&mainWindow));
+        Shown s;
+        s.window.activateWindow();
+        QVERIFY(TestHelpers::waitUntil([&] { return QApplication::activeWindow() == &s.window; }));
+
+        QTest::mouseClick(s.page->startBtn(), Qt::LeftButton);
+        QVERIFY(TestHelpers::waitUntil([] { return SnipManager::shared().isRunning(); }));
+        SnipWindowController *c = SnipManager::shared().controllers().at(0);
+        QVERIFY(TestHelpers::waitUntil([c] { return c->window()->isVisible(); }));
+        c->mouseDown(QPointF(100, 100), 1);
+        c->mouseDragged(QPointF(300, 250));
+        c->mouseUp();
+        QVERIFY(c->toolContainer() && c->toolContainer()->isVisible());
+        QTest::mouseClick(c->toolContainer()->buttons().at(ToolBarGeometry::save), Qt::LeftButton);
+        QVERIFY(TestHelpers::waitUntil([] { return !SnipManager::shared().isRunning(); }));
+
+        HomeTipNoView *tip = TipAlertView::shared().tipView();
+        QVERIFY(tip->isVisible());
+        QCOMPARE(tip->tipLab()->text(), QString("保存区域成功"));
+        QCOMPARE(tip->window(), &s.window);
+        QVERIFY(TestHelpers::waitUntil([&] { return QApplication::activeWindow() == &s.window; }));
+        for (HomeTipNoView *t : mainWindow.findChildren<HomeTipNoView *>())
+            QVERIFY(!t->isVisible());
+        TipAlertView::shared().sureTip();
     }
 
     void tutorialCoversThePageUntilClosed() {

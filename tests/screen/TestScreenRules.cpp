@@ -297,39 +297,32 @@ private Q_SLOTS:
         QVERIFY(!ScreenLanguageLists::swapServer(autoDetect, t));
     }
 
+    // The chooser's items are the setting names; the user reads the keys as a Linux keyboard
+    // labels them.
     void hotKeyChoice_data() {
         QTest::addColumn<QString>("modifier");
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("shownModifier");
         QTest::addColumn<QString>("shownLetter");
-        QTest::newRow("nothing stored") << ""
-                                        << ""
-                                        << "command"
-                                        << "T";
-        QTest::newRow("control Q") << "control"
-                                   << "Q"
-                                   << "control"
-                                   << "Q";
-        QTest::newRow("unknown modifier") << "alt"
-                                          << "K"
-                                          << "command"
-                                          << "K";
-        QTest::newRow("not a letter") << "option"
-                                      << "7"
-                                      << "option"
-                                      << "T";
+        QTest::addColumn<QString>("keys");
+        QTest::newRow("nothing stored") << "" << "" << "command" << "T" << "Super+T";
+        QTest::newRow("control Q") << "control" << "Q" << "control" << "Q" << "Ctrl+Q";
+        QTest::newRow("option W") << "option" << "W" << "option" << "W" << "Alt+W";
+        QTest::newRow("unknown modifier") << "alt" << "K" << "command" << "K" << "Super+K";
+        QTest::newRow("not a letter") << "option" << "7" << "option" << "T" << "Alt+7";
     }
     void hotKeyChoice() {
         QFETCH(QString, modifier);
         QFETCH(QString, letter);
         QFETCH(QString, shownModifier);
         QFETCH(QString, shownLetter);
+        QFETCH(QString, keys);
         if (!modifier.isEmpty())
             HotKeyChoice::store(modifier, letter);
         QCOMPARE(HotKeyChoice::modifierToSelect(HotKeyChoice::storedModifier()), shownModifier);
         QCOMPARE(HotKeyChoice::letterToSelect(HotKeyChoice::storedLetter()), shownLetter);
-        QVERIFY(HotKeyChoice::tipText().endsWith(HotKeyChoice::storedModifier() + "+" +
-                                                 HotKeyChoice::storedLetter()));
+        QCOMPARE(HotKeyChoice::tipText(),
+                 "翻译前请先设置好屏幕翻译区域，设置快捷键为:Super+J\n\n实时翻译选中区域快捷键为: " + keys);
     }
 };
 
