@@ -3,6 +3,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/AppWiring.h"
+#include "app/QtTranslations.h"
 #include "platform/crash/CrashReporter.h"
 #include "platform/ocr/OcrThreads.h"
 #include "platform/shutdown/ShutdownSignals.h"
@@ -15,6 +16,8 @@ int main(int argc, char **argv) {
     QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("velqo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
+    // Qt's own dialogs and buttons speak the application's language.
+    QtTranslations::install(&app);
     // Before anything else can end the process: every fatal end leaves its log.
     CrashReporter::install();
     // A stop asked for by signal ends the event loop, so the settings not yet written are.

@@ -128,6 +128,16 @@ QWidget *VQGlobalOptionManager::settingWindow() {
     return m_settingWindow;
 }
 
+void VQGlobalOptionManager::showSettingWindow(QWidget *from) {
+    QWidget *window = settingWindow();
+    // Opened from a window that stays on top (the floating subtitles), the settings stay on
+    // top as well: they open above it instead of under it.
+    const bool onTop = from && from->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    deminiaturize(window);
+}
+
 QWidget *VQGlobalOptionManager::livePageOf(QWidget *window) {
     return window ? window->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }

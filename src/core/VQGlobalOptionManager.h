@@ -55,6 +55,8 @@ public:
     QWidget *translateWindow() const { return m_translateWindow; }
     // The settings window, built on the first read and kept; closing it only hides it.
     QWidget *settingWindow();
+    // Brings the settings window forward, above the window the user opened it from.
+    void showSettingWindow(QWidget *from);
 
     // Builds the floating window when there is none, loads the stored options through the
     // setters and shows the window.

@@ -59,6 +59,9 @@ HomeMainView::HomeMainView(QWidget *parent)
     m_rightImg->setCursor(Qt::PointingHandCursor);
     ClickRecognizer::attach(m_leftImg, this, [this] { didTapl(); });
     ClickRecognizer::attach(m_rightImg, this, [this] { didTapr(); });
+    // No banners until the list arrives.
+    m_leftImg->hide();
+    m_rightImg->hide();
 
     m_cyView->setDataArr(commonArr());
     m_moreView->setDataArr(dataArr());
@@ -97,6 +100,9 @@ void HomeMainView::setBannerArr(const QStringList &addresses) {
         m_bannerCells.append(cell);
     }
     layoutBanners();
+    // The arrows page through banners: over an empty carousel they have nothing to show.
+    m_leftImg->setVisible(!m_bannerArr.isEmpty());
+    m_rightImg->setVisible(!m_bannerArr.isEmpty());
     if (m_bannerArr.isEmpty()) {
         m_scrollIndex = 0;
         return;

@@ -512,7 +512,7 @@ void VQTranslatePagerVC::didSelectOption(int index) {
         applyPlayingState();
         break;
     case 8:
-        VQGlobalOptionManager::deminiaturize(VQGlobalOptionManager::shared().settingWindow());
+        VQGlobalOptionManager::shared().showSettingWindow(window());
         break;
     case 9:
         setWindowOnTop(!m_windowOnTop);

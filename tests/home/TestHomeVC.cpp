@@ -190,6 +190,27 @@ private Q_SLOTS:
         QVERIFY(home->mainView()->bannerArr().isEmpty());
     }
 
+    // The carousel's arrows show only while there are banners to page through.
+    void bannerArrowsOnlyOverBanners() {
+        m_backend->replyUnusual("/api/banner/getlist", QString());
+        HomeVC *home = showHome();
+        mainWindow()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mainWindow()));
+        QVERIFY(waitUntil([&] { return !m_backend->requestsTo("/api/banner/getlist").isEmpty(); }));
+        TestHelpers::drainMainQueue(200);
+        HomeMainView *view = home->mainView();
+        QVERIFY(view->bannerArr().isEmpty());
+        QVERIFY(!view->leftImg()->isVisible());
+        QVERIFY(!view->rightImg()->isVisible());
+
+        view->setBannerArr({"http://127.0.0.1:1/a.png", "http://127.0.0.1:1/b.png"});
+        QVERIFY(view->leftImg()->isVisible());
+        QVERIFY(view->rightImg()->isVisible());
+        view->setBannerArr({});
+        QVERIFY(!view->leftImg()->isVisible());
+        QVERIFY(!view->rightImg()->isVisible());
+    }
+
     // Types 1 and 2 open their address (web addresses only), 11 a new chat window each time,
     // every other type and position nothing.
     void bannerDispatch() {

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -8,6 +9,7 @@
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
 #include "home/HomeVC.h"
+#include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"
 #include "platform/notify/NotificationCenter.h"
 #include "signin/LoginVC.h"
@@ -195,6 +197,30 @@ private Q_SLOTS:
         QVERIFY(w->isVisible());
         w->close();
         QCOMPARE(o.settingWindow(), w); // closing only hides it
+    }
+
+    // The settings icon of the floating subtitles opens the settings above them: they stay on
+    // top as the subtitles do, in front and active. Opened from an ordinary window they do not.
+    void settingsOpenAboveTheFloatingSubtitles() {
+        VQGlobalOptionManager &o = VQGlobalOptionManager::shared();
+        o.openTranslateWindow();
+        QWidget *floating = o.translateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(floating));
+        QVERIFY(floating->windowFlags() & Qt::WindowStaysOnTopHint);
+        QCOMPARE(TestHelpers::fireClicks(livePage()->optionView()->settingImg()), 1);
+        QWidget *settings = o.settingWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(settings));
+        QVERIFY(settings->windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(TestHelpers::waitUntil([&] { return QApplication::activeWindow() == settings; }));
+        settings->close();
+
+        QWidget plain;
+        plain.show();
+        o.showSettingWindow(&plain);
+        QVERIFY(settings->isVisible());
+        QVERIFY(!(settings->windowFlags() & Qt::WindowStaysOnTopHint));
+        settings->close();
+        o.closeTranslateWindow();
     }
 
     // The user's close and closeTranslateWindow run the same stop steps.
