@@ -21,7 +21,7 @@ void SessionDetailFlow::showDetail(int row) {
     if (row < 0 || row >= m_table->dataArr.size() || !container)
         return;
     QPointer<SessionDetailFlow> self = this;
-    SubtitleDetailAlertView::present(container, m_table->dataArr.at(row), [self, row] {
+    m_detail = SubtitleDetailAlertView::present(container, m_table->dataArr.at(row), [self, row] {
         if (self)
             self->showExportChooser(row);
     });
@@ -32,7 +32,8 @@ void SessionDetailFlow::showExportChooser(int row) {
     if (!container)
         return;
     QPointer<SessionDetailFlow> self = this;
-    SubtitleDetailAlertShareView::present(container, [self, row](int choice) {
+    QWidget *detailPanel = m_detail ? m_detail->bgView() : nullptr;
+    SubtitleDetailAlertShareView::present(container, detailPanel, [self, row](int choice) {
         // The session the table shows at that row when the choice is made.
         if (!self || row < 0 || row >= self->m_table->dataArr.size())
             return;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
 
+#include "history/SubtitleDetailAlertView.h"
 #include "history/VQHistoryListModel.h"
 
 class QWidget;
@@ -32,4 +34,6 @@ private:
     SubtitleExportView *m_table;
     QString m_textExported;
     std::function<QWidget *()> m_container;
+    // The dialog opened last: the chooser opens inside it.
+    QPointer<SubtitleDetailAlertView> m_detail;
 };

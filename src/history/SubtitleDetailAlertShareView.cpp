@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewStyle.h"
 
@@ -32,7 +34,7 @@ SubtitleDetailAlertShareView::SubtitleDetailAlertShareView(QWidget *parent)
     ViewStyle::setTextColor(m_titleLab, QColor::fromRgbF(0.4f, 0.4f, 0.4f));
 
     auto *layout = new QVBoxLayout(bgView());
-    layout->setContentsMargins(0, 15, 0, 0);
+    layout->setContentsMargins(15, 15, 15, 15);
     layout->setSpacing(10);
     layout->addWidget(m_titleLab, 0, Qt::AlignHCenter);
     layout->addWidget(m_selectLab, 0, Qt::AlignHCenter);
@@ -43,9 +45,10 @@ SubtitleDetailAlertShareView::SubtitleDetailAlertShareView(QWidget *parent)
     connect(m_select1Lab, &QPushButton::clicked, this, &SubtitleDetailAlertShareView::didTap2);
 }
 
-SubtitleDetailAlertShareView *SubtitleDetailAlertShareView::present(QWidget *container,
+SubtitleDetailAlertShareView *SubtitleDetailAlertShareView::present(QWidget *container, QWidget *anchor,
                                                                     std::function<void(int)> onChoice) {
     auto *chooser = new SubtitleDetailAlertShareView;
+    chooser->m_anchor = anchor;
     QPointer<SubtitleDetailAlertShareView> guard = chooser;
     chooser->didSelectItem = [guard, onChoice = std::move(onChoice)](int choice) {
         if (guard)
@@ -58,9 +61,18 @@ SubtitleDetailAlertShareView *SubtitleDetailAlertShareView::present(QWidget *con
 }
 
 QRect SubtitleDetailAlertShareView::panelGeometry() const {
-    const QSize size = panelSize();
-    const int centreY = height() / 2 - 50;
-    return QRect(QPoint(width() - 80 - size.width(), centreY - size.height() / 2), size);
+    // At least the designed 120 × 100, and as large as the title and the two items need.
+    const QSize size = bgView()->layout()->sizeHint().expandedTo(panelSize());
+    if (!m_anchor) {
+        const int centreY = height() / 2 - 50;
+        return QRect(QPoint(width() - 80 - size.width(), centreY - size.height() / 2), size);
+    }
+    // Inside the panel it was opened from, under that panel's share icon at its top right.
+    const QRect over(mapFromGlobal(m_anchor->mapToGlobal(QPoint(0, 0))), m_anchor->size());
+    QRect r(QPoint(over.right() + 1 - kAnchorInset - size.width(), over.top() + kBelowShareIcon), size);
+    r.moveLeft(std::max(r.left(), over.left()));
+    r.moveTop(std::min(r.top(), std::max(over.top(), over.bottom() + 1 - size.height())));
+    return r;
 }
 
 void SubtitleDetailAlertShareView::didTap() {

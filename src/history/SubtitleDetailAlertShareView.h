@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 #include <functional>
 
 #include "uikit/OverlayView.h"
@@ -17,8 +19,9 @@ public:
 
     std::function<void(int)> didSelectItem;
 
-    // Shows a new chooser over container; a choice removes it, then goes to onChoice.
-    static SubtitleDetailAlertShareView *present(QWidget *container,
+    // Shows a new chooser over container, inside anchor (the panel of the dialog it is opened
+    // from) under that panel's share icon; a choice removes it, then goes to onChoice.
+    static SubtitleDetailAlertShareView *present(QWidget *container, QWidget *anchor,
                                                  std::function<void(int choice)> onChoice);
 
     QLabel *titleLab() const { return m_titleLab; }
@@ -33,6 +36,12 @@ protected:
     QRect panelGeometry() const override;
 
 private:
+    // The share icon lies 15 below the top of the dialog's panel and 10 inside its right
+    // edge, 25 high: the chooser opens just below it.
+    static constexpr int kAnchorInset = 10;
+    static constexpr int kBelowShareIcon = 15 + 25 + 5;
+
+    QPointer<QWidget> m_anchor;
     QLabel *m_titleLab;
     QPushButton *m_selectLab;
     QPushButton *m_select1Lab;

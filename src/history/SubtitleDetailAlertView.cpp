@@ -40,7 +40,9 @@ SubtitleDetailAlertView::SubtitleDetailAlertView(QWidget *parent)
 
 void SubtitleDetailAlertView::layoutPanel() {
     const QRect p = bgView()->rect();
-    m_table->setGeometry(0, 0, p.width() - 50, p.height() - 50);
+    // The rows keep a margin from the panel's left and top edges; the share icon's column and
+    // the playback bar keep theirs.
+    m_table->setGeometry(kRowsInset, kRowsInset, p.width() - kRowsInset - 50, p.height() - kRowsInset - 50);
     m_playView->setGeometry((p.width() - 400) / 2, p.height() - 20 - 30, 400, 30);
     m_iconImg->move(p.width() - 10 - 25, 15);
     m_iconImg->raise();

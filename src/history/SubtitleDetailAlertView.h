@@ -51,6 +51,8 @@ protected:
     void layoutPanel() override;
 
 private:
+    static constexpr int kRowsInset = 20;
+
     void stopTimer();
 
     PalyView *m_playView;

@@ -200,6 +200,26 @@ private Q_SLOTS:
         dialog->iconImg()->click();
         auto *chooser = overlay<SubtitleDetailAlertShareView>();
         QVERIFY(chooser);
+        // The chooser opens inside the dialog, under its share icon, with nothing cut.
+        const QRect dialogPanel(dialog->bgView()->mapTo(&m_window, QPoint()), dialog->bgView()->size());
+        const QRect chooserPanel(chooser->bgView()->mapTo(&m_window, QPoint()), chooser->bgView()->size());
+        QVERIFY(dialogPanel.contains(chooserPanel));
+        QVERIFY(chooserPanel.top() > dialog->iconImg()->mapTo(&m_window, QPoint()).y() + dialog->iconImg()->height());
+        const QImage shot = m_window.grab(chooserPanel).toImage();
+        // For looking at the dialog by eye: VELQO_TEST_SHOTS=folder keeps the grab.
+        if (const QString dir = qEnvironmentVariable("VELQO_TEST_SHOTS"); !dir.isEmpty())
+            m_window.grab().save(dir + "/history-detail-chooser.png");
+        for (QPushButton *item : {chooser->selectLab(), chooser->select1Lab()}) {
+            QVERIFY(chooser->bgView()->rect().contains(item->geometry()));
+            QVERIFY(item->height() >= item->sizeHint().height());
+            // The item's text is drawn: dark ink on the white panel inside its box.
+            const QRect box = item->geometry();
+            int ink = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                for (int x = box.left(); x <= box.right(); ++x)
+                    ink += qGray(shot.pixel(x, y)) < 128;
+            QVERIFY2(ink > 20, qPrintable(item->text()));
+        }
         m_answer = m_dir.path() + "/exported.txt";
         chooser->selectLab()->click(); // 仅文本
         QCOMPARE(m_asked, QStringList{"1718000000.txt|txt"});

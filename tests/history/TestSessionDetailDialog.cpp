@@ -77,6 +77,8 @@ private Q_SLOTS:
         SubtitleDetailAlertView *d = openDialog(sessionWithRows("1718000005"));
         QCOMPARE(d->geometry(), m_container.rect());
         QCOMPARE(d->bgView()->size(), QSize(600, 400));
+        // The rows keep a margin from the panel's left and top edges.
+        QCOMPARE(d->mTableView()->geometry().topLeft(), QPoint(20, 20));
         QCOMPARE(d->mTableView()->rowCount(), 2);
         auto *cell = qobject_cast<HistoryTranslateCell *>(d->mTableView()->cellAt(1));
         QVERIFY(cell);
@@ -168,7 +170,16 @@ private Q_SLOTS:
         auto *chooser = new SubtitleDetailAlertShareView;
         chooser->didSelectItem = [&](int v) { reported << v; };
         chooser->attach(&m_container);
-        QCOMPARE(chooser->bgView()->geometry(), QRect(900 - 80 - 120, 300 - 50 - 50, 120, 100));
+        // Alone, it keeps the designed place: right edge 80 inside, centre 50 above the middle;
+        // at least 120 × 100 and large enough for the title and both items, none of them cut.
+        const QRect panel = chooser->bgView()->geometry();
+        QCOMPARE(panel.right() + 1, 900 - 80);
+        QCOMPARE(panel.center().y(), 300 - 50 - 1 + panel.height() % 2);
+        QVERIFY(panel.width() >= 120 && panel.height() >= 100);
+        for (QWidget *part : QList<QWidget *>{chooser->titleLab(), chooser->selectLab(), chooser->select1Lab()}) {
+            QVERIFY2(chooser->bgView()->rect().contains(part->geometry()), qPrintable(part->objectName()));
+            QVERIFY(part->height() >= part->sizeHint().height() && part->width() >= part->sizeHint().width());
+        }
         chooser->select1Lab()->click();
         chooser->selectLab()->click();
         QCOMPARE(reported, (QList<int>{2, 1}));
