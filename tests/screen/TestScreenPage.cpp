@@ -230,6 +230,9 @@ private Q_SLOTS:
         QVERIFY(TestHelpers::waitUntil([] { return SnipManager::shared().isRunning(); }));
         SnipWindowController *c = SnipManager::shared().controllers().at(0);
         QVERIFY(TestHelpers::waitUntil([c] { return c->window()->isVisible(); }));
+        // Under X the overlay takes the keyboard focus (Esc); so it does here.
+        QApplication::setActiveWindow(c->window());
+        QVERIFY(TestHelpers::waitUntil([c] { return QApplication::activeWindow() == c->window(); }));
         c->mouseDown(QPointF(100, 100), 1);
         c->mouseDragged(QPointF(300, 250));
         c->mouseUp();
