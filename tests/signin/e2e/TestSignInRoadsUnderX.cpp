@@ -203,7 +203,12 @@ class TestSignInRoadsUnderX : public QObject {
 
     // What the screen shows of a control (through ImageMagick's import).
     QImage shot(const QRect &window, QWidget *control) {
-        const QRect r(window.topLeft() + control->mapTo(model.get(), QPoint(0, 0)), control->size());
+        return shot(window, QRect(control->mapTo(model.get(), QPoint(0, 0)), control->size()));
+    }
+
+    // What the screen shows of an area of the window.
+    QImage shot(const QRect &window, const QRect &area) {
+        const QRect r = area.translated(window.topLeft());
         QProcess p;
         p.setProcessEnvironment(environment());
         p.start("import", {"-window", "root", "-crop",
@@ -244,15 +249,13 @@ class TestSignInRoadsUnderX : public QObject {
         return mainWindow(QSize(800, 550));
     }
 
-    // What the screen shows of an area of the window.
-    QImage shot(const QRect &window, const QRect &area) {
-        const QRect r = area.translated(window.topLeft());
-        QProcess p;
-        p.setProcessEnvironment(environment());
-        p.start("import", {"-window", "root", "-crop",
-                           QString("%1x%2+%3+%4").arg(r.width()).arg(r.height()).arg(r.x()).arg(r.y()), "png:-"});
-        p.waitForFinished(10000);
-        return QImage::fromData(p.readAllStandardOutput(), "PNG");
+    // Account and password typed into the sign-in page, then "立即登录"; the form of the model.
+    LoginPwdView *submitPassword(const QRect &window) {
+        LoginPwdView *form = modelOf<LoginVC>(window.size())->mianView()->pwdView;
+        type(window, form->phoneText->textFiled, "roadie");
+        type(window, form->pwdText->textFiled, "Secret7pw");
+        click(window, form->loginBtn);
+        return form;
     }
 
     // The captcha as the sign-in pages lay it over the window's page.
@@ -353,10 +356,7 @@ private Q_SLOTS:
     void passwordRoad() {
         const QRect window = throughTheGuide();
         QVERIFY2(window.isValid(), m_log.constData());
-        LoginPwdView *form = modelOf<LoginVC>(window.size())->mianView()->pwdView;
-        type(window, form->phoneText->textFiled, "roadie");
-        type(window, form->pwdText->textFiled, "Secret7pw");
-        click(window, form->loginBtn);
+        submitPassword(window);
         solveCaptcha(window);
         signedInAtHome();
         const QJsonObject body = backend->requestsTo("/api/Member/NewLogin").first().json();
@@ -369,10 +369,7 @@ private Q_SLOTS:
     void captchaCloseGivesThePageBack() {
         const QRect window = throughTheGuide();
         QVERIFY2(window.isValid(), m_log.constData());
-        LoginPwdView *form = modelOf<LoginVC>(window.size())->mianView()->pwdView;
-        type(window, form->phoneText->textFiled, "roadie");
-        type(window, form->pwdText->textFiled, "Secret7pw");
-        click(window, form->loginBtn);
+        LoginPwdView *form = submitPassword(window);
         QVERIFY(captchaButtonShows(window));
         const QRect frame = captchaFrame(window);
         const QPoint x = window.topLeft() + frame.topLeft() + CaptchaView::closeArea(frame.size()).center();
