@@ -359,6 +359,8 @@ private Q_SLOTS:
         submitPassword(window);
         solveCaptcha(window);
         signedInAtHome();
+        if (QTest::currentTestFailed())
+            return;
         const QJsonObject body = backend->requestsTo("/api/Member/NewLogin").first().json();
         QCOMPARE(body.value("account").toString(), QString("roadie"));
         QCOMPARE(body.value("validate").toString(), QString("TICKET-X"));
