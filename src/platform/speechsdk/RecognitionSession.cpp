@@ -292,8 +292,14 @@ void RecognitionSession::pumpAudio() {
 }
 
 void RecognitionSession::flushAudio() {
-    for (QByteArray payload = m_stream->take(); !payload.isEmpty(); payload = m_stream->take())
+    bool sent = false;
+    for (QByteArray payload = m_stream->take(); !payload.isEmpty(); payload = m_stream->take()) {
         sendAudio(payload);
+        sent = true;
+    }
+    // Onto the wire now rather than on the loop's next turn.
+    if (sent)
+        m_ws->flush();
 }
 
 void RecognitionSession::endStream() {
