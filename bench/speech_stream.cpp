@@ -3,7 +3,8 @@
 // client layer alone, in a process of its own) and then the SDK's client in Node
 // (speech_client/sdk_client.js), each pushing one 640-byte chunk per 20 ms of audio (faster
 // with --speed) and closing the stream at the end. For each client it reports
-//  - CPU (user + system) and peak resident memory of its whole process, and their ratios;
+//  - CPU (user + system, from the kernel's account of the child) and peak resident memory
+//    (VmHWM, as each reports it at its end) of its whole process, and their ratios;
 //  - the results that came back (partial and final);
 //  - whether every byte pushed arrived, and the delay from a chunk's push to the arrival of the
 //    audio message that completes it.
@@ -251,21 +252,30 @@ ClientRun runClient(const QStringList &command, const QString &pushLog, StandIn 
     close(out[0]);
     int status = 0;
     rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "speech stream: %s ended with %s %d\n", qPrintable(command.first()),
+                     WIFSIGNALED(status) ? "signal" : "status",
+                     WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
         return run;
+    }
     run.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                      double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.peakRssMb = double(usage.ru_maxrss) / 1024.0;
 
     const QList<QByteArray> lines = printed.trimmed().split('\n');
     const QList<QByteArray> results = lines.last().split(' ');
-    if (results.size() != 6 || results[0] != "results")
+    if (results.size() != 7 || results[0] != "results") {
+        std::fprintf(stderr, "speech stream: %s printed no results: %s\n", qPrintable(command.first()),
+                     printed.constData());
         return run;
+    }
     run.partials = results[1].toInt();
     run.finals = results[2].toInt();
     run.cancels = results[3].toInt();
     run.ended = results[4] == "1";
     const qint64 endedAt = results[5].toLongLong();
+    // Reported by the client itself: wait4's maximum would include this process's own peak,
+    // which a spawned child inherits until its exec.
+    run.peakRssMb = results[6].toDouble() / 1024.0;
 
     QFile log(pushLog);
     if (!log.open(QIODevice::ReadOnly))

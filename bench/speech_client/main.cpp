@@ -6,8 +6,10 @@
 //   bench_speech_client PCM_FILE SECONDS SPEED PUSH_LOG
 // The service is the one VELQO_SPEECH_STT_BASE names. PUSH_LOG receives when each chunk was
 // pushed (CLOCK_MONOTONIC ns, one per line); the last line printed is
-// "results PARTIAL FINAL CANCELLED ENDED ENDED_AT" (ENDED: 1 when the service ended the turn
-// after the last audio, at ENDED_AT on the same clock; 0 0 when it did not).
+// "results PARTIAL FINAL CANCELLED ENDED ENDED_AT PEAK_KB" (ENDED: 1 when the service ended the
+// turn after the last audio, at ENDED_AT on the same clock; 0 0 when it did not; PEAK_KB: the
+// process's peak resident memory, VmHWM: the kernel's ru_maxrss would carry the launching
+// process's peak over the exec).
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
@@ -31,6 +33,18 @@ qint64 monotonicNs() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return qint64(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// VmHWM of /proc/self/status; 0 when it cannot be read.
+long long peakResidentKb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return 0;
 }
 
 } // namespace
@@ -103,7 +117,7 @@ int main(int argc, char **argv) {
             text += QByteArray::number(t) + '\n';
         log.write(text);
     }
-    std::printf("results %d %d %d %d %lld\n", partials.load(), finals.load(), cancels.load(), ended.load(),
-                qlonglong(endedAt.load()));
+    std::printf("results %d %d %d %d %lld %lld\n", partials.load(), finals.load(), cancels.load(), ended.load(),
+                qlonglong(endedAt.load()), peakResidentKb());
     return 0;
 }

@@ -5,8 +5,9 @@
 //   node sdk_client.js SDK_FOLDER PCM_FILE SECONDS SPEED PUSH_LOG
 // The service is the one VELQO_SPEECH_STT_BASE names (recognition path and query added here).
 // PUSH_LOG receives when each chunk was pushed (CLOCK_MONOTONIC ns, one per line); the last line
-// printed is "results PARTIAL FINAL CANCELLED ENDED ENDED_AT" (ENDED: 1 when the service ended
-// the turn after the last audio, at ENDED_AT on the same clock; 0 0 when it did not).
+// printed is "results PARTIAL FINAL CANCELLED ENDED ENDED_AT PEAK_KB" (ENDED: 1 when the service
+// ended the turn after the last audio, at ENDED_AT on the same clock; 0 0 when it did not;
+// PEAK_KB: the process's peak resident memory, VmHWM).
 'use strict';
 const path = require('path');
 const fs = require('fs');
@@ -59,7 +60,8 @@ function finish() {
     return;
   finished = true;
   fs.writeFileSync(pushLog, pushedAt.filter((t) => t !== undefined).join('\n') + '\n');
-  console.log(`results ${partial} ${final} ${cancelled} ${ended} ${endedAt}`);
+  const peak = /VmHWM:\s*(\d+)/.exec(fs.readFileSync('/proc/self/status', 'utf8'));
+  console.log(`results ${partial} ${final} ${cancelled} ${ended} ${endedAt} ${peak ? peak[1] : 0}`);
   recognizer.close();
   process.exit(0);
 }
