@@ -20,7 +20,8 @@ const pcm = fs.readFileSync(pcmFile);
 const chunks = Math.round(Number(secondsArg) * 50);
 const periodNs = BigInt(Math.round(20e6 / Number(speedArg)));
 
-const base = (process.env.VELQO_SPEECH_STT_BASE || '').replace(/\/+$/, '');
+// The region bench_speech_client uses, for a base in the "{region}" form.
+const base = (process.env.VELQO_SPEECH_STT_BASE || '').replace('{region}', 'westeurope').replace(/\/+$/, '');
 const endpoint = new URL(base + '/stt/speech/universal/v2?language=en-US&format=simple');
 const config = sdk.SpeechConfig.fromEndpoint(endpoint);
 config.authorizationToken = 'bench-token';
