@@ -1,20 +1,23 @@
-// Audio through the recorder, three times over the seconds asked for (60 unless a number is
-// given), each counted from the first chunk after the output has started: a tone with a click
-// every half second is played into a null output made for the run, and the NlsVoiceRecorder
-// records its monitor.
+// Audio through the recorder, in three rounds (--rounds) of two cases, each over the seconds
+// asked for (60 unless a number is given) and counted from the first click heard: a tone with a
+// click about every half second (jittered by up to 20 ms, so that where a click falls in a
+// chunk or a message varies) is played into a null output made for the run, and the
+// NlsVoiceRecorder records its monitor.
 //  1. The player at the server's default latency, as applications play: CPU seconds of the
 //     capture thread (and of the whole process) per second of audio.
-//  2. The player at about 20 ms latency, so that a click reaches the output about when it is
-//     written: the same CPU figures, and the delay from writing a click into the output to the
-//     chunk callback that carries it (median and 99th percentile).
-//  3. Capture to the wire: as 2, with every chunk pushed to a speech recognizer streaming to the
-//     stand-in speech service on 127.0.0.1; the delay from writing a click to the arrival of
-//     the audio message that carries it.
-// Uses the sound server named by PULSE_SERVER; changes no default device. Exits 1 when a target
-// is missed, 2 when a phase measured nothing.
+//  2. Capture to the wire beside parec: the player at about 20 ms latency, so that a click
+//     reaches the output about when it is written; every chunk is pushed to a speech recognizer
+//     streaming to the stand-in speech service on 127.0.0.1, while `parec --latency-msec=20`
+//     records the same monitor in the same format at the same time. The delays from writing a
+//     click to the chunk callback that carries it, to the arrival at the service of the audio
+//     message that carries it, and to parec's output of it; the service's against parec's.
+// Uses the sound server named by PULSE_SERVER; changes no default device.
+//   bench_audio_capture [seconds] [--rounds R]
+// Exits 1 when a target is missed, 2 when a case measured nothing.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QProcess>
 #include <QTimer>
 #include <QThread>
 #include <QtEndian>
@@ -27,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include <sys/resource.h>
@@ -45,11 +49,13 @@
 namespace {
 constexpr int kRate = 16000;
 constexpr int kClickEveryFrames = kRate / 2;
-constexpr int kClickFrames = 160; // 10 ms
+constexpr int kClickJitterFrames = kRate / 50; // up to one 20 ms chunk later
+constexpr int kClickFrames = 160;              // 10 ms
 constexpr int kLoudPeak = 8000;
 constexpr double kCaptureCpuTarget = 0.015; // CPU s per audio s, capture thread
 constexpr double kCallbackP99TargetMs = 60; // PipeWire's graph runs in cycles of 21 ms (1024 frames at 48 kHz)
-constexpr double kWireP99TargetMs = 150;   // the speech layer holds audio up to 100 ms
+constexpr double kWireMedianToParec = 1.5;   // click -> service against click -> parec's output
+constexpr double kWireP99ToParec = 2.0;
 
 double threadCpuSeconds()
 {
@@ -71,6 +77,9 @@ struct ClickPlayer {
     PulseConnection connection{QStringLiteral("velqo-bench")};
     pa_stream *stream = nullptr;
     qint64 frame = 0;
+    qint64 nextClick = 0;
+    qint64 clickStart = 0;
+    std::minstd_rand jitter{20261218};
     std::mutex mutex;
     std::vector<qint64> clickWrittenNs;
 
@@ -79,12 +88,13 @@ struct ClickPlayer {
         auto *me = static_cast<ClickPlayer *>(self);
         std::vector<char> buf(nbytes - nbytes % 2);
         for (size_t i = 0; i < buf.size() / 2; ++i, ++me->frame) {
-            const qint64 inCycle = me->frame % kClickEveryFrames;
-            if (inCycle == 0) {
+            if (me->frame == me->nextClick) {
                 std::lock_guard lock(me->mutex);
                 me->clickWrittenNs.push_back(me->clock->nsecsElapsed());
+                me->clickStart = me->frame;
+                me->nextClick += kClickEveryFrames + qint64(me->jitter() % kClickJitterFrames);
             }
-            const double amplitude = inCycle < kClickFrames ? 0.8 : 0.01;
+            const double amplitude = me->frame - me->clickStart < kClickFrames ? 0.8 : 0.01;
             const auto v = qint16(std::lround(amplitude * 32767 * std::sin(2 * M_PI * 1000.0 * double(me->frame) / kRate)));
             qToLittleEndian<qint16>(v, buf.data() + 2 * i);
         }
@@ -176,22 +186,23 @@ struct Figures {
     double audioSeconds = 0;
     double captureCpu = 0; // per audio second
     double processCpu = 0; // per audio second
-    std::vector<double> callbackMs, wireMs;
+    std::vector<double> callbackMs, wireMs, parecMs;
 };
 
-// Pairs each click heard with the latest click written before it.
+// Pairs each click heard with the latest click written before it; the first click heard only
+// marks the start of counting.
 std::vector<double> delays(const std::vector<qint64> &written, const std::vector<qint64> &heard)
 {
     std::vector<double> out;
-    for (qint64 h : heard) {
-        auto it = std::upper_bound(written.begin(), written.end(), h);
+    for (size_t i = 1; i < heard.size(); ++i) {
+        auto it = std::upper_bound(written.begin(), written.end(), heard[i]);
         if (it != written.begin())
-            out.push_back(double(h - *std::prev(it)) / 1e6);
+            out.push_back(double(heard[i] - *std::prev(it)) / 1e6);
     }
     return out;
 }
 
-enum class Phase { DefaultLatency, LowLatency, ToTheWire };
+enum class Phase { DefaultLatency, ToTheWire };
 
 std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
 {
@@ -200,22 +211,34 @@ std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
     Probe probe;
     probe.clock = &clock;
 
-    // Capture to the wire: a recognizer streaming to the stand-in, which notes each click's arrival.
+    // Capture to the wire: a recognizer streaming to the stand-in, which notes each click's
+    // arrival, and parec on the same monitor, whose output is read as it comes.
     std::unique_ptr<FakeSpeechService> service;
     std::shared_ptr<SpeechRecognizer> recognizer;
-    ClickDetector arrived;
+    ClickDetector arrived, parecHeard;
+    QProcess parec;
     if (phase == Phase::ToTheWire) {
         service = std::make_unique<FakeSpeechService>();
         service->useForSpeech();
         service->setOnMessage([&](const FakeSpeechService::Message &m) {
             if (m.isAudio() && m.contentType.isEmpty())
                 arrived.add(m.body, clock.nsecsElapsed());
+            service->clearMessages();
         });
         probe.stream = PushAudioInputStream::create();
         auto config = SpeechConfig::fromAuthorizationToken("bench-token", "westeurope");
         config->setSpeechRecognitionLanguage("en-US");
         recognizer = SpeechRecognizer::fromConfig(config, AudioConfig::fromStreamInput(probe.stream));
         recognizer->startContinuousRecognition();
+        QObject::connect(&parec, &QProcess::readyReadStandardOutput, [&] {
+            parecHeard.add(parec.readAllStandardOutput(), clock.nsecsElapsed());
+        });
+        parec.start("parec", {"--latency-msec=20", "-d", sink + ".monitor", "--raw", "--format=s16le",
+                              "--rate=" + QString::number(kRate), "--channels=1"});
+        if (!parec.waitForStarted()) {
+            std::fprintf(stderr, "bench: could not start parec\n");
+            return std::nullopt;
+        }
     }
 
     NlsVoiceRecorder recorder;
@@ -224,12 +247,12 @@ std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
     recorder.start();
     ClickPlayer player;
     player.clock = &clock;
-    if (!recorder.isStarted() || !player.start(sink, phase != Phase::DefaultLatency)) {
+    if (!recorder.isStarted() || !player.start(sink, phase == Phase::ToTheWire)) {
         std::fprintf(stderr, "bench: could not start\n");
         return std::nullopt;
     }
     // Every second asked for, counted from the first click heard; 30 s more at most. The event
-    // loop waits on its own, so that the stand-in notes arrivals as they come.
+    // loop waits on its own, so that the stand-in and parec's output are noted as they come.
     QElapsedTimer limit;
     limit.start();
     double cpuBefore = -1;
@@ -241,15 +264,17 @@ std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
         if (probe.chunks >= long(seconds) * 50 || limit.elapsed() > (seconds + 30) * 1000)
             loop.quit();
     });
-    check.start(20);
+    check.start(100);
     loop.exec();
     check.stop();
     const long chunks = probe.chunks;
     const double processCpu = cpuBefore < 0 ? 0 : processCpuSeconds() - cpuBefore;
     if (phase == Phase::ToTheWire) {
-        // Until the last audio is on the wire (the speech layer holds up to 100 ms).
-        QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        // Until the last audio is on the wire and out of parec.
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
         loop.exec();
+        parec.kill();
+        parec.waitForFinished();
     }
     recorder.stop(false);
     player.stop();
@@ -263,31 +288,40 @@ std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
     f.captureCpu = (probe.lastCpu - probe.firstCpu) / f.audioSeconds;
     f.processCpu = processCpu / f.audioSeconds;
     std::lock_guard a(player.mutex), b(probe.mutex);
-    // The first click only marks the start of counting.
-    std::vector<qint64> heard(probe.clicks.heardNs.begin() + 1, probe.clicks.heardNs.end());
-    f.callbackMs = delays(player.clickWrittenNs, heard);
-    if (!arrived.heardNs.empty())
-        f.wireMs = delays(player.clickWrittenNs,
-                          std::vector<qint64>(arrived.heardNs.begin() + 1, arrived.heardNs.end()));
+    f.callbackMs = delays(player.clickWrittenNs, probe.clicks.heardNs);
+    f.wireMs = delays(player.clickWrittenNs, arrived.heardNs);
+    f.parecMs = delays(player.clickWrittenNs, parecHeard.heardNs);
     return f;
 }
 
 QString spread(const std::vector<double> &ms)
 {
-    return QString::asprintf("median %.1f ms, p99 %.1f ms over %zu clicks", percentile(ms, 0.5), percentile(ms, 0.99),
-                             ms.size());
+    return QString::asprintf("median %5.1f ms, p99 %5.1f ms over %zu clicks", percentile(ms, 0.5),
+                             percentile(ms, 0.99), ms.size());
 }
 
 const char *verdict(bool met)
 {
     return met ? "met" : "MISSED";
 }
+
+void append(std::vector<double> &to, const std::vector<double> &from)
+{
+    to.insert(to.end(), from.begin(), from.end());
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int seconds = argc > 1 ? std::max(5, atoi(argv[1])) : 60;
+    int seconds = 60, rounds = 3;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == "--rounds" && i + 1 < args.size())
+            rounds = std::max(1, args[++i].toInt());
+        else
+            seconds = std::max(5, args[i].toInt());
+    }
     PulseAudioSystem system;
     const QString sink = QStringLiteral("velqo_bench");
     const AudioResult<uint32_t> module = system.loadModule(
@@ -297,36 +331,58 @@ int main(int argc, char **argv)
         std::printf("audio capture: FAILED, %s\n", qPrintable(module.status.description));
         return 2;
     }
-    const std::optional<Figures> plain = run(sink, Phase::DefaultLatency, seconds);
-    const std::optional<Figures> low = plain ? run(sink, Phase::LowLatency, seconds) : std::nullopt;
-    const std::optional<Figures> wire = low ? run(sink, Phase::ToTheWire, seconds) : std::nullopt;
+    std::printf("audio capture on %s, %d s asked for in each case, %d rounds\n",
+                qPrintable(qEnvironmentVariable("PULSE_SERVER")), seconds, rounds);
+    bool measured = true;
+    Figures all;
+    std::vector<double> cpu, processCpu;
+    for (int round = 1; round <= rounds && measured; ++round) {
+        const std::optional<Figures> plain = run(sink, Phase::DefaultLatency, seconds);
+        const std::optional<Figures> wire = plain ? run(sink, Phase::ToTheWire, seconds) : std::nullopt;
+        if (!wire) {
+            measured = false;
+            break;
+        }
+        measured = plain->audioSeconds >= seconds && wire->audioSeconds >= seconds && !wire->wireMs.empty() &&
+                   !wire->parecMs.empty();
+        std::printf("  round %d\n", round);
+        std::printf("    player at the default latency: capture thread CPU %.5f s per audio s, whole process %.5f\n",
+                    plain->captureCpu, plain->processCpu);
+        std::printf("    player at 20 ms latency, click written ->\n");
+        std::printf("      chunk callback              %s\n", qPrintable(spread(wire->callbackMs)));
+        std::printf("      its bytes at the service    %s\n", qPrintable(spread(wire->wireMs)));
+        std::printf("      parec --latency-msec=20     %s\n", qPrintable(spread(wire->parecMs)));
+        std::printf("      service / parec             median %.2fx, p99 %.2fx\n",
+                    percentile(wire->wireMs, 0.5) / percentile(wire->parecMs, 0.5),
+                    percentile(wire->wireMs, 0.99) / percentile(wire->parecMs, 0.99));
+        std::fflush(stdout);
+        cpu.push_back(plain->captureCpu);
+        processCpu.push_back(plain->processCpu);
+        append(all.callbackMs, wire->callbackMs);
+        append(all.wireMs, wire->wireMs);
+        append(all.parecMs, wire->parecMs);
+    }
     system.unloadModule(*module);
-    if (!wire)
-        return 2;
-
-    const double asked = seconds;
-    const bool measured = plain->audioSeconds >= asked && low->audioSeconds >= asked && wire->audioSeconds >= asked &&
-                          !low->callbackMs.empty() && !wire->wireMs.empty();
-    const bool cpuMet = plain->captureCpu < kCaptureCpuTarget;
-    const bool callbackMet = percentile(low->callbackMs, 0.99) < kCallbackP99TargetMs;
-    const bool wireMet = percentile(wire->wireMs, 0.99) < kWireP99TargetMs;
-    std::printf("audio capture on %s, %d s asked for in each case\n", qPrintable(qEnvironmentVariable("PULSE_SERVER")),
-                seconds);
-    std::printf("  player at the default latency: %.1f s of audio\n", plain->audioSeconds);
-    std::printf("    capture thread CPU %.5f s per audio s   (target < %.3f: %s)\n", plain->captureCpu,
-                kCaptureCpuTarget, verdict(cpuMet));
-    std::printf("    whole process CPU (player included) %.5f s per audio s\n", plain->processCpu);
-    std::printf("  player at 20 ms latency: %.1f s of audio\n", low->audioSeconds);
-    std::printf("    capture thread CPU %.5f s per audio s, whole process %.5f\n", low->captureCpu, low->processCpu);
-    std::printf("    click written -> chunk callback: %s   (target p99 < %.0f ms: %s)\n", qPrintable(spread(low->callbackMs)),
-                kCallbackP99TargetMs, verdict(callbackMet));
-    std::printf("  capture to the wire (player at 20 ms latency): %.1f s of audio\n", wire->audioSeconds);
-    std::printf("    click written -> chunk callback: %s\n", qPrintable(spread(wire->callbackMs)));
-    std::printf("    click written -> its bytes at the speech service: %s   (target p99 < %.0f ms: %s)\n",
-                qPrintable(spread(wire->wireMs)), kWireP99TargetMs, verdict(wireMet));
     if (!measured) {
         std::printf("audio capture: FAILED, a case measured less than asked for or no clicks\n");
         return 2;
     }
+
+    const double captureCpu = percentile(cpu, 0.5);
+    const double medianRatio = percentile(all.wireMs, 0.5) / percentile(all.parecMs, 0.5);
+    const double p99Ratio = percentile(all.wireMs, 0.99) / percentile(all.parecMs, 0.99);
+    const bool cpuMet = captureCpu < kCaptureCpuTarget;
+    const bool callbackMet = percentile(all.callbackMs, 0.99) < kCallbackP99TargetMs;
+    const bool wireMet = medianRatio <= kWireMedianToParec && p99Ratio <= kWireP99ToParec;
+    std::printf("  all rounds\n");
+    std::printf("    capture thread CPU at the default latency %.5f s per audio s (median of rounds; whole process "
+                "%.5f)   (target < %.3f: %s)\n",
+                captureCpu, percentile(processCpu, 0.5), kCaptureCpuTarget, verdict(cpuMet));
+    std::printf("    click written -> chunk callback            %s   (target p99 < %.0f ms: %s)\n",
+                qPrintable(spread(all.callbackMs)), kCallbackP99TargetMs, verdict(callbackMet));
+    std::printf("    click written -> its bytes at the service  %s\n", qPrintable(spread(all.wireMs)));
+    std::printf("    click written -> parec --latency-msec=20    %s\n", qPrintable(spread(all.parecMs)));
+    std::printf("    service / parec: median %.2fx, p99 %.2fx   (target median <= %.1fx, p99 <= %.1fx: %s)\n",
+                medianRatio, p99Ratio, kWireMedianToParec, kWireP99ToParec, verdict(wireMet));
     return cpuMet && callbackMet && wireMet ? 0 : 1;
 }

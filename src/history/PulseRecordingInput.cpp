@@ -24,7 +24,7 @@ QString PulseRecordingInput::start(int sampleRate, int channels, FramesHandler o
     PulseRecordStream::Format format;
     format.sampleRate = sampleRate;
     format.channels = channels;
-    format.fragmentBytes = uint32_t(sampleRate / 10 * m_frameBytes); // a tenth of a second
+    format.fragmentMs = 100;
     const PulseRecordStream::Opened opened = m_stream->open(QString(), format, kOpenTimeoutMs);
     if (!opened.ok()) {
         m_stream.reset();

@@ -16,7 +16,7 @@ QString SoundServerInput::start(int sampleRate, int channels, FramesHandler onFr
     PulseRecordStream::Format format;
     format.sampleRate = sampleRate;
     format.channels = channels;
-    format.fragmentBytes = uint32_t(sampleRate * channels * 2 / 50);
+    format.fragmentMs = 20;
     const PulseRecordStream::Opened opened = m_stream->open(QString(), format, 5000);
     if (!opened.ok())
         return opened.status.description;

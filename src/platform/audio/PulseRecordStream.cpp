@@ -69,7 +69,7 @@ PulseRecordStream::Step PulseRecordStream::connectStream(const QString &sourceNa
     pa_buffer_attr attr;
     attr.maxlength = uint32_t(-1);
     attr.tlength = attr.prebuf = attr.minreq = uint32_t(-1);
-    attr.fragsize = format.fragmentBytes * uint32_t(streamChannels_) / uint32_t(std::max(1, format.channels));
+    attr.fragsize = uint32_t(pa_usec_to_bytes(pa_usec_t(format.fragmentMs) * PA_USEC_PER_MSEC, &sampleFormat));
     // Not started corked: a null sink sleeps up to its longest latency while no uncorked stream
     // asks for less, which would hold back the first data for seconds. Data before resume() is
     // dropped here instead.

@@ -29,7 +29,11 @@ public:
     struct Format {
         int sampleRate = 16000;
         int channels = 1;
-        uint32_t fragmentBytes = 640; // how much the server gathers before handing it over
+        // How much audio the server gathers before handing it over, asked for as
+        // `parec --latency-msec` does: a fragment of this duration in the stream's own format,
+        // with the latency adjusted to it. 20 ms keeps capture on the server's own cadence on
+        // PipeWire (its graph cycle) and wakes PulseAudio no more often than the recorders' chunks.
+        int fragmentMs = 20;
     };
 
     enum class Step { None, Connect, Create, Start };

@@ -1,11 +1,5 @@
 #include "platform/speechsdk/PushAudioInputStream.h"
 
-#include <QDeadlineTimer>
-
-static qint64 nowMs() {
-    return QDeadlineTimer::current().deadline();
-}
-
 std::shared_ptr<PushAudioInputStream> PushAudioInputStream::create() {
     return std::shared_ptr<PushAudioInputStream>(new PushAudioInputStream);
 }
@@ -16,18 +10,16 @@ void PushAudioInputStream::write(const QByteArray &data) {
     QMutexLocker lock(&m_mutex);
     if (m_closed)
         return;
-    const qsizetype before = m_pending;
-    m_chunks.push_back({data, nowMs()});
+    const bool startsWaiting = m_pending == 0;
+    m_chunks.push_back(data);
     m_pending += data.size();
     while (m_pending > kMaxBufferedBytes && !m_chunks.empty()) {
-        m_pending -= m_chunks.front().data.size();
+        m_pending -= m_chunks.front().size();
         m_chunks.pop_front();
     }
-    // Wake the reader when audio starts waiting (it arms its hold timer) and when a full
-    // batch is ready; chunks in between only add to the batch.
-    const bool startsWaiting = before == 0;
-    const bool batchReady = before < kBatchBytes && m_pending >= kBatchBytes;
-    if ((startsWaiting || batchReady) && m_wake)
+    // The reader takes everything that waits each time it is woken, so only the first chunk
+    // after it emptied the stream needs to wake it.
+    if (startsWaiting && m_wake)
         m_wake();
 }
 
@@ -60,24 +52,28 @@ qsizetype PushAudioInputStream::pendingBytes() const {
     return m_pending;
 }
 
-qint64 PushAudioInputStream::oldestPendingAt() const {
-    QMutexLocker lock(&m_mutex);
-    return m_chunks.empty() ? -1 : m_chunks.front().writtenAt;
-}
-
 QByteArray PushAudioInputStream::take(qsizetype max) {
     QMutexLocker lock(&m_mutex);
+    if (m_chunks.empty() || max <= 0)
+        return {};
+    const qsizetype first = m_chunks.front().size();
+    if (first <= max && (m_chunks.size() == 1 || first + m_chunks[1].size() > max)) {
+        QByteArray out = std::move(m_chunks.front());
+        m_chunks.pop_front();
+        m_pending -= out.size();
+        return out;
+    }
     QByteArray out;
     out.reserve(std::min(max, m_pending));
     while (!m_chunks.empty() && out.size() < max) {
-        Chunk &front = m_chunks.front();
+        QByteArray &front = m_chunks.front();
         const qsizetype room = max - out.size();
-        if (front.data.size() <= room) {
-            out.append(front.data);
+        if (front.size() <= room) {
+            out.append(front);
             m_chunks.pop_front();
         } else {
-            out.append(front.data.left(room));
-            front.data.remove(0, room);
+            out.append(front.constData(), room);
+            front.remove(0, room);
         }
     }
     m_pending -= out.size();

@@ -9,11 +9,14 @@
 
 // Audio pushed by the capture side: 16 kHz, 16-bit signed little-endian mono PCM. write() and
 // close() may be called from any thread; writes after close() are dropped. The recognizer
-// reading the stream is woken when a batch is ready, when audio starts waiting, and at close.
+// reading the stream is woken when audio starts waiting (it then takes all that waits) and at
+// close, so each chunk goes out as soon as it is written.
 class PushAudioInputStream {
 public:
-    // Bytes one audio message carries at most (100 ms of audio).
-    static constexpr qsizetype kBatchBytes = 3200;
+    // Bytes one audio message carries at most (100 ms of audio, as the service's own SDK sends):
+    // larger writes are cut, and chunks that piled up while nothing read (a reconnection) are
+    // joined up to this size.
+    static constexpr qsizetype kMaxMessageBytes = 3200;
     // What the stream keeps while nothing reads it (60 s of audio); older audio is dropped.
     static constexpr qsizetype kMaxBufferedBytes = 16000 * 2 * 60;
 
@@ -29,21 +32,16 @@ public:
     void setReader(std::function<void()> wake);
     void clearReader();
     qsizetype pendingBytes() const;
-    // Monotonic time (ms, QDeadlineTimer's clock) at which the oldest waiting byte was
-    // written; -1 when nothing waits.
-    qint64 oldestPendingAt() const;
-    // Up to max bytes from the front.
-    QByteArray take(qsizetype max);
+    // The next message's payload: the oldest chunk as written (shared, not copied) when it is
+    // alone or the next one would not fit beside it, else the waiting chunks joined up to max
+    // bytes; a chunk larger than max is cut. Empty when nothing waits.
+    QByteArray take(qsizetype max = kMaxMessageBytes);
 
 private:
     PushAudioInputStream() = default;
 
-    struct Chunk {
-        QByteArray data;
-        qint64 writtenAt;
-    };
     mutable QMutex m_mutex;
-    std::deque<Chunk> m_chunks;
+    std::deque<QByteArray> m_chunks;
     qsizetype m_pending = 0;
     bool m_closed = false;
     std::function<void()> m_wake;

@@ -1,6 +1,5 @@
 #include "platform/speechsdk/RecognitionSession.h"
 
-#include <QDeadlineTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,13 +55,12 @@ RecognitionSession::RecognitionSession(const Settings &settings, const Events &e
     , m_stream(std::move(stream))
     , m_connectionId(SpeechMessage::newId())
     , m_token(token)
-    , m_holdTimer(this)
+    , m_sendTimer(this)
     , m_endTimer(this)
     , m_reconnectTimer(this)
     , m_connectTimer(this) {
-    m_holdTimer.setSingleShot(true);
-    m_holdTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_holdTimer, &QTimer::timeout, this, &RecognitionSession::pumpAudio);
+    m_sendTimer.setSingleShot(true);
+    connect(&m_sendTimer, &QTimer::timeout, this, &RecognitionSession::pumpAudio);
     m_endTimer.setSingleShot(true);
     connect(&m_endTimer, &QTimer::timeout, this, &RecognitionSession::finish);
     m_reconnectTimer.setSingleShot(true);
@@ -102,9 +100,13 @@ void RecognitionSession::start() {
     m_everOpened = false;
     m_failedConnects = 0;
     // Called with the stream's lock held; the destructor clears it under the same lock, so
-    // the session is alive whenever this posts.
-    m_stream->setReader(
-        [this] { QMetaObject::invokeMethod(this, &RecognitionSession::pumpAudio, Qt::QueuedConnection); });
+    // the session is alive whenever this posts. The send waits for the loop's next turn (a
+    // zero timer, after the socket's input): a close the service has already sent is then read
+    // first, and the audio waits for the next connection instead of going into the closed one.
+    m_stream->setReader([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { m_sendTimer.start(0); }, Qt::QueuedConnection);
+    });
     connectSocket();
 }
 
@@ -231,7 +233,6 @@ void RecognitionSession::onClosed() {
 
 void RecognitionSession::reconnect(int delayMs) {
     m_state = State::Connecting;
-    m_holdTimer.stop();
     m_reconnectTimer.start(delayMs);
 }
 
@@ -281,32 +282,29 @@ void RecognitionSession::sendAudio(const QByteArray &payload, const QString &con
 }
 
 void RecognitionSession::pumpAudio() {
-    if (m_state != State::Open)
+    // Audio waits in the stream while a closing connection could no longer carry it.
+    if (m_state != State::Open || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
-    while (m_stream->pendingBytes() >= PushAudioInputStream::kBatchBytes)
-        sendAudio(m_stream->take(PushAudioInputStream::kBatchBytes));
-    const qsizetype rest = m_stream->pendingBytes();
-    const bool closed = m_stream->isClosed();
-    if (rest > 0) {
-        const qint64 waited = QDeadlineTimer::current().deadline() - m_stream->oldestPendingAt();
-        if (closed || waited >= kMaxHoldMs)
-            sendAudio(m_stream->take(rest));
-        else if (!m_holdTimer.isActive())
-            m_holdTimer.start(int(kMaxHoldMs - waited));
-    }
-    if (closed && m_stream->pendingBytes() == 0)
+    flushAudio();
+    // Writes after close are dropped, so nothing can follow once a closed stream is empty.
+    if (m_stream->isClosed() && m_stream->pendingBytes() == 0)
         endStream();
 }
 
 void RecognitionSession::flushAudio() {
-    while (m_stream->pendingBytes() > 0)
-        sendAudio(m_stream->take(PushAudioInputStream::kBatchBytes));
+    bool sent = false;
+    for (QByteArray payload = m_stream->take(); !payload.isEmpty(); payload = m_stream->take()) {
+        sendAudio(payload);
+        sent = true;
+    }
+    // Onto the wire now rather than on the loop's next turn.
+    if (sent)
+        m_ws->flush();
 }
 
 void RecognitionSession::endStream() {
     if (m_state != State::Open)
         return;
-    m_holdTimer.stop();
     sendAudio(QByteArray());
     m_state = State::Ending;
     m_endTimer.start(kEndGraceMs);
@@ -326,7 +324,7 @@ void RecognitionSession::cancel(CancellationErrorCode code, const QString &detai
 
 void RecognitionSession::finish() {
     m_state = State::Idle;
-    m_holdTimer.stop();
+    m_sendTimer.stop();
     m_endTimer.stop();
     m_reconnectTimer.stop();
     m_connectTimer.stop();
@@ -368,6 +366,7 @@ void RecognitionSession::handle(const SpeechMessage &message) {
     if (path == QLatin1String("turn.end")) {
         if (m_state == State::Ending) {
             finish();
+            m_events.sessionStopped.raise(m_connectionId);
         } else if (m_state == State::Open) {
             beginTurn(false);
             pumpAudio();

@@ -19,9 +19,9 @@ class QWebSocket;
 class SpeechMessage;
 
 // One recognizer's conversation with the service, living on the speech thread: it opens the
-// WebSocket, sends the opening messages of each turn, streams the pushed audio in batches,
-// turns the service's messages into events, reconnects when the service ends a connection and
-// cancels on errors it cannot recover from.
+// WebSocket, sends the opening messages of each turn, sends each pushed chunk as soon as it is
+// written (no batching, no timer), turns the service's messages into events, reconnects when the
+// service ends a connection and cancels on errors it cannot recover from.
 class RecognitionSession : public QObject {
     Q_OBJECT
 public:
@@ -36,10 +36,11 @@ public:
         EventSignal<RecognitionResult> recognizing;
         EventSignal<RecognitionResult> recognized;
         EventSignal<CancellationDetails> canceled;
+        // The service ended the turn that followed the end of the audio, so it has read every
+        // byte; the argument is the connection id.
+        EventSignal<QString> sessionStopped;
     };
 
-    // Longest a pushed byte waits before it is sent, unless a full batch goes first.
-    static constexpr int kMaxHoldMs = 100;
     // Reconnection attempts that may fail in a row before the session is cancelled.
     static constexpr int kMaxFailedReconnects = 4;
     // How long a stopping session waits for the service to end the turn.
@@ -72,6 +73,7 @@ private:
     void onTextMessage(const QString &text);
     // A new request id, then (speech.config on a new connection,) speech.context and the WAV header.
     void beginTurn(bool newConnection);
+    // Sends what waits in the stream; ends the stream once it is closed and empty.
     void pumpAudio();
     void flushAudio();
     void endStream();
@@ -105,7 +107,7 @@ private:
     bool m_heardService = false; // a message arrived on the current connection
     int m_failedConnects = 0;
     QElapsedTimer m_openedFor;
-    QTimer m_holdTimer;
+    QTimer m_sendTimer; // zero-time: sends written audio on the loop's next turn
     QTimer m_endTimer;
     QTimer m_reconnectTimer;
     QTimer m_connectTimer;

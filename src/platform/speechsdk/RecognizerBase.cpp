@@ -7,7 +7,7 @@
 RecognizerBase::RecognizerBase(const QString &kind, const RecognitionSession::Settings &settings,
                                std::shared_ptr<PushAudioInputStream> stream, const QString &token)
     : m_kind(kind) {
-    RecognitionSession::Events events{recognizing, recognized, canceled};
+    RecognitionSession::Events events{recognizing, recognized, canceled, sessionStopped};
     m_session = new RecognitionSession(settings, events, std::move(stream), token);
 }
 
@@ -15,6 +15,7 @@ RecognizerBase::~RecognizerBase() {
     recognizing.disconnectAll();
     recognized.disconnectAll();
     canceled.disconnectAll();
+    sessionStopped.disconnectAll();
     m_session->deleteLater();
 }
 

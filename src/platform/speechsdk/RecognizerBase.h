@@ -27,6 +27,9 @@ public:
     EventSignal<RecognitionResult> recognizing;
     EventSignal<RecognitionResult> recognized;
     EventSignal<CancellationDetails> canceled;
+    // The service ended the last turn after the stream was closed or recognition stopped: it
+    // has read all the audio. Not raised when the service never answers the end of the audio.
+    EventSignal<QString> sessionStopped;
 
     void startContinuousRecognition();
     void stopContinuousRecognition();

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 
 #include "platform/speechsdk/AudioConfig.h"
@@ -482,6 +483,38 @@ private Q_SLOTS:
         }
     }
 
+    // When the speech thread gets its turn between two chunks, as it does while capture hands
+    // over a chunk every 20 ms, each chunk goes out as one message the moment it is written: no
+    // waiting for more audio to fill a batch, no timer.
+    void eachChunkGoesOutAsItIsWritten() {
+        startRecognizer(false);
+        QList<QByteArray> chunks;
+        for (int i = 0; i < 12; ++i)
+            chunks << pcm(640, char(i));
+        auto *onSpeechThread = new QObject;
+        onSpeechThread->moveToThread(SpeechServiceThread::thread());
+        QMetaObject::invokeMethod(
+            onSpeechThread,
+            [&] {
+                for (const QByteArray &c : chunks) {
+                    stream->write(c);
+                    // A few turns of the speech thread's loop, far less than any hold time.
+                    for (int turn = 0; turn < 10 && stream->pendingBytes() > 0; ++turn)
+                        QCoreApplication::processEvents();
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        onSpeechThread->deleteLater();
+
+        QVERIFY(waitUntil([&] { return audioPayloads(fake->messages()).size() == 12 * 640; }));
+        QList<QByteArray> sent;
+        for (const auto &m : fake->messages()) {
+            if (m.isAudio() && m.contentType.isEmpty())
+                sent << m.body;
+        }
+        QCOMPARE(sent, chunks);
+    }
+
     void aLoneChunkIsNotHeldBack() {
         startRecognizer(false);
         stream->write(pcm(640));
@@ -491,6 +524,8 @@ private Q_SLOTS:
 
     void stopFlushesEndsTheTurnAndCloses() {
         startRecognizer(false);
+        std::atomic<int> stopped{0};
+        recognizer->sessionStopped.connect([&](const QString &) { ++stopped; });
         fake->setAnswerEndOfAudio(true);
         stream->write(pcm(1280));
         recognizer->stopContinuousRecognition();
@@ -499,6 +534,8 @@ private Q_SLOTS:
         QCOMPARE(audioPayloads(msgs), pcm(1280));
         QVERIFY(msgs.last().isAudio() && msgs.last().body.isEmpty());
         QCOMPARE(fake->handshakes().size(), 1);
+        // The service's end of the turn says it read it all.
+        QVERIFY(waitUntil([&] { return stopped == 1; }));
     }
 };
 
