@@ -9,7 +9,9 @@
 #include "platform/web/WebShell.h"
 
 int main(int argc, char **argv) {
-    OcrThreads::limitMathThreads(argv);
+    // Before any thread starts: OpenMP reads its limit as its library loads, which happens with
+    // the text recogniser's engine or the web engine, whichever comes first.
+    OcrThreads::limitMathThreads();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velqo"));
     QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
