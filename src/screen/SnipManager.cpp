@@ -7,6 +7,7 @@
 #include "platform/hotkey/GlobalHotKey.h"
 #include "platform/screen/ScreenCapture.h"
 #include "platform/screen/WindowList.h"
+#include "screen/ScreenTool.h"
 #include "screen/SnipWindowController.h"
 
 SnipManager &SnipManager::shared() {
@@ -29,6 +30,7 @@ void SnipManager::start() {
     ++m_session;
     m_escHotKey->setPaused(false);
     logPrint(QStringLiteral("区域截图开始"));
+    ScreenTool::shared().prepareRecognizer();
     m_windowFrames = WindowList::frontToBack();
     m_controllers.clear();
     const QList<QScreen *> screens = ScreenCapture::screens();
