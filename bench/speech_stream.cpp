@@ -32,6 +32,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "ProcessMaps.h"
 #include "platform/speechsdk/AudioConfig.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "platform/speechsdk/SpeechConfig.h"
@@ -266,9 +267,15 @@ int main(int argc, char **argv) {
         standIn.thread.quit();
         standIn.thread.wait();
     }
+    // A program that only streams speech loads the speech client and the base layer, no widget,
+    // web view or text recognition.
+    const QStringList libraries = ProcessMaps::libraries();
+    const QStringList unwanted = ProcessMaps::matching(libraries, ProcessMaps::widgetWebOcrLibraries());
+    std::printf("  libraries        %lld shared libraries loaded; widget, web or OCR among them: %s\n",
+                qlonglong(libraries.size()), unwanted.isEmpty() ? "none" : qPrintable(unwanted.join(", ")));
     if (!measured) {
         std::printf("speech stream: FAILED, the run measured nothing (no results, turns or audio back)\n");
         return 2;
     }
-    return cpuMet && arrivalMet ? 0 : 1;
+    return cpuMet && arrivalMet && unwanted.isEmpty() ? 0 : 1;
 }
