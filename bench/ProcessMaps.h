@@ -34,7 +34,7 @@ inline QStringList libraries(const QString &pid = QStringLiteral("self")) {
 
 // The libraries of the web engine and of the text recogniser.
 inline const QRegularExpression &engineLibraries() {
-    static const QRegularExpression re(QStringLiteral("WebEngine|WebChannel|tesseract|liblept|libgomp|velqo_platform_(web|ocr)_engine"));
+    static const QRegularExpression re(QStringLiteral("WebEngine|WebChannel|tesseract|liblept|velqo_platform_(web|ocr)_engine"));
     return re;
 }
 

@@ -161,11 +161,12 @@ Reads parse(const QByteArray &output) {
 
 int main(int argc, char **argv) {
     if (argc == 4 && QByteArray(argv[1]) == "--read") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);
         return readAsTheApplication(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toInt());
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv); // the picture is drawn with the system's fonts
     const QString packs = OcrLanguages::packsFor(QStringLiteral("zh-Hans"));
     const ScreenPicture picture = ScreenPicture::mixed();
     QTemporaryDir dir;

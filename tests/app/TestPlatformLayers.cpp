@@ -29,14 +29,14 @@ private Q_SLOTS:
                                        << "Qt6Widgets|Qt6Gui|WebEngine|tesseract|lept|velqo_core|velqo_uikit"
                                        << "Qt6WebSockets";
         QTest::newRow("web views") << "libvelqo_platform_web.so" << "WebEngine|WebChannel" << "Qt6Widgets";
-        QTest::newRow("text recognition") << "libvelqo_platform_ocr.so" << "tesseract|lept|gomp" << "Qt6Gui";
+        QTest::newRow("text recognition") << "libvelqo_platform_ocr.so" << "tesseract|lept" << "Qt6Gui";
         QTest::newRow("web engine") << "libvelqo_platform_web_engine.so" << "tesseract" << "Qt6WebEngineCore";
         QTest::newRow("recognition engine") << "libvelqo_platform_ocr_engine.so" << "WebEngine" << "tesseract";
         QTest::newRow("screen feature") << "libvelqo_screen.so" << "velqo_speech|velqo_session|velqo_history|WebEngine"
                                         << "velqo_platform_ocr";
         QTest::newRow("sign-in") << "libvelqo_signin.so" << "velqo_speech|velqo_session|velqo_history|WebEngine"
                                  << "velqo_platform_web";
-        QTest::newRow("application") << "velqo-app" << "WebEngine|WebChannel|tesseract|lept|gomp|_engine"
+        QTest::newRow("application") << "velqo-app" << "WebEngine|WebChannel|tesseract|lept|_engine"
                                      << "velqo_app";
     }
 

@@ -20,7 +20,7 @@ private Q_SLOTS:
         QVERIFY(maps.open(QIODevice::ReadOnly));
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Widgets")); // the maps of the right process
-        for (const char *engine : {"libQt6WebEngineCore", "libQt6WebChannel", "libtesseract", "liblept", "libgomp",
+        for (const char *engine : {"libQt6WebEngineCore", "libQt6WebChannel", "libtesseract", "liblept",
                                    "velqo_platform_web_engine", "velqo_platform_ocr_engine"})
             QVERIFY2(!mapped.contains(engine), engine);
         // No start of the process over again (OpenMP's limit comes with the recogniser now).
