@@ -4,14 +4,12 @@
 #include "app/AppDelegate.h"
 #include "app/AppWiring.h"
 #include "platform/crash/CrashReporter.h"
-#include "platform/ocr/OcrThreads.h"
 #include "platform/shutdown/ShutdownSignals.h"
 #include "platform/web/WebShell.h"
 
 int main(int argc, char **argv) {
-    // Before any thread starts: OpenMP reads its limit as its library loads, which happens with
-    // the text recogniser's engine or the web engine, whichever comes first.
-    OcrThreads::limitMathThreads();
+    // The web engine comes with the first web view; it needs shared GL contexts from the start.
+    WebShell::prepareEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velqo"));
     QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
@@ -21,7 +19,6 @@ int main(int argc, char **argv) {
     CrashReporter::install();
     // A stop asked for by signal ends the event loop, so the settings not yet written are.
     ShutdownSignals::install();
-    WebShell::prepareEngine();
 
     AppWiring::install();
     AppDelegate delegate;

@@ -1,5 +1,6 @@
 #include "platform/web/WebShell.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,6 +26,8 @@ WebShell::~WebShell() {
 }
 
 bool WebShell::prepareEngine() {
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         return false;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
