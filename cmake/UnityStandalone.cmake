@@ -6,6 +6,7 @@ set(VELQO_UNITY_STANDALONE
   src/history/TranslationDetailRecord.cpp
   src/signin/LoginPwdView.cpp
   src/signin/SignInCompletion.cpp
+  src/platform/shutdown/ShutdownSignals.cpp
   tests/support/TestMain.cpp
 )
 list(TRANSFORM VELQO_UNITY_STANDALONE PREPEND ${CMAKE_SOURCE_DIR}/)

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <vector>
 
+#include "ProcessMaps.h"
 #include "platform/speechsdk/AudioConfig.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
 #include "platform/speechsdk/SpeechConfig.h"
@@ -117,6 +118,14 @@ int main(int argc, char **argv) {
             text += QByteArray::number(t) + '\n';
         log.write(text);
     }
+    // A program that only streams speech loads the speech client and the base layer: no widget,
+    // web view or text recognition.
+    const QStringList libraries = ProcessMaps::libraries();
+    const QStringList unwanted = ProcessMaps::matching(libraries, ProcessMaps::widgetWebOcrLibraries());
+    std::fprintf(stderr, "bench_speech_client: %lld shared libraries loaded; widget, web or OCR among them: %s\n",
+                 qlonglong(libraries.size()), unwanted.isEmpty() ? "none" : qPrintable(unwanted.join(", ")));
+    if (!unwanted.isEmpty())
+        return 3;
     std::printf("results %d %d %d %d %lld %lld\n", partials.load(), finals.load(), cancels.load(), ended.load(),
                 qlonglong(endedAt.load()), peakResidentKb());
     return 0;

@@ -5,12 +5,12 @@
 #include "app/AppWiring.h"
 #include "app/QtTranslations.h"
 #include "platform/crash/CrashReporter.h"
-#include "platform/ocr/OcrThreads.h"
 #include "platform/shutdown/ShutdownSignals.h"
 #include "platform/web/WebShell.h"
 
 int main(int argc, char **argv) {
-    OcrThreads::limitMathThreads(argv);
+    // The web engine comes with the first web view; it needs shared GL contexts from the start.
+    WebShell::prepareEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velqo"));
     QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
@@ -22,7 +22,6 @@ int main(int argc, char **argv) {
     CrashReporter::install();
     // A stop asked for by signal ends the event loop, so the settings not yet written are.
     ShutdownSignals::install();
-    WebShell::prepareEngine();
 
     AppWiring::install();
     AppDelegate delegate;

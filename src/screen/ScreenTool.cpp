@@ -33,6 +33,11 @@ LanguageListModel ScreenTool::leftModel() {
     return *m_leftModel;
 }
 
+void ScreenTool::prepareRecognizer() {
+    if (modeType != 1)
+        TextRecognizer::shared().prepareInBackground(OcrLanguages::packsFor(leftModel().originalKey));
+}
+
 quint64 ScreenTool::begin() {
     ++m_run;
     m_runPicture = reslutBlock;

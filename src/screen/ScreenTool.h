@@ -47,6 +47,10 @@ public:
     quint64 localPictureTranslate(const QImage &picture);
     quint64 currentRun() const { return m_run; }
 
+    // The feature has opened: in on-device mode the text recogniser's engines for the source
+    // language start in the background, so the first region read costs what a later one does.
+    void prepareRecognizer();
+
     // How one line's translation is drawn over the picture: the translated text, centred, red
     // on white, in a 9-point font, inside the line's box (picture pixels).
     static void drawLine(QImage &canvas, const QRect &box, const QString &text);

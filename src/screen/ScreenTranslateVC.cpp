@@ -191,6 +191,7 @@ void ScreenTranslateVC::layoutSubviews() {
 void ScreenTranslateVC::showEvent(QShowEvent *event) {
     LayoutView::showEvent(event);
     refreshHotKeyTip();
+    ScreenTool::shared().prepareRecognizer();
 }
 
 void ScreenTranslateVC::refreshHotKeyTip() {
@@ -232,6 +233,7 @@ void ScreenTranslateVC::storeSourceLanguage() {
     if (!leftModel)
         return;
     ScreenTool::shared().setLeftModel(*leftModel);
+    ScreenTool::shared().prepareRecognizer();
     Defaults::set(LanguageListModel::key(sourceKey()), *leftModel);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/hotkey/GlobalHotKey.h"
 #include "platform/screen/ScreenCapture.h"
 #include "platform/screen/WindowList.h"
+#include "screen/ScreenTool.h"
 #include "screen/SnipWindowController.h"
 
 SnipManager &SnipManager::shared() {
@@ -30,6 +31,7 @@ void SnipManager::start() {
     ++m_session;
     m_escHotKey->setPaused(false);
     logPrint(QStringLiteral("区域截图开始"));
+    ScreenTool::shared().prepareRecognizer();
     m_windowFrames = WindowList::frontToBack();
     // Before the overlays take the focus: the window the user acted in gets the tips.
     m_startedFrom = QApplication::activeWindow();

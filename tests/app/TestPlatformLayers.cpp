@@ -1,5 +1,8 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -14,6 +17,48 @@
 class TestPlatformLayers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Each layer's library loads what its layer uses and no more (ldd lists every library the
+    // dynamic loader maps with it): the layers form a graph, and the engines come on first use.
+    void librariesLoadOnlyWhatTheirLayerUses_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("unwanted");
+        QTest::addColumn<QString>("wanted");
+        QTest::newRow("base") << "libvelqo_platform.so"
+                              << "Qt6Gui|Qt6Widgets|Qt6Network|WebEngine|tesseract|pulse|secret|xcb" << "Qt6Core";
+        QTest::newRow("speech client") << "libvelqo_platform_speechsdk.so"
+                                       << "Qt6Widgets|Qt6Gui|WebEngine|tesseract|lept|velqo_core|velqo_uikit"
+                                       << "Qt6WebSockets";
+        QTest::newRow("web views") << "libvelqo_platform_web.so" << "WebEngine|WebChannel" << "Qt6Widgets";
+        QTest::newRow("text recognition") << "libvelqo_platform_ocr.so" << "tesseract|lept" << "Qt6Gui";
+        QTest::newRow("web engine") << "libvelqo_platform_web_engine.so" << "tesseract" << "Qt6WebEngineCore";
+        QTest::newRow("recognition engine") << "libvelqo_platform_ocr_engine.so" << "WebEngine" << "tesseract";
+        QTest::newRow("screen feature") << "libvelqo_screen.so" << "velqo_speech|velqo_session|velqo_history|WebEngine"
+                                        << "velqo_platform_ocr";
+        QTest::newRow("sign-in") << "libvelqo_signin.so" << "velqo_speech|velqo_session|velqo_history|WebEngine"
+                                 << "velqo_platform_web";
+        QTest::newRow("application") << "velqo-app" << "WebEngine|WebChannel|tesseract|lept|_engine"
+                                     << "velqo_app";
+    }
+
+    void librariesLoadOnlyWhatTheirLayerUses() {
+        QFETCH(QString, file);
+        QFETCH(QString, unwanted);
+        QFETCH(QString, wanted);
+        const QString app = qEnvironmentVariable("VELQO_APP_BINARY");
+        if (app.isEmpty())
+            QSKIP("needs the built app (VELQO_APP_BINARY)");
+        const QString path = QFileInfo(app).dir().filePath(file);
+        QVERIFY2(QFileInfo::exists(path), qPrintable(path));
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {path});
+        QVERIFY(ldd.waitForFinished(30000));
+        const QString loaded = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        QVERIFY2(!loaded.contains(QLatin1String("not found")), qPrintable(loaded));
+        QVERIFY2(loaded.contains(wanted), qPrintable(loaded));
+        const QRegularExpressionMatch hit = QRegularExpression(unwanted).match(loaded);
+        QVERIFY2(!hit.hasMatch(), qPrintable(file + " loads " + hit.captured()));
+    }
+
     void modifierMasks_data() {
         QTest::addColumn<int>("modifiers");
         QTest::addColumn<int>("mask");

@@ -63,6 +63,10 @@ bool AppUnderX::start() {
     return m_process->waitForStarted(10000);
 }
 
+qint64 AppUnderX::processId() const {
+    return m_process ? m_process->processId() : 0;
+}
+
 void AppUnderX::stop() {
     if (!m_process)
         return;

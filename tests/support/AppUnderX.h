@@ -40,6 +40,8 @@ public:
     bool start();
     void stop();
     bool isRunning() const;
+    // The running application's process id (0 when it is not running).
+    qint64 processId() const;
 
     // Waits until the log holds text (or the application ended).
     bool waitForLog(const QByteArray &text, int timeoutMs = 20000);

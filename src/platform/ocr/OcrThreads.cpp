@@ -1,11 +1,10 @@
 #include "platform/ocr/OcrThreads.h"
 
-#include <cstdlib>
-#include <unistd.h>
+#include <QByteArray>
 
-void OcrThreads::limitMathThreads(char **argv) {
-    if (std::getenv("OMP_THREAD_LIMIT"))
-        return;
-    setenv("OMP_THREAD_LIMIT", "1", 1);
-    execv("/proc/self/exe", argv);
+bool OcrThreads::limitMathThreads() {
+    if (qEnvironmentVariableIsSet("OMP_THREAD_LIMIT"))
+        return false;
+    qputenv("OMP_THREAD_LIMIT", "1");
+    return true;
 }

@@ -1,48 +1,19 @@
 #include "platform/ocr/TextRecognizer.h"
 
 #include <QThread>
-
-#include <tesseract/baseapi.h>
-#include <tesseract/resultiterator.h>
+#include <QThreadPool>
 
 #include <algorithm>
-#include <future>
 
-#include "platform/ocr/OcrLanguages.h"
+#include "platform/loader/EngineLibrary.h"
+#include "platform/ocr/OcrEngine.h"
+#include "platform/ocr/OcrThreads.h"
 
 namespace {
-// Blank rows kept around a band so the lines at its edges are read whole.
-constexpr int kBandMargin = 4;
-// Below this many lines a picture is read in one piece.
-constexpr int kLinesPerBand = 3;
-
 bool isCjk(QChar c) {
     const ushort u = c.unicode();
     return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) || (u >= 0xF900 && u <= 0xFAFF) ||
            (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0x3000 && u <= 0x303F);
-}
-
-// Rows [top, bottom) cut between lines so that no line crosses a cut, about `bands` of them.
-QList<std::pair<int, int>> cutBands(QList<QRect> lines, int height, int bands) {
-    std::sort(lines.begin(), lines.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
-    QList<std::pair<int, int>> out;
-    const int perBand = std::max(kLinesPerBand, int((lines.size() + bands - 1) / bands));
-    int start = 0;
-    int count = 0;
-    int lowest = 0; // lowest bottom edge of the lines taken so far
-    for (int i = 0; i < lines.size(); ++i) {
-        lowest = std::max(lowest, lines.at(i).bottom() + 1);
-        ++count;
-        const bool last = i + 1 == lines.size();
-        if (!last && count >= perBand && lines.at(i + 1).top() >= lowest) {
-            const int cut = (lowest + lines.at(i + 1).top()) / 2;
-            out.append({start, cut});
-            start = cut;
-            count = 0;
-        }
-    }
-    out.append({start, height});
-    return out;
 }
 } // namespace
 
@@ -54,89 +25,51 @@ TextRecognizer &TextRecognizer::shared() {
 TextRecognizer::TextRecognizer()
     : m_parallelism(std::clamp(QThread::idealThreadCount(), 1, 4)) {}
 
-TextRecognizer::~TextRecognizer() = default;
+TextRecognizer::~TextRecognizer() {
+    // A preparation still running uses this recogniser.
+    for (auto &[languages, done] : m_preparing)
+        done.wait();
+}
 
 void TextRecognizer::setParallelism(int engines) {
+    std::lock_guard lock(m_mutex);
     m_parallelism = std::max(1, engines);
+    if (m_engine)
+        m_engine->setParallelism(m_parallelism);
 }
 
-TextRecognizer::Engine TextRecognizer::acquire(const QString &languages, QString *error) {
-    {
-        std::lock_guard lock(m_mutex);
-        auto &idle = m_idle[languages];
-        if (!idle.empty()) {
-            Engine engine = std::move(idle.back());
-            idle.pop_back();
-            return engine;
+OcrEngine *TextRecognizer::engine(QString *error) {
+    std::lock_guard lock(m_mutex);
+    if (!m_engine && m_engineError.isEmpty()) {
+        // OpenMP, which comes with the engine's library, reads its thread limit as it loads.
+        OcrThreads::limitMathThreads();
+        QString reason;
+        const auto create = EngineLibrary::factory<OcrEngine::Factory>(QLatin1String(OcrEngine::libraryName),
+                                                                       OcrEngine::factoryName, &reason);
+        if (create) {
+            m_engine.reset(create());
+            m_engine->setParallelism(m_parallelism);
+        } else {
+            m_engineError = QStringLiteral("文字识别引擎无法加载：") + reason;
         }
     }
-    const QString dataDir = OcrLanguages::dataPath();
-    const QStringList missing = OcrLanguages::missingPacks(languages, dataDir);
-    if (!missing.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("缺少文字识别语言包：") + missing.join(QStringLiteral("、"));
-        return {};
-    }
-    auto engine = std::make_unique<tesseract::TessBaseAPI>();
-    if (engine->Init(dataDir.toLocal8Bit().constData(), languages.toLatin1().constData(),
-                     tesseract::OEM_LSTM_ONLY) != 0) {
-        if (error)
-            *error = QStringLiteral("文字识别引擎无法启动：") + languages;
-        return {};
-    }
-    engine->SetVariable("debug_file", "/dev/null");
-    return engine;
-}
-
-void TextRecognizer::release(const QString &languages, Engine engine) {
-    if (!engine)
-        return;
-    engine->Clear();
-    std::lock_guard lock(m_mutex);
-    m_idle[languages].push_back(std::move(engine));
+    if (!m_engine && error)
+        *error = m_engineError;
+    return m_engine.get();
 }
 
 bool TextRecognizer::prepare(const QString &languages, QString *error) {
-    std::vector<Engine> started;
-    for (int i = 0; i < m_parallelism; ++i) {
-        Engine e = acquire(languages, error);
-        if (!e)
-            break;
-        started.push_back(std::move(e));
-    }
-    const bool ok = !started.empty();
-    for (Engine &e : started)
-        release(languages, std::move(e));
-    return ok;
+    OcrEngine *e = engine(error);
+    return e && e->prepare(languages, error);
 }
 
-QList<RecognizedLine> TextRecognizer::readBand(tesseract::TessBaseAPI *api, const QImage &gray, int top,
-                                               int bottom) {
-    QList<RecognizedLine> out;
-    const int rows = bottom - top;
-    if (rows <= 0)
-        return out;
-    api->SetPageSegMode(tesseract::PSM_AUTO);
-    api->SetImage(gray.constBits() + qsizetype(top) * gray.bytesPerLine(), gray.width(), rows, 1,
-                  int(gray.bytesPerLine()));
-    api->SetSourceResolution(96);
-    if (api->Recognize(nullptr) != 0)
-        return out;
-    std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
-    if (!it)
-        return out;
-    const auto level = tesseract::RIL_TEXTLINE;
-    do {
-        std::unique_ptr<char[]> utf8(it->GetUTF8Text(level));
-        if (!utf8)
-            continue;
-        const QString text = tidyLine(QString::fromUtf8(utf8.get()));
-        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        if (text.isEmpty() || !it->BoundingBox(level, &x1, &y1, &x2, &y2))
-            continue;
-        out.append({text, QRect(QPoint(x1, y1 + top), QPoint(x2 - 1, y2 - 1 + top)), it->Confidence(level)});
-    } while (it->Next(level));
-    return out;
+void TextRecognizer::prepareInBackground(const QString &languages) {
+    std::lock_guard lock(m_mutex);
+    if (m_preparing.count(languages))
+        return;
+    auto task = std::make_shared<std::packaged_task<bool()>>([this, languages] { return prepare(languages); });
+    m_preparing.emplace(languages, task->get_future().share());
+    QThreadPool::globalInstance()->start([task] { (*task)(); });
 }
 
 TextRecognizer::Result TextRecognizer::recognize(const QImage &image, const QString &languages) {
@@ -145,76 +78,16 @@ TextRecognizer::Result TextRecognizer::recognize(const QImage &image, const QStr
         result.error = QStringLiteral("图片为空");
         return result;
     }
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    Engine first = acquire(languages, &result.error);
-    if (!first)
-        return result;
-
-    // Where the lines lie: cheap next to reading them, and it tells where the picture can be cut.
-    QList<QRect> lineBoxes;
-    first->SetPageSegMode(tesseract::PSM_AUTO);
-    first->SetImage(gray.constBits(), gray.width(), gray.height(), 1, int(gray.bytesPerLine()));
-    first->SetSourceResolution(96);
-    if (std::unique_ptr<tesseract::PageIterator> layout(first->AnalyseLayout()); layout) {
-        do {
-            int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-            if (layout->BoundingBox(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2))
-                lineBoxes.append(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)));
-        } while (layout->Next(tesseract::RIL_TEXTLINE));
+    std::shared_future<bool> preparing;
+    {
+        std::lock_guard lock(m_mutex);
+        if (const auto it = m_preparing.find(languages); it != m_preparing.end())
+            preparing = it->second;
     }
-    if (lineBoxes.isEmpty()) {
-        release(languages, std::move(first));
-        return result;
-    }
-
-    const auto bands = cutBands(lineBoxes, gray.height(), m_parallelism);
-    if (bands.size() == 1) {
-        result.lines = readBand(first.get(), gray, 0, gray.height());
-        release(languages, std::move(first));
-        return result;
-    }
-
-    // One engine per band, the bands read at once; each band keeps a margin of blank rows.
-    std::vector<std::future<QList<RecognizedLine>>> pending;
-    std::vector<Engine> engines;
-    engines.push_back(std::move(first));
-    for (qsizetype i = 1; i < bands.size(); ++i) {
-        Engine e = acquire(languages, &result.error);
-        if (!e)
-            break;
-        engines.push_back(std::move(e));
-    }
-    if (engines.size() < size_t(bands.size())) {
-        for (Engine &e : engines)
-            release(languages, std::move(e));
-        return result;
-    }
-    result.error.clear();
-    for (qsizetype i = 0; i < bands.size(); ++i) {
-        const int top = std::max(0, bands.at(i).first - (i > 0 ? kBandMargin : 0));
-        const int bottom = std::min(int(gray.height()), bands.at(i).second + kBandMargin);
-        tesseract::TessBaseAPI *api = engines.at(size_t(i)).get();
-        pending.push_back(std::async(std::launch::async, [this, api, &gray, top, bottom] {
-            return readBand(api, gray, top, bottom);
-        }));
-    }
-    for (auto &f : pending)
-        result.lines += f.get();
-    for (Engine &e : engines)
-        release(languages, std::move(e));
-    // A line read twice in the overlap of two bands is kept once.
-    QList<RecognizedLine> unique;
-    for (const RecognizedLine &line : std::as_const(result.lines)) {
-        const bool seen = std::any_of(unique.cbegin(), unique.cend(), [&](const RecognizedLine &u) {
-            const QRect o = u.box.intersected(line.box);
-            return o.height() * 2 > std::min(u.box.height(), line.box.height()) &&
-                   o.width() * 2 > std::min(u.box.width(), line.box.width());
-        });
-        if (!seen)
-            unique.append(line);
-    }
-    result.lines = unique;
-    return result;
+    if (preparing.valid())
+        preparing.wait(); // its engines are this read's
+    OcrEngine *e = engine(&result.error);
+    return e ? e->recognize(image, languages) : result;
 }
 
 QString TextRecognizer::tidyLine(const QString &text) {

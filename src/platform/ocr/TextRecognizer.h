@@ -4,21 +4,21 @@
 #include <QList>
 #include <QString>
 
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <vector>
 
 #include "platform/ocr/RecognizedLine.h"
 
-namespace tesseract {
-class TessBaseAPI;
-}
+class OcrEngine;
 
-// Finds the lines of text in a picture with Tesseract. Starting an engine for a language set
-// is the slow part (a second or more), so engines are kept per language set and reused; a
-// picture whose lines can be cut into horizontal bands is read band by band on several
-// engines at once. Safe to call from any thread; calls block until the picture is read.
+// Finds the lines of text in a picture. Starting an engine for a language set is the slow part
+// (a second or more), so engines are kept per language set and reused; a picture whose lines
+// can be cut into horizontal bands is read band by band on several engines at once. The engine
+// (Tesseract) is a library of its own, loaded on first use; prepareInBackground() does that and
+// starts the engines ahead of the first picture. Safe to call from any thread; calls block until
+// the picture is read.
 class TextRecognizer {
 public:
     struct Result {
@@ -36,8 +36,11 @@ public:
     int parallelism() const { return m_parallelism; }
 
     // Starts the engines of a language set ahead of the first picture; false, with the reason,
-    // when a pack is missing or Tesseract refuses it.
+    // when a pack is missing, the engine cannot be loaded or Tesseract refuses the pack.
     bool prepare(const QString &languages, QString *error = nullptr);
+    // The same on a worker thread; a read of that language set meanwhile waits for it instead of
+    // starting engines of its own.
+    void prepareInBackground(const QString &languages);
 
     Result recognize(const QImage &image, const QString &languages);
 
@@ -45,12 +48,11 @@ public:
     static QString tidyLine(const QString &text);
 
 private:
-    using Engine = std::unique_ptr<tesseract::TessBaseAPI>;
-    Engine acquire(const QString &languages, QString *error);
-    void release(const QString &languages, Engine engine);
-    QList<RecognizedLine> readBand(tesseract::TessBaseAPI *api, const QImage &gray, int top, int bottom);
+    OcrEngine *engine(QString *error);
 
     std::mutex m_mutex;
-    std::map<QString, std::vector<Engine>> m_idle;
+    std::unique_ptr<OcrEngine> m_engine;
+    QString m_engineError;
+    std::map<QString, std::shared_future<bool>> m_preparing;
     int m_parallelism;
 };

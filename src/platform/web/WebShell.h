@@ -10,11 +10,10 @@
 
 #include "platform/web/WebScriptMessage.h"
 
-class QWebChannel;
+class QLabel;
 class QWebEnginePage;
 class QWebEngineView;
-class WebShellBridge;
-class WebShellPage;
+class WebShellEngine;
 
 // A web view with a script bridge. Pages reach the application through
 // window.webkit.messageHandlers.NAME.postMessage(body) and window.Android.METHOD(args…),
@@ -23,6 +22,11 @@ class WebShellPage;
 // navigations happen. Messages are taken from the main frame only. Addresses the page opens
 // in a new window go to the system browser, and only web (http, https) addresses do, unless
 // the owner takes them (setNewWindowHandler).
+//
+// The browser engine behind the view is a library of its own (WebShellEngine), loaded when the
+// first web view is shown or given something to load: a process that never shows a web page
+// never maps it. Until then the shell keeps what it was told (handlers, scripts, the decider)
+// and hands it over when the engine comes.
 class WebShell : public QWidget {
     Q_OBJECT
 public:
@@ -83,11 +87,17 @@ public:
     void setHtml(const QString &html, const QUrl &baseUrl = QUrl());
     QUrl url() const;
 
-    QWebEngineView *view() const { return m_view; }
+    // The engine's view and page (loading the engine); nullptr when it cannot be loaded.
+    QWebEngineView *view() const;
     QWebEnginePage *page() const;
+    // Whether this shell has its engine yet.
+    bool hasEngine() const { return m_engine != nullptr; }
 
-    // The web engine refuses to start as root with its sandbox on: for root (only), switches the
-    // sandbox off and says so. Call before the first web view; true when it switched it off.
+    // Call before the application object is made. The web engine shares its GL contexts with
+    // the application's, which it can only do when they are made shared from the start: the
+    // engine is loaded later, with the first web view, so this asks for them. It also refuses
+    // to start as root with its sandbox on: for root (only), switches the sandbox off and says
+    // so; true when it switched it off.
     static bool prepareEngine();
 
     // Opens a web address in the system browser; anything but http and https is refused.
@@ -100,18 +110,30 @@ Q_SIGNALS:
     // The process that renders the page ended (crashed or was killed).
     void renderProcessTerminated();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    struct UserScript {
+        QString source;
+        InjectionTime time;
+        bool mainFrameOnly;
+    };
+
+    // The engine of this shell, made (and its library loaded) on first call; nullptr when the
+    // library cannot be loaded, which the shell then says in its place.
+    WebShellEngine *engine() const;
     void installShim();
     void deliver(const QString &kind, const QString &name, const QString &json);
+    void reportEngineMissing();
 
-    QWebEngineView *m_view;
-    WebShellPage *m_page;
+    Storage m_storage;
+    mutable WebShellEngine *m_engine = nullptr;
+    mutable bool m_engineFailed = false;
+    mutable QLabel *m_engineMessage = nullptr;
     NewWindowHandler m_newWindowHandler;
-    QWebChannel *m_channel;
-    WebShellBridge *m_bridge;
-    QString m_token;
     QHash<QString, MessageHandler> m_handlers;
     QHash<QString, MessageHandler> m_androidMethods;
+    QList<UserScript> m_userScripts;
     NavigationDecider m_decider;
-    int m_userScriptCount = 0;
 };

@@ -1,0 +1,3 @@
+#pragma once
+// The speech layer reaches the widgets of the UI kit: refused.
+#include "uikit/Toast.h"
