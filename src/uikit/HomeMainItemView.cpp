@@ -1,7 +1,5 @@
 #include "uikit/HomeMainItemView.h"
 
-#include <algorithm>
-
 #include <QEvent>
 
 #include <iterator>
@@ -156,10 +154,8 @@ void HomeMainItemView::layoutSubviews() {
     const QRect t = m_titleLab->geometry();
     m_lineView->setGeometry(t.right() + 1 - 4 - 30, t.bottom() + 1 - 4, 30, 4);
     m_lineView->lower();
-    // The tiles' area keeps to the view: the title's height varies with the font.
     m_collectionView->setGeometry(m_leftInset, t.bottom() + 1,
-                                  std::max(0, width() - m_leftInset - m_rightInset),
-                                  std::clamp(height() - (t.bottom() + 1), 0, m_collectionHeight));
+                                  std::max(0, width() - m_leftInset - m_rightInset), m_collectionHeight);
     layoutCells();
 }
 
