@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTimer>
 #include <QTest>
 #include <QTextStream>
 
@@ -110,7 +111,38 @@ class TestGallery : public QObject {
         QSet<QString> classes;
         QStringList failures;
         QSet<QString> usedAllowances;
+        // A page may raise a modal alert while it settles (the interview page when recognition
+        // cannot start): it is grabbed and checked as a window of its own, then dismissed, so
+        // the walk goes on.
+        const GalleryWindow *current = nullptr;
+        int alertCount = 0;
+        QTimer modalWatch;
+        modalWatch.setInterval(50);
+        connect(&modalWatch, &QTimer::timeout, this, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal || !current)
+                return;
+            const QString name = QString::fromLatin1(modal->metaObject()->className());
+            const QString file = QStringLiteral("%1-over-%2-%3-dpr%4.png")
+                                     .arg(name, current->window, current->state)
+                                     .arg(dpr);
+            const QImage shot = onDesktop(modal->grab().toImage());
+            shot.save(dir + QLatin1Char('/') + file);
+            const QString window = name + QStringLiteral("/over ") + current->window;
+            const QList<LayoutFinding> found = LayoutCheck::run(modal, window, shot);
+            for (const LayoutFinding &f : found) {
+                findingsOut << "dpr" << dpr << " " << f.toString() << "\n";
+                if (!allowed.allows(f))
+                    failures.append(QStringLiteral("dpr%1 %2").arg(dpr).arg(f.toString()));
+            }
+            out << "| " << name << " | over " << current->window << " | " << dpr << " | [" << file << "](" << file
+                << ") | " << found.size() << " |\n";
+            ++alertCount;
+            modal->close();
+        });
+        modalWatch.start();
         for (const GalleryWindow &w : windows) {
+            current = &w;
             TestHelpers::resetUserDefaults();
             Gallery::prepare(m_backend->baseUrl());
             QWidget *root = w.open();
@@ -138,8 +170,10 @@ class TestGallery : public QObject {
             classes.insert(w.window);
             closeEverything();
         }
-        std::printf("gallery: %d windows in %d states at device pixel ratio %d, grabs in %s\n",
-                    int(classes.size()), int(windows.size()), dpr, qPrintable(dir));
+        current = nullptr;
+        std::printf("gallery: %d windows in %d states at device pixel ratio %d (and %d alerts they raised), "
+                    "grabs in %s\n",
+                    int(classes.size()), int(windows.size()), dpr, alertCount, qPrintable(dir));
         for (auto it = allowed.entries.cbegin(); it != allowed.entries.cend(); ++it)
             if (!usedAllowances.contains(it.key()))
                 std::printf("gallery: allowed finding no longer found (remove it): %s\n", qPrintable(it.key()));
