@@ -2,17 +2,19 @@
 
 #include <QFont>
 
+#include <algorithm>
+
 TagContainerView::TagContainerView(QWidget *parent)
     : QWidget(parent) {}
 
-TagContainerView::Placement TagContainerView::place(const QList<QSize> &naturalSizes) {
+TagContainerView::Placement TagContainerView::place(const QList<QSize> &naturalSizes, int rowLimit) {
     Placement p;
     int x = 0;
     int y = 0;
     for (const QSize &natural : naturalSizes) {
         const int width = natural.width() + 20;
         const int height = natural.height() + 8;
-        if (x + width > kRowLimit) {
+        if (x > 0 && x + width > rowLimit) {
             y += natural.height() + 12;
             x = 0;
         }
@@ -26,7 +28,7 @@ TagContainerView::Placement TagContainerView::place(const QList<QSize> &naturalS
 int TagContainerView::layoutTags(const QStringList &tags) {
     qDeleteAll(m_buttons);
     m_buttons.clear();
-    QList<QSize> sizes;
+    m_naturalSizes.clear();
     QFont font;
     font.setPixelSize(13);
     const QFontMetrics metrics(font);
@@ -36,11 +38,21 @@ int TagContainerView::layoutTags(const QStringList &tags) {
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, button] { Q_EMIT tagTapped(button); });
         m_buttons << button;
-        sizes << QSize(metrics.horizontalAdvance(tag), metrics.height());
+        m_naturalSizes << QSize(metrics.horizontalAdvance(tag), metrics.height());
     }
-    const Placement p = place(sizes);
+    return placeButtons();
+}
+
+int TagContainerView::placeButtons() {
+    const int limit = width() > 0 && testAttribute(Qt::WA_Resized) ? std::min(kRowLimit, width()) : kRowLimit;
+    const Placement p = place(m_naturalSizes, limit);
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons[i]->setGeometry(p.frames[i]);
     setFixedHeight(p.height);
     return p.height;
+}
+
+void TagContainerView::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    placeButtons();
 }

@@ -52,6 +52,7 @@ DocTranslateResView::DocTranslateResView(QWidget *parent)
         m_iconImg->setImageName(QStringLiteral("home_wdfy"));
     if (!m_reflshImg->hasImage())
         m_reflshImg->setImageName(QStringLiteral("refash"));
+    m_res1Lab->setObjectName(QStringLiteral("fileNameLab"));
     for (ImageView *image : {m_iconImg, m_reflshImg, m_statusImg})
         image->setProperty("tag", 2);
     ViewLayer *layer = ViewLayer::of(m_bgView);
@@ -65,7 +66,9 @@ void DocTranslateResView::render(const std::optional<DocumentTranslationModel> &
     m_tipLab->setVisible(!record);
     if (!record)
         return;
-    m_res1Lab->setText(QStringLiteral("文件名称:") + record->title);
+    m_fileNameText = QStringLiteral("文件名称:") + record->title;
+    m_res1Lab->setText(m_fileNameText);
+    m_res1Lab->setToolTip(record->title);
     m_res2Lab->setText(QStringLiteral("时间:") + record->time);
     m_res3Lab->setText(QStringLiteral("翻译语言：") + record->to);
     m_statusImg->hide();
@@ -112,6 +115,9 @@ void DocTranslateResView::layoutSubviews() {
                           tip.height());
     m_bgView->setGeometry(20, 10, w - 40, h - 60);
     const int bw = m_bgView->width();
+    // A long file name (up to 255 bytes) is elided in its middle: its start and its extension stay.
+    if (!m_fileNameText.isEmpty())
+        m_res1Lab->setText(m_res1Lab->fontMetrics().elidedText(m_fileNameText, Qt::ElideMiddle, bw - 20));
     int y = 10;
     for (QLabel *label : {m_res1Lab, m_res2Lab, m_res3Lab, m_res5Lab}) {
         const QSize s = label->sizeHint();

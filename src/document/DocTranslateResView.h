@@ -54,4 +54,5 @@ private:
     CustomButton *m_useBtn;
     CustomButton *m_uploadBtn;
     bool m_resAfterImage = true;
+    QString m_fileNameText; // "文件名称:" and the whole name, before elision
 };

@@ -166,8 +166,9 @@ void ScreenTranslateVC::layoutSubviews() {
     m_settingImg->setGeometry(m_lookImg->geometry().right() + 1 + 10, 20, 30, 30);
     m_bg1View->setGeometry(0, 0, 130, 40);
     m_bg2View->setGeometry(291 - 130, 0, 130, 40);
-    m_sourceBtn->setGeometry(0, -1, 130, 42);
-    m_changeImg->setGeometry(130 + 10, 11, 26, 18);
+    m_sourceBtn->setGeometry(0, 0, 130, 40);
+    // The swap arrow in the middle of the gap between the two pop-ups.
+    m_changeImg->setGeometry(130 + (291 - 2 * 130 - 26) / 2, 11, 26, 18);
     m_targetBtn->setGeometry(0, 0, 130, 40);
     m_tipLab->adjustSize();
     m_tipLab->move((width() - m_tipLab->width()) / 2, height() / 2 + 10 - m_tipLab->height() / 2);

@@ -17,9 +17,9 @@ LoginButtonView::LoginButtonView(QWidget *parent)
 
 void LoginButtonView::layoutSubviews() {
     bgView->setGeometry(rect());
-    // The caption has no width; the pop-up starts 3 inside the card and reaches 2 past it.
-    tipLab->setGeometry(-2, (height() - tipLab->sizeHint().height()) / 2, 0, tipLab->sizeHint().height());
-    selectBtn->setGeometry(3, -1, width() - 1, height() + 3);
+    // The caption has no width; the pop-up starts 3 inside the card and fills the rest of it.
+    tipLab->setGeometry(0, (height() - tipLab->sizeHint().height()) / 2, 0, tipLab->sizeHint().height());
+    selectBtn->setGeometry(3, 0, width() - 3, height());
 }
 
 void LoginButtonView::fillWithCountries() {

@@ -12,5 +12,6 @@ LoginSecureFieldView::LoginSecureFieldView(QWidget *parent)
 
 void LoginSecureFieldView::layoutSubviews() {
     bgView->setGeometry(rect());
-    textFiled->setGeometry(-1, -1, width() + 3, height() + 3);
+    // The borderless field fills the card.
+    textFiled->setGeometry(rect());
 }

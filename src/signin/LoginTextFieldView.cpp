@@ -1,5 +1,7 @@
 #include "signin/LoginTextFieldView.h"
 
+#include <algorithm>
+
 LoginTextFieldView::LoginTextFieldView(QWidget *parent)
     : SignInView(parent)
     , bgView(card(this))
@@ -12,7 +14,7 @@ LoginTextFieldView::LoginTextFieldView(QWidget *parent)
 
 void LoginTextFieldView::layoutSubviews() {
     bgView->setGeometry(rect());
-    // The field reaches 1 past the card's left edge and 2 past its right edge, centred vertically.
-    const int h = textFiled->sizeHint().height();
-    textFiled->setGeometry(-1, (height() - h) / 2, width() + 3, h);
+    // The frameless field fills the card's width, centred vertically, inside the card.
+    const int h = std::min(textFiled->sizeHint().height(), height());
+    textFiled->setGeometry(0, (height() - h) / 2, width(), h);
 }

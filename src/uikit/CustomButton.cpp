@@ -27,7 +27,7 @@ ImageView *CustomButton::iconImg() {
 
 void CustomButton::layoutSubviews() {
     // Title: 10 inside the left and right edges, centred vertically at its text height.
-    const int h = m_titleLab->sizeHint().height();
+    const int h = std::min(m_titleLab->sizeHint().height(), height());
     m_titleLab->setGeometry(10, (height() - h) / 2, std::max(0, width() - 20), h);
     // Arrow: 10 × 7, centred vertically, its right edge 5 inside the button's.
     m_iconImg->setGeometry(width() - 5 - 10, (height() - 7) / 2, 10, 7);

@@ -1,4 +1,7 @@
 #include "uikit/HomeTipNoView.h"
+
+#include <algorithm>
+
 #include "core/AppTheme.h"
 
 #include "uikit/ViewStyle.h"
@@ -12,8 +15,22 @@ HomeTipNoView::HomeTipNoView(QWidget *parent)
 }
 
 void HomeTipNoView::layoutContent() {
-    // Icon centred 40 above the panel's centre; message 20 below it; button 40 below that.
-    placeCentred(m_iconImg, panelSize().height() / 2 - 40 - 20, QSize(40, 40));
-    placeMessage(m_tipLab, m_iconImg->geometry().bottom() + 1 + 20, panelSize().width() - 40, false);
-    placeCentred(sureBtn(), m_tipLab->geometry().bottom() + 1 + 40, QSize(268, 40));
+    // Icon centred 40 above the panel's centre; message 20 below it; button 40 below that. A
+    // message of several lines lifts the block (below the title) and narrows the gaps, so the
+    // button stays on the panel.
+    constexpr int kIcon = 40, kButton = 40, kBottomMargin = 15, kBelowTitle = 50;
+    placeMessage(m_tipLab, 0, panelSize().width() - 40, false);
+    const int bottom = panelSize().height() - kBottomMargin;
+    int gapBelowIcon = 20;
+    int gapAboveButton = 40;
+    const auto blockHeight = [&] { return kIcon + gapBelowIcon + m_tipLab->height() + gapAboveButton + kButton; };
+    int top = std::min(panelSize().height() / 2 - kIcon - 20, bottom - blockHeight());
+    if (top < kBelowTitle) {
+        gapBelowIcon = 10;
+        gapAboveButton = 15;
+        top = std::max(kBelowTitle, bottom - blockHeight());
+    }
+    placeCentred(m_iconImg, top, QSize(kIcon, kIcon));
+    m_tipLab->move(m_tipLab->x(), m_iconImg->geometry().bottom() + 1 + gapBelowIcon);
+    placeCentred(sureBtn(), m_tipLab->geometry().bottom() + 1 + gapAboveButton, QSize(268, kButton));
 }

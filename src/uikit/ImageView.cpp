@@ -8,11 +8,14 @@ ImageView::ImageView(QWidget *parent)
     : QWidget(parent) {}
 
 ImageView::ImageView(const QString &imageName, QWidget *parent)
-    : QWidget(parent)
-    , m_name(imageName) {}
+    : QWidget(parent) {
+    setImageName(imageName);
+}
 
 void ImageView::setImageName(const QString &name) {
     m_name = name;
+    if (!name.isEmpty() && !NamedImage::exists(name))
+        m_missingName = name;
     m_image = QImage();
     m_scaled = QImage();
     update();
@@ -30,6 +33,10 @@ void ImageView::clearImage() {
     m_image = QImage();
     m_scaled = QImage();
     update();
+}
+
+bool ImageView::hasImage() const {
+    return m_name.isEmpty() ? !m_image.isNull() : NamedImage::exists(m_name);
 }
 
 QSize ImageView::sizeHint() const {

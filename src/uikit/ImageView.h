@@ -14,10 +14,14 @@ public:
 
     // The name of the shown resource picture; empty for a caller's image or none.
     QString imageName() const { return m_name; }
+    // The last name this view was given that the resources lack (kept when a fallback replaces
+    // it), so a check of the windows can name the picture the application misses.
+    QString missingImageName() const { return m_missingName; }
     void setImageName(const QString &name);
     void setImage(const QImage &image);
     void clearImage();
-    bool hasImage() const { return !m_name.isEmpty() || !m_image.isNull(); }
+    // Whether the view draws something: a caller's image, or a name the resources hold.
+    bool hasImage() const;
     QImage image() const { return m_image; }
 
     QSize sizeHint() const override;
@@ -27,6 +31,7 @@ protected:
 
 private:
     QString m_name;
+    QString m_missingName;
     QImage m_image;
     QImage m_scaled; // m_image scaled down for m_scaledFor device pixels
     QSize m_scaledFor;

@@ -184,6 +184,18 @@ private Q_SLOTS:
         QCOMPARE(p.frames, frames);
         QCOMPARE(p.height, height);
     }
+
+    // A view narrower than the row limit wraps at its own width: no tag reaches past it.
+    void tagsStayInsideANarrowView() {
+        QWidget card;
+        card.resize(150, 200);
+        auto *view = new TagContainerView(&card);
+        view->layoutTags({"回答不准确", "内容不完整", "答非所问", "其他问题"});
+        card.show();
+        view->setGeometry(0, 0, 150, view->height());
+        for (QPushButton *b : view->buttons())
+            QVERIFY2(view->rect().contains(b->geometry()), qPrintable(b->text()));
+    }
 };
 
 VELQO_TEST(TestAIRules)

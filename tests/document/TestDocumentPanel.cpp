@@ -91,6 +91,18 @@ class TestDocumentPanel : public QObject {
         });
     }
 
+    // The document panel opened from the home screen's tile, polling on a short interval.
+    static DocTranslateAlertView *openPanel(HomeVC &home) {
+        home.resize(1000, 600);
+        home.show();
+        home.openFeature(2);
+        auto *panel = qobject_cast<DocTranslateAlertView *>(home.documentView());
+        if (!panel || !panel->isVisible())
+            return nullptr;
+        panel->task()->setPollInterval(40);
+        return panel;
+    }
+
 private Q_SLOTS:
     void initTestCase() {
         m_backend = new FakeBackend(this);
@@ -120,12 +132,8 @@ private Q_SLOTS:
         m_backend->replySuccess(kUpload, QJsonValue("TASK-1"));
 
         HomeVC home;
-        home.resize(1000, 600);
-        home.show();
-        home.openFeature(2);
-        auto *panel = qobject_cast<DocTranslateAlertView *>(home.documentView());
-        QVERIFY(panel && panel->isVisible());
-        panel->task()->setPollInterval(40);
+        DocTranslateAlertView *panel = openPanel(home);
+        QVERIFY(panel);
         // The lists come from the backend; the defaults are picked, nothing is stored yet.
         QVERIFY(waitUntil([&] {
             return panel->topView()->targetBtn()->count() == 3 && panel->topView()->sourceBtn()->count() == 3;
@@ -201,6 +209,53 @@ private Q_SLOTS:
         QVERIFY(panel->useView()->isVisible());
         click(panel->useView()->sharedView());
         QVERIFY(!panel->useView()->isVisible());
+    }
+
+    // A task still running after the automatic polls shows the loading picture and a refresh
+    // control on the card, and the refresh asks again: the card is no dead end.
+    void runningTaskCardOffersARefresh() {
+        HomeVC home;
+        DocTranslateAlertView *panel = openPanel(home);
+        QVERIFY(panel);
+        QString word = "Running";
+        m_backend->setHandler(kStatus, [&](const FakeBackend::Request &) {
+            FakeBackend::Reply r;
+            r.body = QJsonDocument(FakeBackend::envelope(true, "ok", QJsonObject{{"status", word}, {"url", ""}}))
+                         .toJson();
+            return r;
+        });
+        m_backend->replySuccess(kUpload, QJsonValue("TASK-1"));
+        QVERIFY(waitUntil([&] { return panel->topView()->targetBtn()->count() == 3; }));
+        const QString doc = DocumentFiles::write(m_dir.path(), "slow.docx", DocumentFiles::docx("Hello"));
+        click(panel->resView()->uploadBtn());
+        QVERIFY(FileDialogDriver::choose(doc));
+        const auto statusAsks = [&] {
+            int n = 0;
+            for (const FakeBackend::Request &r : m_backend->requests())
+                n += r.path == kStatus;
+            return n;
+        };
+        QVERIFY(waitUntil([&] { return !panel->task()->isPolling() && statusAsks() == 3; }, 8000));
+        DocTranslateResView *card = panel->resView();
+        QCOMPARE(card->resLab()->text(), QString("文件翻译中"));
+
+        // Both pictures are drawn on the card as the user sees it.
+        const auto inked = [](QWidget *part) {
+            return !TestHelpers::inkRect(TestHelpers::shownArea(part), [](const QColor &c) {
+                        return c.red() < 200 || c.green() < 200 || c.blue() < 200;
+                    }).isEmpty();
+        };
+        QVERIFY(card->statusImg()->isVisible() && card->statusImg()->hasImage());
+        QVERIFY(inked(card->statusImg()));
+        QVERIFY(card->reflshImg()->isVisible() && card->reflshImg()->hasImage());
+        QVERIFY(inked(card->reflshImg()));
+
+        // The refresh polls again and the card follows the answer.
+        word = "Succeeded";
+        click(card->reflshImg());
+        QVERIFY(waitUntil([&] { return card->resLab()->text() == QString("文件翻译成功"); }));
+        QCOMPARE(statusAsks(), 4);
+        QVERIFY(!card->reflshImg()->isVisible());
     }
 
     // The choices are remembered and swapped as stored.
