@@ -69,8 +69,10 @@ void AppDelegate::launch() {
     if (!UserDefaults::standard().isLoaded()) {
         // Up at once, saying what it waits for; its first screen follows when the settings are in.
         m_window->center();
+        m_window->setStyleMask(MainWindow::standard);
         m_window->setBackgroundColor(kWhite);
-        m_window->setContentViewController(makeWaitingPage());
+        m_waitingPage = makeWaitingPage();
+        m_window->setContentViewController(m_waitingPage);
         m_window->makeKeyAndOrderFront();
     }
     UserDefaults::standard().whenLoaded(this, [this] { finishLaunch(); });
@@ -79,7 +81,10 @@ void AppDelegate::launch() {
 void AppDelegate::finishLaunch() {
     if (!m_window)
         return;
-    configureWindow();
+    // The first screen takes the place of the waiting page (of nothing, when the settings were
+    // in at once); a page put into the window while the settings were read stays.
+    if (m_window->contentViewController() == m_waitingPage.data())
+        configureWindow();
     // Shown once styled: on X11 a change of window style after mapping maps the window anew.
     m_window->makeKeyAndOrderFront();
     installCaptureHotKey();

@@ -78,6 +78,7 @@ private:
     std::unique_ptr<QMenu> m_mainMenu;
     QAction *m_showMainWindowAction = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
+    QPointer<QWidget> m_waitingPage; // shown while the settings are read
     bool m_firstWindowUp = false;
     QStringList m_untold;
 };
