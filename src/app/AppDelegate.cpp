@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDate>
+#include <QLabel>
 #include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
@@ -16,6 +17,8 @@
 #include "core/UserBaseModel.h"
 #include "history/GRDBDataManager.h"
 #include "home/HomeVC.h"
+#include "onboarding/NewGuideVC.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "screen/ScreenTanslateTool.h"
@@ -50,21 +53,66 @@ AppDelegate *AppDelegate::shared() {
 }
 
 void AppDelegate::launch() {
+    // The settings file is read on a worker while the window is prepared: a large file does not
+    // hold the first window.
+    UserDefaults::standard().startLoading();
+    // Stored files the app could not use as they were (a damaged history database): the user
+    // hears of it once, whichever page is showing, and not before the first window is up (the
+    // first page may open the database).
+    NotificationCenter::defaultCenter().addObserver(
+        this, GRDBDataManager::problemNotification(),
+        [this](const Notification &n) { tellOnceShown(n.userInfo.value(QStringLiteral("message")).toString()); });
     ScreenWiring::registerWithApp();
     installAIPages();
     applyLightAppearance();
     createWindow(QSize(1000, 500));
-    configureWindow();
+    if (!UserDefaults::standard().isLoaded()) {
+        // Up at once, saying what it waits for; its first screen follows when the settings are in.
+        m_window->center();
+        m_window->setStyleMask(MainWindow::standard);
+        m_window->setBackgroundColor(kWhite);
+        m_waitingPage = makeWaitingPage();
+        m_window->setContentViewController(m_waitingPage);
+        m_window->makeKeyAndOrderFront();
+    }
+    UserDefaults::standard().whenLoaded(this, [this] { finishLaunch(); });
+}
+
+void AppDelegate::finishLaunch() {
+    if (!m_window)
+        return;
+    // The first screen takes the place of the waiting page (of nothing, when the settings were
+    // in at once); a page put into the window while the settings were read stays.
+    if (m_window->contentViewController() == m_waitingPage.data())
+        configureWindow();
     // Shown once styled: on X11 a change of window style after mapping maps the window anew.
     m_window->makeKeyAndOrderFront();
     installCaptureHotKey();
     installScreenTranslateHotKey();
     addWindowMenuItem();
-    // Stored files the app could not use as they were (a damaged history database): the user
-    // hears of it once, whichever page is showing.
-    NotificationCenter::defaultCenter().addObserver(
-        this, GRDBDataManager::problemNotification(),
-        [](const Notification &n) { showToast(n.userInfo.value(QStringLiteral("message")).toString()); });
+    m_firstWindowUp = true;
+    const QStringList untold = std::exchange(m_untold, {});
+    for (const QString &message : untold)
+        tellOnceShown(message);
+}
+
+void AppDelegate::tellOnceShown(const QString &message) {
+    if (!m_firstWindowUp) {
+        m_untold << message;
+        return;
+    }
+    // After the window has been mapped and drawn.
+    mainQueue().async(this, [message] { showToast(message); });
+}
+
+QWidget *AppDelegate::makeWaitingPage() {
+    auto *page = new QLabel(QStringLiteral("正在读取设置…"));
+    page->setAlignment(Qt::AlignCenter);
+    QFont font = page->font();
+    font.setPixelSize(16);
+    page->setFont(font);
+    page->setStyleSheet(QStringLiteral("color: #666666;"));
+    return page;
 }
 
 void AppDelegate::createWindow(const QSize &size) {
@@ -82,14 +130,34 @@ void AppDelegate::configureWindow() {
     w->setStandardButtonHidden(MainWindow::StandardButton::miniaturize, true);
     w->setStyleMask(MainWindow::standard);
 
-    const QDate today = QDate::currentDate();
-    if (FirstScreenRule::atLaunch(today) != FirstScreen::guide) {
+    // The first start (nothing stored yet) opens with the onboarding, which hands over to the
+    // day's consent guide.
+    if (UserDefaults::standard().isEmpty()) {
+        auto *onboarding = new NewGuideVC;
+        onboarding->handOverTo = [this] { showConsentGuide(); };
+        showGuidePage(onboarding);
+        return;
+    }
+    if (FirstScreenRule::atLaunch(QDate::currentDate()) != FirstScreen::guide) {
         showLoginOrHome();
+        return;
+    }
+    showConsentGuide();
+}
+
+void AppDelegate::showConsentGuide() {
+    showGuidePage(new GuideVC);
+}
+
+void AppDelegate::showGuidePage(QWidget *page) {
+    MainWindow *w = m_window;
+    if (!w) {
+        delete page;
         return;
     }
     w->setBackgroundColor(kWhite);
     w->setStyleMask(MainWindow::borderless);
-    w->setContentViewController(new GuideVC);
+    w->setContentViewController(page);
 }
 
 void AppDelegate::showLoginOrHome() {

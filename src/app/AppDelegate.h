@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 
 #include <memory>
 
@@ -34,10 +35,15 @@ public:
     QAction *showMainWindowAction() const { return m_showMainWindowAction; }
 
     // Launch: the main window (1000 × 500), its first screen, the hot keys, the crash reporter
-    // and the "Show Main Window" item, in that order.
+    // and the "Show Main Window" item, in that order. While the settings file is still being
+    // read the window shows a waiting page, and the rest follows once it is read.
     void launch();
-    // Styles the main window and shows the guide, the sign-in page or home.
+    // Styles the main window and shows its first screen: the onboarding on the first start
+    // (nothing stored yet, then the consent guide), the consent guide on the first start of a
+    // day, else the sign-in page or home.
     void configureWindow();
+    // The day's consent guide, white and borderless.
+    void showConsentGuide();
     // Normal window style, then the sign-in page (no stored profile, white) or home (240, 248, 246).
     void showLoginOrHome();
     // Registers or replaces the user's screen-translation hot key (only while signed in).
@@ -57,7 +63,12 @@ public:
     static HotKeyCombo screenTranslateHotKeyCombo(const QString &modifierText, const QString &keyText);
 
 private:
+    void finishLaunch();
     void createWindow(const QSize &size);
+    void showGuidePage(QWidget *page);
+    // A toast, once the first window is up (kept until then).
+    void tellOnceShown(const QString &message);
+    static QWidget *makeWaitingPage();
     void installCaptureHotKey();
     static void applyLightAppearance();
 
@@ -67,4 +78,7 @@ private:
     std::unique_ptr<QMenu> m_mainMenu;
     QAction *m_showMainWindowAction = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
+    QPointer<QWidget> m_waitingPage; // shown while the settings are read
+    bool m_firstWindowUp = false;
+    QStringList m_untold;
 };

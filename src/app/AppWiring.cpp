@@ -22,6 +22,6 @@ void AppWiring::install() {
     DocumentWiring::install();
 
     PageHooks &hooks = PageHooks::shared();
-    hooks.toast = showToast;
+    hooks.toast = [](const QString &text) { showToast(text); };
     hooks.networkFailureToast = showNetworkFailureToast;
 }

@@ -54,8 +54,11 @@ QString dictionaryToJSONString(const QVariantMap &dictionary) {
         QJsonDocument(QJsonObject::fromVariantMap(dictionary)).toJson(QJsonDocument::Compact));
 }
 
-QString shortestDecimal(double value) {
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+QString timeStampText(double seconds) {
+    QString text = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 QImage base64ToImage(const QString &text) {

@@ -29,9 +29,10 @@ QString dictionaryToJSONString(const QVariantMap &dictionary);
 // the text does not decode to a picture.
 QImage base64ToImage(const QString &text);
 
-// The shortest plain decimal text that reads back as the same number: 1718000000, 1718000000.25
-// (never an exponent).
-QString shortestDecimal(double value);
+// A time in seconds as the stored records write it: the shortest plain decimal text that reads
+// back as the same number, always with a decimal point ("1718000000.0", "1718000000.25"; never
+// an exponent).
+QString timeStampText(double seconds);
 
 // The picture as JPEG at a compression factor of 0–1; nullopt for a null image or when no
 // JPEG can be made.

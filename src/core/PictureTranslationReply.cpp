@@ -36,7 +36,7 @@ PictureTranslationReply::record(const QJsonValue &result, const QImage &sent, co
 
     PictureHistoryModel m;
     m.timeStr = double(now.toMSecsSinceEpoch()) / 1000.0;
-    m.title = shortestDecimal(m.timeStr);
+    m.title = timeStampText(m.timeStr);
     m.time = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     m.oldImgage = oldImage;
     m.newImgage = newImage;

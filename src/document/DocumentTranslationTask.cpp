@@ -23,7 +23,7 @@ QString DocumentTranslationTask::uploadPath(const QString &targetCode) {
 }
 
 QString DocumentTranslationTask::uploadName(double secondsSince1970, const QString &path) {
-    return shortestDecimal(secondsSince1970) + QFileInfo(path).fileName();
+    return timeStampText(secondsSince1970) + QFileInfo(path).fileName();
 }
 
 void DocumentTranslationTask::tip(const QString &text) {

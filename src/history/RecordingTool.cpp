@@ -2,11 +2,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QStandardPaths>
 
 #include <cmath>
 
+#include "core/GlobalFunctions.h"
 #include "history/PulseRecordingInput.h"
 #include "history/PulseRecordingOutput.h"
 #include "platform/log/LogPrint.h"
@@ -133,8 +133,5 @@ QString RecordingTool::recordingNameWholeSeconds(double secondsSince1970) {
 }
 
 QString RecordingTool::recordingNameWithFraction(double secondsSince1970) {
-    QString text = QString::number(secondsSince1970, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    return text;
+    return timeStampText(secondsSince1970);
 }

@@ -98,6 +98,10 @@ void LiveRowTable::layoutCells(bool refill) {
     int last = first;
     while (last < rowCount() && m_offsets.at(last) < visible.bottom() + 1)
         ++last;
+    // A row cut by the top edge (it would show as a stub under the page's option bar) is left
+    // out while another row shows below it.
+    if (first + 1 < last && m_offsets.at(first) < visible.top())
+        ++first;
 
     // Cells whose rows left the view become spare; the rest keep their rows.
     for (qsizetype i = 0; i < m_cells.size(); ++i) {

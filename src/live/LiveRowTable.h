@@ -12,7 +12,9 @@ class TranslateCell;
 // The rows table of the live subtitle page: one column of TranslateCell rows, as high as their
 // texts, in a transparent vertically scrolling area without header, selection or scroll bars.
 //
-// Only the rows in sight have a cell; cells are reused as rows scroll by. Each row's height is
+// Only the rows in sight have a cell; cells are reused as rows scroll by. A row cut by the top
+// edge shows no cell while a row below it shows (no stub of a row's lower half under whatever
+// lies above the table). Each row's height is
 // measured once and measured again only when its row or the table's width changes (or the
 // display options do, reloadData(true)), so that a session of thousands of rows costs as much
 // per update as one of ten.

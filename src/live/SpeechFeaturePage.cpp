@@ -67,6 +67,7 @@ SpeechFeaturePage::SpeechFeaturePage(const QString &title, const QString &settin
     : QWidget(parent)
     , m_session(new LiveSession(clockTimerName, nullptr, this))
     , m_arrowBottom(arrowBottom) {
+    m_session->setNoticeHost(this);
     connect(m_session, &LiveSession::clockTicked, this, &SpeechFeaturePage::tickClock);
     connect(m_session, &LiveSession::endRequested, this, [this] { endSession(); });
     resize(kInitialSize);

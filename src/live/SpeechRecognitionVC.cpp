@@ -148,6 +148,8 @@ void SpeechRecognitionVC::applyResult(const QString &text, bool isFinal) {
 }
 
 void SpeechRecognitionVC::appendFinalSentence(const QString &text) {
+    // The line heard so far is now a row of its own: it leaves the centre line.
+    showSpokenText(QString());
     dataArr << SpeechPageRules::recognitionRow(text);
     refreshRecognitionRows();
     shareSentence(text);

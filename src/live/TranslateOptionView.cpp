@@ -50,6 +50,7 @@ TranslateOptionView::TranslateOptionView(QWidget *parent)
     m_headerImg = makeIcon(QStringLiteral("translate_user"), 0, this);
     ViewLayer::of(m_headerImg)->setCornerRadius(10);
     m_timeLab = barLabel(this, QStringLiteral("0s"));
+    m_timeLab->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_bgV2iew = roundedWhite(m_bgView);
     m_changeImg = makeIcon(QStringLiteral("translate_change"), 2, m_bgView);
     m_bgV3iew = roundedWhite(m_bgView);
@@ -147,9 +148,13 @@ void TranslateOptionView::layoutParts() {
         return x + w;
     };
     // The audio source and the clock: apart, on one baseline.
+    // The clock keeps the width of its widest text ("00:00:00"), so the parts after it stay in
+    // place when "0s" turns into the running time.
     const int labelHeight = std::max(m_equipmentLab->sizeHint().height(), m_timeLab->sizeHint().height());
+    const int clockWidth = std::max(m_timeLab->sizeHint().width(),
+                                    m_timeLab->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 2);
     int x = rowAt(m_equipmentLab, 10, m_equipmentLab->sizeHint().width(), labelHeight);
-    x = rowAt(m_timeLab, x + 6, m_timeLab->sizeHint().width(), labelHeight);
+    x = rowAt(m_timeLab, x + 6, clockWidth, labelHeight);
     TextBaseline::align(m_timeLab, m_equipmentLab);
 
     x = rowAt(m_bgView, x + 10, 291, 40);

@@ -53,6 +53,7 @@ VQTranslatePagerVC::VQTranslatePagerVC(QWidget *parent)
             return std::nullopt;
         return LiveSessionRules::savedSnapshot(*saveModel, rows.dataArr, QDateTime::currentDateTime());
     });
+    m_session.setNoticeHost(this);
     connect(&m_session, &LiveSession::clockTicked, this, &VQTranslatePagerVC::tickClock);
     connectRunners();
     // The sound did not come back: the session ends as a stop click ends it, saving its rows.
@@ -344,12 +345,14 @@ void VQTranslatePagerVC::layoutScrollView() {
     case ScrollLayout::barHidden:
         frame = QRect(50, 0, w - 50, h - 10);
         break;
+    // After a display change the rows keep the margin they have beside the option bar: text
+    // touching the window's edge reads as cut off.
     case ScrollLayout::displayChangeFirst:
-        frame = QRect(0, belowBar, w,
+        frame = QRect(50, belowBar, w - 50,
                       std::min(VQGlobalOptionManager::shared().subtitleLines() * 100, h - 10 - belowBar));
         break;
     case ScrollLayout::displayChangeLater:
-        frame = QRect(0, belowBar, w, h - 10 - belowBar);
+        frame = QRect(50, belowBar, w - 50, h - 10 - belowBar);
         break;
     }
     scrollView()->setGeometry(frame);
@@ -469,12 +472,20 @@ void VQTranslatePagerVC::updateScrollToBottomButton() {
 }
 
 void VQTranslatePagerVC::toChangeFontsize() {
+    // Rows that followed the newest one keep following it at their new heights.
+    const bool atBottom = rowsAtBottom();
+    const auto follow = [this, atBottom] {
+        if (atBottom)
+            scrollToBottom();
+    };
     scrollView()->reloadData(true);
     m_scrollLayout = ScrollLayout::displayChangeFirst;
     layoutScrollView();
-    mainQueue().after(250, this, [this] {
+    follow();
+    mainQueue().after(250, this, [this, follow] {
         m_scrollLayout = ScrollLayout::displayChangeLater;
         layoutScrollView();
+        follow();
     });
 }
 

@@ -109,6 +109,8 @@ void MeetingVC::makeSessions() {
     m_otherSession = new LiveSession(QString(), std::move(other), this);
     connect(m_mineSession, &LiveSession::clockTicked, this, &MeetingVC::tickClock);
     for (LiveSession *side : {m_mineSession, m_otherSession}) {
+        // What befalls the meeting's sound is told over the meeting window, where it runs.
+        side->setNoticeHost(this);
         // A side whose sound did not come back ends the meeting as the stop button does.
         connect(side, &LiveSession::endRequested, this, [this] {
             if (m_isPlaying)
@@ -120,7 +122,7 @@ void MeetingVC::makeSessions() {
 void MeetingVC::startMeeting() {
     const std::optional<MeetingViewModel::MeetingLanguages> languages = MeetingViewModel::storedLanguages();
     if (!languages) {
-        showToast(QStringLiteral("请选择会议翻译语言"));
+        showToast(QStringLiteral("请选择会议翻译语言"), this);
         return;
     }
     m_fileName = RecordingTool::recordingNameWithFraction(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
@@ -130,7 +132,7 @@ void MeetingVC::startMeeting() {
     m_optionView->timeLab()->setText(MeetingClock::text(0));
 
     DanmakuShareTool &share = DanmakuShareTool::shared();
-    share.onError = [](const QString &message) { showToast(message); };
+    share.onError = [self = QPointer<MeetingVC>(this)](const QString &message) { showToast(message, self); };
     share.connectShareChannel(languages->mineTarget, languages->otherTarget);
 
     m_viewModel->beginMeeting(m_fileName);
@@ -147,7 +149,7 @@ void MeetingVC::startMeetingCapture() {
     }
     const std::optional<std::pair<QString, QString>> route = VQAudioDeviceManager::shared().prepareMeetingAudioRoute();
     if (!route) {
-        showToast(QStringLiteral("无法准备会议音频，请检查麦克风和系统输出设备"));
+        showToast(QStringLiteral("无法准备会议音频，请检查麦克风和系统输出设备"), this);
         stopMeeting(true);
         return;
     }
@@ -233,14 +235,14 @@ void MeetingVC::onFinalResult(MeetingSide side, const QString &source, const QSt
 void MeetingVC::onSessionError(const QString &message) {
     if (!m_isPlaying)
         return;
-    showToast(message.isEmpty() ? QStringLiteral("会议翻译识别异常") : message);
+    showToast(message.isEmpty() ? QStringLiteral("会议翻译识别异常") : message, this);
     stopMeeting(true);
 }
 
 void MeetingVC::onCaptureError() {
     if (!m_isPlaying)
         return;
-    showToast(QStringLiteral("会议音频采集失败"));
+    showToast(QStringLiteral("会议音频采集失败"), this);
     stopMeeting(true);
 }
 
@@ -308,7 +310,7 @@ void MeetingVC::updatePlayingState(bool playing) {
 
 void MeetingVC::shareSubtitles() {
     if (!m_isPlaying) {
-        showToast(QStringLiteral("请先开始翻译功能"));
+        showToast(QStringLiteral("请先开始翻译功能"), this);
         return;
     }
     DanmakuShareTool &share = DanmakuShareTool::shared();
@@ -321,7 +323,7 @@ void MeetingVC::shareSubtitles() {
     if (target && otherTarget)
         share.connectShareChannel(*target, *otherTarget);
     else
-        showToast(QStringLiteral("请选择会议翻译语言"));
+        showToast(QStringLiteral("请选择会议翻译语言"), this);
 }
 
 void MeetingVC::updateTokenArea(const QVariantMap &userInfo) {

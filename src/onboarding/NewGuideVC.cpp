@@ -178,7 +178,9 @@ void NewGuideVC::skipButtonAction() {
 
 void NewGuideVC::handOver() {
     isNavigating = true;
-    if (PageHooks::shared().showSignInOrHome)
+    if (handOverTo)
+        handOverTo();
+    else if (PageHooks::shared().showSignInOrHome)
         PageHooks::shared().showSignInOrHome();
 }
 

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QList>
 
+#include <functional>
+
 #include "uikit/LayoutView.h"
 #include "uikit/PaginationViewDelegate.h"
 
@@ -11,8 +13,8 @@ class PaginationView;
 class QLabel;
 
 // The first-run onboarding: two slides presenting the product, page dots under them and a next
-// button; skip, or next on the last slide, hands over to the sign-in page or home (once: later
-// clicks do nothing). A click on a dot shows that slide. Nothing of a visit is kept: a new guide
+// button; skip, or next on the last slide, hands over to handOverTo, else to the sign-in page
+// or home (once: later clicks do nothing). A click on a dot shows that slide. Nothing of a visit is kept: a new guide
 // starts on the first slide. While it shows, a drag on the window's background does not move
 // the window.
 class NewGuideVC : public LayoutView, public PaginationViewDelegate {
@@ -23,6 +25,9 @@ public:
     const QColor primaryDark = QColor(QStringLiteral("#0f172a"));
     const QColor textLight = QColor(QStringLiteral("#64748b"));
     const QColor white = QColor(Qt::white);
+
+    // Who comes after the guide; unset: the sign-in page or home.
+    std::function<void()> handOverTo;
 
     static constexpr int totalSlides = 2;
     int currentSlideIndex = 0;

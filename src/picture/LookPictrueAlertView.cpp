@@ -1,5 +1,6 @@
 #include "picture/LookPictrueAlertView.h"
 
+#include <QDir>
 #include <QPointer>
 
 #include "picture/PictureSave.h"
@@ -47,10 +48,11 @@ void LookPictrueAlertView::savePicture() {
                                                             QStringLiteral("确定"));
                              return;
                          }
-                         mainQueue().after(kSuccessDelayMs, self, [self] {
+                         mainQueue().after(kSuccessDelayMs, self, [self, path = o.path] {
                              if (self)
                                  TipAlertView::shared().showSuccess(self, QStringLiteral("导出成功"),
-                                                                    QStringLiteral("确定"));
+                                                                    QStringLiteral("确定"),
+                                                                    QDir::toNativeSeparators(path));
                          });
                      });
 }

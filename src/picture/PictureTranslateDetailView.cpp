@@ -1,6 +1,7 @@
 #include "picture/PictureTranslateDetailView.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 
 #include "core/AppTheme.h"
@@ -128,9 +129,10 @@ void PictureTranslateDetailView::saveTap() {
             TipAlertView::shared().showTip(self, PictureSave::failureText(o.error), QStringLiteral("确定"));
             return;
         }
-        mainQueue().after(kSavedTipDelayMs, self, [self] {
+        mainQueue().after(kSavedTipDelayMs, self, [self, path = o.path] {
             if (self)
-                TipAlertView::shared().showSuccess(self, QStringLiteral("保存成功"), QStringLiteral("确定"));
+                TipAlertView::shared().showSuccess(self, QStringLiteral("保存成功"), QStringLiteral("确定"),
+                                                   QDir::toNativeSeparators(path));
         });
     });
 }

@@ -1,5 +1,6 @@
 #include "session/LiveSession.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "platform/log/LogPrint.h"
@@ -8,6 +9,7 @@
 #include "core/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
+#include "platform/defaults/UserDefaults.h"
 #include "session/MicrophoneAudioSource.h"
 #include "session/SubtitleTool.h"
 #include "speech/VQAudioDeviceManager.h"
@@ -22,6 +24,18 @@ LiveSession::LiveSession(QString clockTimerName, std::unique_ptr<SessionAudioSou
     connect(&m_saveTimer, &QTimer::timeout, this, &LiveSession::saveNow);
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &LiveSession::retryAudio);
+    // A page that is still open when the application ends is not stopped (the floating
+    // window's page): what it has not yet saved is saved here.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &LiveSession::saveAtQuit);
+}
+
+void LiveSession::saveAtQuit() {
+    if (!m_saveTimer.isActive())
+        return;
+    saveNow();
+    // The event loop has ended: the coalesced write of the settings file is made now.
+    UserDefaults::standard().flush();
 }
 
 LiveSession::~LiveSession() {
@@ -165,7 +179,7 @@ void LiveSession::retryAudio() {
 
 void LiveSession::tell(const QString &text) {
     Q_EMIT notice(text);
-    showToast(text);
+    showToast(text, m_noticeHost);
 }
 
 // ------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUuid>
+#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -20,7 +21,8 @@
 //    current when it was asked for (bind/isCurrent) and dropped once another session runs;
 //  - capture: the recording name, the named one-second clock, the session recording and the
 //    audio source whose chunks go to the engine;
-//  - the saved-session writes (a record written now, or coalesced to one write a second);
+//  - the saved-session writes (a record written now, or coalesced to one write a second; a
+//    write still pending when the application quits is made, and reaches the file, then);
 //  - the live share frames;
 //  - a sound server that goes away mid-session: the user is told, capture is tried again with
 //    growing pauses, and when it does not come back the page is asked to end the session
@@ -122,6 +124,11 @@ public:
     // nobody is signed in or the share connection is down (nothing sent).
     static bool shareFrame(const QString &sourceText, const QString &translation, bool isSentence);
 
+    // ---- messages ----
+    // The view whose window shows the session: the toasts of this session go over that
+    // window (a meeting or floating window of its own); unset, over the main window.
+    void setNoticeHost(QWidget *host) { m_noticeHost = host; }
+
     // ---- reconnecting ----
     // The pause before attempt `attempt` (0 first): first × 2^attempt, at most max; after
     // `attempts` failed attempts the session ends. Defaults: 500 ms, 8 s, 6 attempts.
@@ -137,7 +144,7 @@ Q_SIGNALS:
     void audioResumed();
     // Capture did not come back: the page ends its session the way a stop click does.
     void endRequested();
-    // A message for the user (also shown as a toast).
+    // A message for the user (also shown as a toast over the notice host's window).
     void notice(const QString &text);
 
 private:
@@ -145,6 +152,7 @@ private:
     void onAudioLost(const QString &reason);
     void retryAudio();
     void tell(const QString &text);
+    void saveAtQuit();
 
     QString m_clockTimerName;
     std::unique_ptr<SessionAudioSource> m_audio;
@@ -159,5 +167,6 @@ private:
     int m_maxDelayMs = 8000;
     int m_attempts = 6;
     QTimer m_saveTimer;
+    QPointer<QWidget> m_noticeHost;
     std::function<std::optional<VQHistoryListModel>()> m_snapshot;
 };

@@ -30,6 +30,13 @@ void OverlayView::detach() {
     EdgePin::removeFromSuperview(this);
 }
 
+void OverlayView::setPanelSize(const QSize &size) {
+    if (size == m_panelSize)
+        return;
+    m_panelSize = size;
+    layoutSubviews();
+}
+
 QRect OverlayView::panelGeometry() const {
     return QRect(QPoint((width() - m_panelSize.width()) / 2, (height() - m_panelSize.height()) / 2),
                  m_panelSize);

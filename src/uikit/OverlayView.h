@@ -32,6 +32,8 @@ protected:
     OverlayView(const QSize &panelSize, const Look &look, QWidget *parent = nullptr);
 
     QSize panelSize() const { return m_panelSize; }
+    // A panel that grows or shrinks with what it shows.
+    void setPanelSize(const QSize &size);
     // Where the panel goes, in the overlay's coordinates.
     virtual QRect panelGeometry() const;
     // Positions of the panel's parts.

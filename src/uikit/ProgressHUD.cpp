@@ -74,12 +74,12 @@ QColor ProgressHUD::panelColor() const {
     return c;
 }
 
-void ProgressHUD::show(const QString &status, ProgressHUDMode mode, QWidget *customView) {
-    QWidget *container = hudContainer();
+void ProgressHUD::show(const QString &status, ProgressHUDMode mode, QWidget *customView, QWidget *over) {
+    QWidget *container = over ? over->window() : hudContainer();
     if (!container)
         return;
     m_mode = mode;
-    if (isHidden()) {
+    if (isHidden() || parentWidget() != container) {
         if (parentWidget() != container)
             setParent(container);
         setGeometry(container->rect());

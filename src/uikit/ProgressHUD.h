@@ -71,8 +71,11 @@ public:
     // The view the HUD goes into: containerView, else the main window (nullptr without one).
     QWidget *hudContainer() const;
 
-    // customView is the indicator in mode custom (the HUD takes it over).
-    void show(const QString &status, ProgressHUDMode mode, QWidget *customView = nullptr);
+    // customView is the indicator in mode custom (the HUD takes it over). over: a view whose
+    // window the HUD covers this time in place of hudContainer() (a window of its own that
+    // holds the work the status is about).
+    void show(const QString &status, ProgressHUDMode mode, QWidget *customView = nullptr,
+              QWidget *over = nullptr);
     void fadeIn(bool animated);
     void hide(bool animated);
     void done();

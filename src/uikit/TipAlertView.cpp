@@ -46,9 +46,12 @@ void TipAlertView::showTip(QWidget *view, const QString &message, const QString 
         present(tipView(), tipView()->tipLab(), tipView()->sureBtn(), view, message, buttonTitle);
 }
 
-void TipAlertView::showSuccess(QWidget *view, const QString &title, const QString &buttonTitle) {
-    if (view)
-        present(suceessView(), suceessView()->tipLab(), suceessView()->sureBtn(), view, title, buttonTitle);
+void TipAlertView::showSuccess(QWidget *view, const QString &title, const QString &buttonTitle,
+                               const QString &savedPath) {
+    if (!view)
+        return;
+    suceessView()->setSavedPath(savedPath);
+    present(suceessView(), suceessView()->tipLab(), suceessView()->sureBtn(), view, title, buttonTitle);
 }
 
 void TipAlertView::sureTip() {

@@ -19,7 +19,9 @@ public:
     CustomSuccessTipView *suceessView();
 
     void showTip(QWidget *view, const QString &message, const QString &buttonTitle);
-    void showSuccess(QWidget *view, const QString &title, const QString &buttonTitle);
+    // savedPath: the file just saved, shown as "路径：…" under the title (none when empty).
+    void showSuccess(QWidget *view, const QString &title, const QString &buttonTitle,
+                     const QString &savedPath = QString());
 
     void sureTip();
     void sureTip1();

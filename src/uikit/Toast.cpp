@@ -15,9 +15,9 @@ double toastDuration(const QString &text) {
     return std::clamp(chars * 0.06 + 0.5, hud.minimumDismissTimeInterval, hud.maximumDismissTimeInterval);
 }
 
-void showToast(const QString &text) {
+void showToast(const QString &text, QWidget *over) {
     ProgressHUD &hud = ProgressHUD::shared();
-    hud.show(text, ProgressHUDMode::text);
+    hud.show(text, ProgressHUDMode::text, nullptr, over);
     hud.performHideDelayed(toastDuration(text), 1);
 }
 

@@ -2,8 +2,11 @@
 
 #include <QString>
 
-// Shows text on the shared progress overlay and hides it after toastDuration(text) seconds.
-void showToast(const QString &text);
+class QWidget;
+
+// Shows text on the shared progress overlay and hides it after toastDuration(text) seconds;
+// over the main window, or over the window of `over` when given.
+void showToast(const QString &text, QWidget *over = nullptr);
 // showToast("网络连接失败").
 void showNetworkFailureToast();
 // clamp(user-perceived characters × 0.06 + 0.5, 2, 5) seconds.

@@ -9,6 +9,7 @@
 #include "core/UserBaseModel.h"
 #include "home/HomeFeaturePages.h"
 #include "home/HomeVC.h"
+#include "onboarding/NewGuideVC.h"
 #include "platform/defaults/UserDefaults.h"
 #include "signin/GuideVC.h"
 #include "signin/LoginVC.h"
@@ -87,6 +88,9 @@ private Q_SLOTS:
     void firstStartOfTheDayShowsTheGuideThenSignInOrHome() {
         QFETCH(bool, signedIn);
         QFETCH(bool, agree);
+        // Agreed on another day: the settings hold that day.
+        TestHelpers::seedUserDefaults("{\"toDayTime\":\"" +
+                                      FirstScreenRule::dayText(QDate::currentDate().addDays(-1)).toUtf8() + "\"}");
         if (signedIn)
             storeProfile("42");
         AppDelegate *d = launch();
@@ -112,6 +116,48 @@ private Q_SLOTS:
             QVERIFY(qobject_cast<LoginVC *>(w->contentViewController()));
             QCOMPARE(w->backgroundColor(), QColor(Qt::white));
         }
+    }
+
+    // The very first start (nothing stored yet): the onboarding slides in the white borderless
+    // window, then the day's consent guide, then the sign-in page.
+    void firstStartShowsTheOnboardingThenTheConsentGuide_data() {
+        QTest::addColumn<bool>("skip");
+        QTest::newRow("skip") << true;
+        QTest::newRow("next through the slides") << false;
+    }
+    void firstStartShowsTheOnboardingThenTheConsentGuide() {
+        QFETCH(bool, skip);
+        QVERIFY(UserDefaults::standard().isEmpty());
+        AppDelegate *d = launch();
+        MainWindow *w = d->window();
+        QVERIFY(w && w->isVisible());
+        auto *onboarding = qobject_cast<NewGuideVC *>(w->contentViewController());
+        QVERIFY(onboarding);
+        QCOMPARE(w->styleMask(), int(MainWindow::borderless));
+        QCOMPARE(w->backgroundColor(), QColor(Qt::white));
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        // The slides are drawn: the first slide's title shows on a grab of the window.
+        QVERIFY(onboarding->slide1View()->isVisible());
+        QVERIFY(TestHelpers::inkRect(TestHelpers::shownArea(onboarding->slide1View()),
+                                     [](const QColor &c) { return c.lightness() < 80; })
+                    .isValid());
+        QVERIFY(!UserDefaults::standard().contains("toDayTime")); // the slides store nothing
+
+        if (skip) {
+            onboarding->skipButtonAction();
+        } else {
+            onboarding->nextButtonAction();
+            QVERIFY(qobject_cast<NewGuideVC *>(w->contentViewController()));
+            onboarding->nextButtonAction();
+        }
+        auto *guide = qobject_cast<GuideVC *>(w->contentViewController());
+        QVERIFY(guide);
+        QCOMPARE(w->styleMask(), int(MainWindow::borderless));
+        QCOMPARE(UserDefaults::standard().string("toDayTime"), today());
+        guide->sureBtnAction();
+        QVERIFY(qobject_cast<LoginVC *>(w->contentViewController()));
+        QCOMPARE(w->styleMask(), int(MainWindow::standard));
+        QCOMPARE(d->window(), w);
     }
 
     void laterStartTheSameDaySkipsTheGuide() {

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QCOMPARE(DocumentTranslationTask::uploadName(1718000000.25, "/home/u/report.docx"),
                  QString("1718000000.25report.docx"));
         QCOMPARE(DocumentTranslationTask::uploadName(1718000000, "/tmp/a b.txt"),
-                 QString("1718000000a b.txt"));
+                 QString("1718000000.0a b.txt"));
         QCOMPARE(DocumentTranslationTask::uploadPath("zh-Hans"),
                  QString("/api/Translation/AzureDocumentUpload?target=zh-Hans"));
     }

@@ -49,6 +49,9 @@ class TestHomeVC : public QObject {
         static AppDelegate *delegate = [] {
             auto *d = new AppDelegate;
             d->launch();
+            // The first screen follows once the settings file is read.
+            TestHelpers::waitUntil([] { return UserDefaults::standard().isLoaded(); });
+            TestHelpers::drainMainQueue(50);
             return d;
         }();
         return delegate->window();

@@ -66,6 +66,29 @@ class TestLivePage : public QObject {
                    page->optionView()->targetBtn()->count() == 3;
         });
     }
+    void checkRowsAsShown() {
+        LiveRowTable *table = page->scrollView();
+        const QImage shot = window->grab().toImage();
+        const QRect area(table->viewport()->mapTo(window.get(), QPoint()), table->viewport()->size());
+        // The text, left of the corner labels.
+        const QRect rowsArea = area.intersected(QRect(0, 0, 400, window->height()));
+        const auto light = [](const QColor &c) { return c.lightness() > 150; };
+        const QRect ink = TestHelpers::inkRect(shot.copy(rowsArea), light).translated(rowsArea.topLeft());
+        QVERIFY(!ink.isEmpty());
+        QVERIFY2(ink.left() >= 20, qPrintable(QString("text starts %1 px from the window's edge").arg(ink.left())));
+        // No stub of a row along the top edge, under the option bar.
+        const QRect topEdge(rowsArea.left(), rowsArea.top(), rowsArea.width(), 3);
+        QVERIFY2(TestHelpers::inkRect(shot.copy(topEdge), light).isEmpty(), "a row is cut under the option bar");
+        for (int row = 0; row < table->rowCount(); ++row) {
+            TranslateCell *cell = table->cellAt(row);
+            if (cell && cell->isVisible())
+                QVERIFY2(table->viewport()->rect().contains(cell->geometry()), qPrintable(QString::number(row)));
+        }
+        // The newest row is in sight, whole.
+        TranslateCell *newest = table->cellAt(table->rowCount() - 1);
+        QVERIFY(newest && newest->isVisible());
+        QCOMPARE(newest->targetLab()->text(), QString("行 %1").arg(table->rowCount() - 1));
+    }
     void addRows(int count) {
         for (int i = 0; i < count; ++i)
             page->applyTranslationResult(QString("line %1").arg(i), QString("行 %1").arg(i), true);
@@ -349,12 +372,13 @@ private Q_SLOTS:
         QCOMPARE(page->rowCell(1)->targetLab()->text(), QString("行 1"));
         VQGlobalOptionManager::shared().setFontSize(24);
         VQGlobalOptionManager::shared().setIsShowBilingual(0);
+        page->scrollView()->verticalScrollBar()->setValue(0); // both rows in sight
         for (int row : {0, 1}) {
             TranslateCell *cell = page->rowCell(row);
             QVERIFY(cell->sourceLab()->isHidden() && !cell->targetLab()->isHidden());
             QCOMPARE(cell->targetLab()->font().pixelSize(), 24);
         }
-        QCOMPARE(page->scrollView()->geometry().left(), 0); // full width after a display change
+        QCOMPARE(page->scrollView()->geometry().left(), 50); // the margin beside the bar, also after a display change
         VQGlobalOptionManager::shared().setIsShowBilingual(2);
         QVERIFY(!page->rowCell(0)->sourceLab()->isHidden());
     }
@@ -376,6 +400,49 @@ private Q_SLOTS:
         page->scrollToBottom();
         QCOMPARE(bar->value(), bar->maximum());
         QVERIFY(!page->scrollToBottomBtn()->isVisible());
+    }
+
+    // The rows as the floating window shows them, on its dark background: apart from the
+    // window's left edge, whole under the option bar, the newest in sight; before and after a
+    // display change.
+    void rowsShowWholeAndApartFromTheEdge() {
+        QVERIFY(makePage());
+        window->setAutoFillBackground(true);
+        window->setPalette(QPalette(QColor(40, 40, 40)));
+        QVERIFY(waitUntil([&] { return !page->tipView()->isVisible(); }));
+        addRows(5);
+        checkRowsAsShown();
+        if (QTest::currentTestFailed())
+            return;
+        VQGlobalOptionManager::shared().setFontSize(16);
+        TestHelpers::drainMainQueue(400); // the display change lays the rows out twice
+        checkRowsAsShown();
+    }
+
+    // The first tick turns "0s" into "00:00:01": nothing after the clock moves.
+    void firstClockTickMovesNothing() {
+        QVERIFY(makePage());
+        TranslateOptionView *bar = page->optionView();
+        QCOMPARE(bar->timeLab()->text(), QString("0s"));
+        const auto places = [bar] {
+            QList<QRect> rects;
+            for (QWidget *w : {static_cast<QWidget *>(bar->sourceBtn()), static_cast<QWidget *>(bar->typeBtn()),
+                               static_cast<QWidget *>(bar->startBtn()), static_cast<QWidget *>(bar->settingImg()),
+                               static_cast<QWidget *>(bar->topImg())})
+                rects << QRect(w->mapTo(bar, QPoint()), w->size());
+            return rects;
+        };
+        const QList<QRect> before = places();
+        const QImage startBefore = TestHelpers::shownArea(bar->startBtn());
+        page->timeStr = 0;
+        page->tickClock();
+        QCoreApplication::sendPostedEvents(); // the new text's layout request
+        QCOMPARE(bar->timeLab()->text(), QString("00:00:01"));
+        QCOMPARE(places(), before);
+        QCOMPARE(TestHelpers::shownArea(bar->startBtn()), startBefore);
+        // The running time is drawn whole.
+        QVERIFY(bar->timeLab()->width() >= bar->timeLab()->fontMetrics().horizontalAdvance("00:00:01"));
+        QVERIFY(bar->timeLab()->geometry().right() < bar->startBtn()->mapTo(bar, QPoint()).x());
     }
 
     void clockCountsHoursMinutesAndSeconds() {

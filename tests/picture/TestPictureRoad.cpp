@@ -10,6 +10,7 @@
 #include "core/GlobalFunctions.h"
 #include "core/PictureHistoryList.h"
 #include "core/UserBaseModel.h"
+#include "uikit/CustomSuccessTipView.h"
 #include "uikit/CustomTipView.h"
 #include "home/HomeFeaturePages.h"
 #include "uikit/HomeTipNoView.h"
@@ -295,10 +296,31 @@ private Q_SLOTS:
         QFileDialog *panel = FileDialogDriver::waitForPanel();
         QVERIFY(panel);
         QCOMPARE(QFileInfo(panel->selectedFiles().value(0)).fileName(), QString("1700000000.25.png"));
-        const QString good = m_dir.filePath("out.png");
+        // A long folder name: the path breaks into lines inside the notice.
+        QVERIFY(QDir(m_dir.path()).mkpath("translated-pictures-of-the-trip-to-the-mountains"));
+        const QString good = m_dir.filePath("translated-pictures-of-the-trip-to-the-mountains/out.png");
         QVERIFY(FileDialogDriver::choose(good));
         QVERIFY(waitUntil([&] { return QFile::exists(good); }));
         QCOMPARE(QImageReader(good).format(), QByteArray("png"));
+
+        // The notice says where the picture went, under "保存成功", whole and inside its panel.
+        CustomSuccessTipView *success = TipAlertView::shared().suceessView();
+        QVERIFY(waitUntil([&] { return success->isVisible(); }));
+        QCOMPARE(success->tipLab()->text(), QString("保存成功"));
+        QLabel *where = success->tip1Lab();
+        QVERIFY(where->isVisible());
+        QCOMPARE(where->text().remove('\n'), "路径：" + good);
+        QVERIFY(where->text().count('\n') >= 1);
+        QVERIFY(success->bgView()->rect().contains(where->geometry()));
+        QVERIFY(where->geometry().top() > success->tipLab()->geometry().bottom());
+        QVERIFY(where->geometry().bottom() < success->sureBtn()->geometry().top());
+        const QFontMetrics metrics(where->font());
+        for (const QString &line : where->text().split('\n'))
+            QVERIFY2(metrics.horizontalAdvance(line) <= where->width(), qPrintable(line));
+        const QImage shown = TestHelpers::shownArea(where);
+        const QRect ink = TestHelpers::inkRect(shown, [](const QColor &c) { return c.lightness() < 100; });
+        QVERIFY(ink.height() > metrics.height()); // more than one line drawn
+        TipAlertView::shared().sureTip1();
 
         click(detail.savetBtn());
         QVERIFY(FileDialogDriver::choose(m_dir.filePath("missing-folder/out.png")));

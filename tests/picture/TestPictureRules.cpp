@@ -85,12 +85,13 @@ private Q_SLOTS:
         QCOMPARE(PictureLanguages::canSwap(LanguageListModel{"", source, "", ""}), swaps);
     }
 
-    // The title is the time stamp as plain decimal text, also for whole seconds.
+    // The title is the time stamp as plain decimal text in the stored records' form: a whole
+    // second keeps its ".0".
     void recordTitle_data() {
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("title");
         QTest::newRow("fraction") << qint64(1700000000250) << "1700000000.25";
-        QTest::newRow("whole second") << qint64(1700000000000) << "1700000000";
+        QTest::newRow("whole second") << qint64(1700000000000) << "1700000000.0";
         QTest::newRow("milliseconds") << qint64(1700000000001) << "1700000000.001";
     }
     void recordTitle() {

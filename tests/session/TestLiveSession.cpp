@@ -1,3 +1,7 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -8,6 +12,8 @@
 
 #include "core/MCGCDTimer.h"
 #include "history/RecordingTool.h"
+#include "history/VQHistoryListModel.h"
+#include "platform/defaults/UserDefaults.h"
 #include "session/LiveSession.h"
 #include "support/PrivatePulseServer.h"
 #include "support/TestHelpers.h"
@@ -81,6 +87,53 @@ private Q_SLOTS:
         second("current");
         TestHelpers::drainMainQueue(50);
         QCOMPARE(seen, (QStringList{"early", "current"}));
+    }
+
+    // A result saved "soon" shortly before the application quits is in the settings file when
+    // it ends, also when the page that owns the session is never stopped (the floating window).
+    void pendingSaveIsWrittenAtQuit() {
+        TestHelpers::resetUserDefaults();
+        VQHistoryListModel record;
+        record.title = QStringLiteral("实时字幕");
+        record.fileName = QStringLiteral("1718000000");
+        VQTranslationHistoryDetailsModel line;
+        line.sourceText = QStringLiteral("The last line.");
+        record.models << line;
+        session->setSnapshot([record] { return std::optional<VQHistoryListModel>(record); });
+        session->saveSoon();
+        QVERIFY(session->hasPendingSave());
+        // The loop ends before the coalescing timer would fire.
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        QVERIFY(!session->hasPendingSave());
+
+        QFile file(UserDefaults::standard().filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonArray saved =
+            QJsonDocument::fromJson(file.readAll()).object().value(VQHistoryListModel::key().key()).toArray();
+        QCOMPARE(saved.size(), 1);
+        QCOMPARE(saved.first().toObject().value("fileName").toString(), record.fileName);
+        QCOMPARE(saved.first().toObject().value("models").toArray().first().toObject().value("sourceText").toString(),
+                 line.sourceText);
+    }
+
+    // What the session tells goes over the window of its host (a meeting or floating window),
+    // not over the main window.
+    void noticesShowOverTheHostWindow() {
+        QWidget meeting;
+        meeting.resize(500, 300);
+        meeting.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&meeting));
+        auto *page = new QWidget(&meeting);
+        session->setNoticeHost(page);
+        session->setReconnectPolicy(500, 500, 1);
+        QSignalSpy ended(session.get(), &LiveSession::endRequested);
+        QVERIFY(captureFlows(false));
+        server->kill();
+        QVERIFY(waitUntil([&] { return TestHelpers::toastShownOver(page) == LiveSession::kAudioLostText; }));
+        QCOMPARE(TestHelpers::toastShownOver(window.get()), QString());
+        QVERIFY(waitUntil([&] { return ended.size() == 1; }, 10000));
+        QVERIFY(waitUntil([&] { return TestHelpers::toastShownOver(page) == LiveSession::kAudioGaveUpText; }));
+        QCOMPARE(TestHelpers::toastShownOver(window.get()), QString());
     }
 
     // The server dies: the user is told, the session keeps running, and capture (with the

@@ -11,6 +11,7 @@
 #include "platform/config/AppConfig.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/web/WebShell.h"
+#include "onboarding/NewGuideVC.h"
 #include "signin/GuideVC.h"
 #include "signin/LoginLeftView.h"
 #include "signin/LoginMianView.h"
@@ -93,6 +94,10 @@ private Q_SLOTS:
         // corner: this window keeps to the lower right.
         if (underX)
             app->window()->move(440, 400);
+        // The very first start opens with the onboarding slides; skipping them leads on.
+        auto *onboarding = qobject_cast<NewGuideVC *>(app->window()->contentViewController());
+        QVERIFY(onboarding);
+        onboarding->skipButtonAction();
         QVERIFY(qobject_cast<GuideVC *>(app->window()->contentViewController()));
         QTest::mouseClick(app->window()->contentViewController()->findChild<QPushButton *>("sureBtn"),
                           Qt::LeftButton);

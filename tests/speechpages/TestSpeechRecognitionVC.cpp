@@ -186,7 +186,11 @@ private Q_SLOTS:
         stand.speech->sendPhrase(0, "InitialSilenceTimeout");
         stand.speech->sendPhrase(0, "Success", "Again.");
         QVERIFY(waitUntil([&] { return rowTexts() == QStringList({"Hello.", "World.", "Again."}); }));
-        QCOMPARE(page->centerLab()->text(), QString("wor"));
+        // The red line of what is being heard goes once its final line has come: nothing red
+        // is drawn under the rows.
+        QCOMPARE(page->centerLab()->text(), QString());
+        const QRect below(page->scrollView()->geometry().bottomLeft(), page->rect().bottomRight());
+        QCOMPARE(TestHelpers::redPixelsIn(page->grab().toImage(), below), 0);
         // Final results only go to the share server.
         QVERIFY(waitUntil([&] { return share.frames().size() == 3; }));
         const QList<QJsonObject> frames = share.frames();

@@ -19,21 +19,27 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 } // namespace
 
 UserDefaults &UserDefaults::standard() {
-    static UserDefaults instance(defaultFilePath());
+    static UserDefaults instance(defaultFilePath(), Deferred::load);
     return instance;
 }
 
 UserDefaults::UserDefaults(QString filePath)
+    : UserDefaults(std::move(filePath), Deferred::load) {
+    reload();
+}
+
+UserDefaults::UserDefaults(QString filePath, Deferred)
     : m_path(std::move(filePath))
     , m_writer(m_path) {
+    m_reader.setMaxThreadCount(1);
     m_writeTimer.setSingleShot(true);
     m_writeTimer.setInterval(kWriteDelayMs);
     QObject::connect(&m_writeTimer, &QTimer::timeout, [this] { startWrite(); });
     flushAtQuit();
-    reload();
 }
 
 UserDefaults::~UserDefaults() {
+    m_reader.waitForDone(); // before the object it reports to goes
     flush();
 }
 
@@ -59,15 +65,24 @@ QString UserDefaults::defaultFilePath() {
 
 void UserDefaults::reload() {
     flush(); // what this store changed is on disk before the file is read again
-    m_values = {};
-    QFile file(m_path);
+    if (m_reading) {
+        // A read begun earlier is outdated; whatever waits for it still runs when it ends.
+        m_reader.waitForDone();
+        m_reading.reset();
+    }
+    apply(readFile(m_path));
+}
+
+UserDefaults::FileContents UserDefaults::readFile(const QString &path) {
+    FileContents contents;
+    QFile file(path);
     if (!file.exists())
-        return;
+        return contents;
     // The file holds the sign-in token: whatever mode it was found with, it is the owner's alone.
     file.setPermissions(kOwnerOnly);
     if (!file.open(QIODevice::ReadOnly)) {
-        logPrint(QStringLiteral("UserDefaults: cannot read %1: %2").arg(m_path, file.errorString()));
-        return;
+        logPrint(QStringLiteral("UserDefaults: cannot read %1: %2").arg(path, file.errorString()));
+        return contents;
     }
     const QByteArray data = file.readAll();
     file.close();
@@ -76,10 +91,75 @@ void UserDefaults::reload() {
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
         const QJsonObject object = doc.object();
         for (auto it = object.constBegin(); it != object.constEnd(); ++it)
-            m_values.insert(it.key(), it.value());
+            contents.values.insert(it.key(), it.value());
+    } else {
+        contents.unreadable = true;
+    }
+    return contents;
+}
+
+void UserDefaults::apply(FileContents contents) {
+    m_values = std::move(contents.values);
+    m_loaded = true;
+    if (contents.unreadable)
+        moveAsideUnreadable();
+}
+
+void UserDefaults::startLoading() {
+    if (m_loaded || m_reading)
+        return;
+    auto result = std::make_shared<FileContents>();
+    m_reading = result;
+    m_reader.start([this, result, path = m_path] {
+        *result = readFile(path);
+        // m_mainThread lives as long as this store, which waits for this worker before it goes.
+        QMetaObject::invokeMethod(
+            &m_mainThread,
+            [this] {
+                finishLoading();
+                runWhenLoaded();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void UserDefaults::ensureLoaded() const {
+    if (!m_loaded)
+        const_cast<UserDefaults *>(this)->finishLoading();
+}
+
+void UserDefaults::finishLoading() {
+    if (m_loaded)
+        return;
+    if (!m_reading) {
+        apply(readFile(m_path));
         return;
     }
-    moveAsideUnreadable();
+    m_reader.waitForDone();
+    const std::shared_ptr<FileContents> result = std::exchange(m_reading, nullptr);
+    apply(std::move(*result));
+}
+
+void UserDefaults::whenLoaded(QObject *context, std::function<void()> fn) {
+    if (m_loaded) {
+        fn();
+        return;
+    }
+    m_whenLoaded.emplace_back(context, std::move(fn));
+    startLoading();
+}
+
+void UserDefaults::runWhenLoaded() {
+    const auto waiting = std::exchange(m_whenLoaded, {});
+    for (const auto &[context, fn] : waiting) {
+        if (context)
+            fn();
+    }
+}
+
+bool UserDefaults::isEmpty() const {
+    ensureLoaded();
+    return m_values.isEmpty();
 }
 
 void UserDefaults::moveAsideUnreadable() {
@@ -112,10 +192,12 @@ void UserDefaults::moveAsideUnreadable() {
 }
 
 bool UserDefaults::contains(const QString &key) const {
+    ensureLoaded();
     return m_values.contains(key);
 }
 
 QJsonValue UserDefaults::value(const QString &key) const {
+    ensureLoaded();
     return m_values.value(key, QJsonValue(QJsonValue::Undefined));
 }
 
@@ -124,11 +206,13 @@ void UserDefaults::setValue(const QString &key, const QJsonValue &value) {
         remove(key);
         return;
     }
+    ensureLoaded();
     m_values.insert(key, value);
     save();
 }
 
 void UserDefaults::remove(const QString &key) {
+    ensureLoaded();
     if (!m_values.contains(key))
         return;
     m_values.remove(key);

@@ -3,8 +3,16 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/defaults/DefaultsFileWriter.h"
 
@@ -16,12 +24,16 @@
 // waits for the file to hold every change.
 // A file that does not parse is moved aside as defaults.json.corrupt-<time> (mode 0600, the
 // three newest kept) and the store starts empty, so nothing is ever silently overwritten.
+// The file of standard() is read when first used, or ahead on a worker thread of the store's
+// own (startLoading), so that a large file does not hold the first window: whenLoaded runs
+// what needs the values once they are in, and any read before that waits for the worker.
 // Main thread only.
 class UserDefaults {
 public:
     static UserDefaults &standard();
 
-    // A store over an explicit file (tests, tools). standard() uses defaultFilePath().
+    // A store over an explicit file (tests, tools), read at once. standard() uses
+    // defaultFilePath() and reads it when first used.
     explicit UserDefaults(QString filePath);
     ~UserDefaults();
     UserDefaults(const UserDefaults &) = delete;
@@ -50,16 +62,43 @@ public:
     // writing this store's own changes not yet written.
     void reload();
 
+    // Starts reading the file on a worker thread, unless it is read or being read; returns at
+    // once.
+    void startLoading();
+    bool isLoaded() const { return m_loaded; }
+    // Runs fn on the main thread once the file is read: now when it is, else from the event
+    // loop after the worker is done (startLoading is called). Dropped when context is gone.
+    void whenLoaded(QObject *context, std::function<void()> fn);
+    // Whether the store holds no value at all (nothing stored yet).
+    bool isEmpty() const;
+
     // Writes any change not yet written and waits until every write is done.
     void flush();
 
 private:
+    // What a read of the file found.
+    struct FileContents {
+        DefaultsValues values;
+        bool unreadable = false; // present but not a JSON object: to be moved aside
+    };
+    enum class Deferred { load };
+    UserDefaults(QString filePath, Deferred);
+    static FileContents readFile(const QString &path);
+    void ensureLoaded() const;
+    void finishLoading();
+    void apply(FileContents contents);
+    void runWhenLoaded();
     void save();
     void startWrite();
     void flushAtQuit();
     void moveAsideUnreadable();
 
     QString m_path;
+    bool m_loaded = false;
+    std::shared_ptr<FileContents> m_reading; // the worker's result while it reads
+    QThreadPool m_reader;
+    QObject m_mainThread; // receives the worker's "done"
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_whenLoaded;
     DefaultsValues m_values;
     bool m_dirty = false;
     QTimer m_writeTimer;

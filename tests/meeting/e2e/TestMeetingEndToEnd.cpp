@@ -107,10 +107,10 @@ class TestMeetingEndToEnd : public QObject {
         HomeFeatureWindow *window = home->meetingWindow();
         if (!window)
             return nullptr;
-        auto *page = qobject_cast<MeetingVC *>(window->contentViewController());
-        if (page)
-            ProgressHUD::shared().containerView = page;
-        return page;
+        // Toasts that name no window go over home, which stands for the main window here:
+        // what the meeting tells must show over the meeting window all the same.
+        ProgressHUD::shared().containerView = home.data();
+        return qobject_cast<MeetingVC *>(window->contentViewController());
     }
 
     // The connection of the recognizer that hears the given source language.

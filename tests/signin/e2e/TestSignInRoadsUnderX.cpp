@@ -4,6 +4,7 @@
 // start and ends where the user lands: home with the sign-in stored, or the sign-in page after
 // a password reset.
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -95,6 +96,14 @@ class TestSignInRoadsUnderX : public QObject {
         const QString h = home->path();
         QDir().mkpath(h + "/runtime");
         QFile::setPermissions(h + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Started before, on another day: the day's consent guide comes first (the very first
+        // start would open with the onboarding slides).
+        QDir().mkpath(h + "/.config/Velqo");
+        QFile settings(h + "/.config/Velqo/defaults.json");
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("{\"toDayTime\":\"" +
+                       QDate::currentDate().addDays(-1).toString("yyyy-MM-dd").toUtf8() + "\"}");
+        settings.close();
         QProcessEnvironment env = environment();
         env.insert("HOME", h);
         env.insert("XDG_CONFIG_HOME", h + "/.config");
