@@ -16,16 +16,17 @@
 #include "document/DocTranslateUsrView.h"
 #include "document/DocumentLanguagePicker.h"
 #include "document/DocumentTranslationTask.h"
-#include "uikit/CustomSuccessTipView.h"
 #include "home/HomeFeaturePages.h"
-#include "uikit/HomeTipNoView.h"
 #include "home/HomeVC.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/FakeBackend.h"
 #include "support/FileDialogDriver.h"
+#include "support/ManualDelayTimer.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/CustomSuccessTipView.h"
+#include "uikit/HomeTipNoView.h"
 #include "uikit/TipAlertView.h"
 
 using TestHelpers::waitUntil;
@@ -125,7 +126,8 @@ private Q_SLOTS:
         home.openFeature(2);
         auto *panel = qobject_cast<DocTranslateAlertView *>(home.documentView());
         QVERIFY(panel && panel->isVisible());
-        panel->task()->setPollInterval(40);
+        auto *timer = new ManualDelayTimer;
+        panel->task()->setPollTimer(std::unique_ptr<DelayTimer>(timer));
         // The lists come from the backend; the defaults are picked, nothing is stored yet.
         QVERIFY(waitUntil([&] {
             return panel->topView()->targetBtn()->count() == 3 && panel->topView()->sourceBtn()->count() == 3;
@@ -156,7 +158,15 @@ private Q_SLOTS:
         const QString doc = DocumentFiles::write(m_dir.path(), "report.docx", DocumentFiles::docx("Hello"));
         click(panel->resView()->uploadBtn());
         QVERIFY(FileDialogDriver::choose(doc));
-        QVERIFY(waitUntil([&] { return !panel->task()->isPolling() && seen.size() == 3; }, 8000));
+        QVERIFY(waitUntil([&] { return seen.size() == 1; }));
+        // Each next poll once the previous answer has been handled.
+        for (int poll = 2; poll <= 3; ++poll) {
+            QVERIFY(waitUntil([&] { return timer->isActive(); }));
+            timer->fire();
+            QVERIFY(waitUntil([&] { return seen.size() == poll; }));
+        }
+        QVERIFY(waitUntil([&] { return !panel->task()->isPolling(); }));
+        QVERIFY(!timer->isActive());
         QCOMPARE(seen, QStringList({"文件翻译中", "文件翻译中", "文件翻译中"}));
         QCOMPARE(panel->resView()->resLab()->text(), QString("文件翻译成功"));
         QVERIFY(panel->resView()->res1Lab()->text().endsWith("report.docx"));
@@ -201,6 +211,42 @@ private Q_SLOTS:
         QVERIFY(panel->useView()->isVisible());
         click(panel->useView()->sharedView());
         QVERIFY(!panel->useView()->isVisible());
+    }
+
+    // What the panel says it does not take is refused before it is read, with the reason on
+    // screen; nothing is uploaded.
+    void refusesWhatThePanelDoesNotTake_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("empty") << qint64(0) << "文件内容为空，请重新选择";
+        QTest::newRow("200 MB") << qint64(200) * 1024 * 1024 << "文件大小超过40M，请重新选择";
+        QTest::newRow("one byte over 40 MB")
+            << DocumentTranslationTask::kMaxDocumentBytes + 1 << "文件大小超过40M，请重新选择";
+    }
+    void refusesWhatThePanelDoesNotTake() {
+        QFETCH(qint64, size);
+        QFETCH(QString, tip);
+        m_backend->replySuccess(kUpload, QJsonValue("TASK-1"));
+        // A sparse file: as large as it says, without filling the disk.
+        const QString path = m_dir.filePath(QStringLiteral("big-%1.pdf").arg(size));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(size));
+        }
+        HomeVC home;
+        home.resize(1000, 600);
+        home.show();
+        home.openFeature(2);
+        auto *panel = qobject_cast<DocTranslateAlertView *>(home.documentView());
+        QVERIFY(panel);
+        QVERIFY(waitUntil([&] { return panel->topView()->targetBtn()->count() == 3; }));
+        click(panel->resView()->uploadBtn());
+        QVERIFY(FileDialogDriver::choose(path));
+        QVERIFY(waitUntil([&] { return TestHelpers::tipShownOver(panel) == tip; }));
+        TestHelpers::drainMainQueue(200);
+        QVERIFY(m_backend->requestsTo(kUpload).isEmpty());
+        QVERIFY(!Defaults::get(DocumentTranslationModel::key()));
     }
 
     // The choices are remembered and swapped as stored.
