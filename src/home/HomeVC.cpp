@@ -1,19 +1,19 @@
 #include "home/HomeVC.h"
 
 #include <QDateTime>
-#include <QImageReader>
 #include <QUrl>
 
-#include "uikit/ContactCustomerAlertView.h"
 #include "core/AIInterviewModel.h"
 #include "core/BackgroundTask.h"
+#include "core/ChosenPicture.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/MeetingSettingsModel.h"
-#include "core/PictureHistoryList.h"
-#include "core/PictureTranslationReply.h"
 #include "core/PageHooks.h"
+#include "core/PictureHistoryList.h"
 #include "core/PictureHistoryModel.h"
+#include "core/PictureHistoryPictures.h"
+#include "core/PictureTranslationReply.h"
 #include "core/SecretListModel.h"
 #include "core/SystemSysSwitchModel.h"
 #include "core/UserBaseModel.h"
@@ -25,26 +25,27 @@
 #include "home/HomeFeatureWindow.h"
 #include "home/HomeHeaderView.h"
 #include "home/HomeLeftView.h"
-#include "uikit/HomeMainItemView.h"
 #include "home/HomeMainView.h"
 #include "home/HomeNavigation.h"
 #include "home/HomeStartupReplies.h"
 #include "home/HomeTip1View.h"
 #include "home/HomeTip2View.h"
-#include "uikit/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/log/LogPrint.h"
 #include "platform/web/WebShell.h"
 #include "uikit/BaseViewController.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/ContactCustomerAlertView.h"
 #include "uikit/CustomTipView.h"
 #include "uikit/EdgePin.h"
 #include "uikit/FilePanel.h"
+#include "uikit/HomeMainItemView.h"
 #include "uikit/LoadingView.h"
-#include "uikit/PictureCardPanel.h"
 #include "uikit/MainWindow.h"
+#include "uikit/PictureCardPanel.h"
 #include "uikit/TipAlertView.h"
+#include "uikit/VersionForceAlertView.h"
 #include "uikit/WebImageLoader.h"
 
 namespace {
@@ -655,20 +656,15 @@ void HomeVC::handlePickedPicture(const QStringList &paths) {
         return; // cancelled: the earlier picture stays
     const QString path = paths.first();
     // A large picture takes a while to decode; the screen stays responsive meanwhile.
-    BackgroundTask::run<QImage>(
-        this,
-        [path] {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            return reader.read();
-        },
-        [this](const QImage &picture) {
-            if (picture.isNull()) {
-                showErrorBriefly(QStringLiteral("图片无法读取"));
+    BackgroundTask::run<ChosenPicture::Result>(
+        this, [path] { return ChosenPicture::read(path); },
+        [this](const ChosenPicture::Result &chosen) {
+            if (chosen.picture.isNull()) {
+                showErrorBriefly(chosen.error);
                 return;
             }
             if (PictureCardPanel *card = pictureCard())
-                card->setChosenPicture(picture);
+                card->setChosenPicture(chosen.picture);
         });
 }
 
@@ -730,7 +726,8 @@ void HomeVC::handlePictureTranslation(const FResult &result, const QImage &sent,
     };
     if (!result.isSuccess()) {
         finishLoading();
-        showErrorBriefly(QStringLiteral("翻译失败"));
+        showErrorBriefly(result.timedOut ? PictureTranslationReply::timedOutText()
+                                         : QStringLiteral("翻译失败"));
         return;
     }
     if (const auto error = PictureTranslationReply::errorText(result.result())) {
@@ -738,14 +735,15 @@ void HomeVC::handlePictureTranslation(const FResult &result, const QImage &sent,
         showErrorBriefly(*error);
         return;
     }
-    // Both pictures are encoded for the record on a worker thread; the loading overlay stays
-    // until the record is stored.
+    // Both pictures are written to the record's files on a worker thread; the loading overlay
+    // stays until the record is stored.
     const QJsonValue reply = result.result();
     const QDateTime now = QDateTime::currentDateTime();
+    const QString folder = PictureHistoryPictures::folder();
     BackgroundTask::run<std::optional<PictureHistoryModel>>(
         this,
-        [reply, sent, source, target, now] {
-            return PictureTranslationReply::record(reply, sent, source, target, now);
+        [reply, sent, source, target, now, folder] {
+            return PictureTranslationReply::record(reply, sent, source, target, now, folder);
         },
         [this, finishLoading](const std::optional<PictureHistoryModel> &record) {
             finishLoading();

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "platform/config/AppConfig.h"
 #include "core/Defaults.h"
 #include "core/FNetworkTool.h"
-#include "platform/log/LogPrint.h"
 #include "core/SecretListModel.h"
+#include "platform/config/AppConfig.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "platform/ocr/OcrLanguages.h"
 #include "platform/ocr/TextRecognizer.h"
 #include "screen/ScreenToolReply.h"
@@ -72,7 +72,11 @@ quint64 ScreenTool::serverPictureTranslate(const QImage &picture) {
     const QString path = ScreenToolRequest::serverPath(leftModel(), rightModel());
     QPointer<ScreenTool> self(this);
     FNetworkTool::shared().uploadImage(path, picture, {}, [self, run](const FResult &r) {
-        if (self)
+        if (!self)
+            return;
+        if (r.timedOut)
+            self->fail(run, ScreenToolReply::timedOutText());
+        else
             self->parseServerPictureResult(run, r.isSuccess(), r.result(), r.message.value_or(QString()));
     });
     return run;
