@@ -41,8 +41,8 @@ constexpr int kStartUpRuns = 15;
 const QString kPath = QStringLiteral("/api/Translation/BaiduTanslation");
 
 // A 5472 × 3648 picture (20 megapixels) with detail everywhere, so compression has work to do.
-QImage bigPicture() {
-    QImage image(5472, 3648, QImage::Format_RGB32);
+QImage bigPicture(QSize size = QSize(5472, 3648)) {
+    QImage image(size, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
@@ -157,12 +157,13 @@ int main(int argc, char **argv) {
     const QByteArray freshSettings = settingsFile();
 
     std::printf("picture_upload: preparing a 20-megapixel picture …\n");
-    const QImage picture = bigPicture();
+    // Only the file is kept: the bench's own pictures stay out of the process's memory figures.
+    const QSize picture = QSize(5472, 3648);
     const QString path = home.filePath(QStringLiteral("big.jpg"));
     {
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        file.write(encoded(picture, "JPEG", 92));
+        file.write(encoded(bigPicture(picture), "JPEG", 92));
     }
 
     auto *page = new HomeVC;
@@ -194,17 +195,18 @@ int main(int argc, char **argv) {
 
     // Record phase: a translated picture as large as the one sent comes back and its record is
     // kept, ten times over.
-    QImage sentPicture;
+    QSize sentPicture;
     if (!backend.requestsTo(kPath).isEmpty()) {
         const auto parts = backend.requestsTo(kPath).first().parts();
         if (!parts.isEmpty())
-            sentPicture = QImage::fromData(parts.first().data);
+            sentPicture = QImage::fromData(parts.first().data).size();
     }
-    const QImage translated = sentPicture.isNull() ? picture : bigPicture().scaled(sentPicture.size());
+    const QSize translated = sentPicture.isValid() ? sentPicture : picture;
     backend.replySuccess(
         kPath, QJsonObject{{"error_code", 0},
-                           {"data", QJsonObject{{"pasteImg", QString::fromLatin1(
-                                                                 encoded(translated, "JPEG", 80).toBase64())},
+                           {"data", QJsonObject{{"pasteImg",
+                                                 QString::fromLatin1(
+                                                     encoded(bigPicture(translated), "JPEG", 80).toBase64())},
                                                 {"sumSrc", "src"},
                                                 {"sumDst", "dst"}}}});
     TestHelpers::drainMainQueue(1600); // the error tip goes away
