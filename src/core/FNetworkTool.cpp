@@ -11,20 +11,20 @@
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/config/AppConfig.h"
 #include "core/BackgroundTask.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
 #include "core/LogMask.h"
-#include "core/PageHooks.h"
+#include "platform/log/LogPrint.h"
 #include "core/ReplyLimits.h"
+#include "core/PageHooks.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
-#include "platform/config/AppConfig.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/log/LogPrint.h"
 
 struct FNetworkTool::ReplyOutcome {
     std::optional<QJsonValue> decoded;
@@ -295,8 +295,8 @@ void FNetworkTool::signOutFor(const SignOutGate::Ticket &ticket) {
         logPrint(QStringLiteral("refused reply ignored: its sign-in is no longer current"));
 }
 
-QNetworkReply *FNetworkTool::sendJson(const QString &address, HttpMethod method,
-                                      const QVariantMap &parameters, const std::optional<QString> &bearer,
+QNetworkReply *FNetworkTool::sendJson(const QString &address, HttpMethod method, const QVariantMap &parameters,
+                                      const std::optional<QString> &bearer,
                                       std::function<void(const ReplyOutcome &)> done) {
     QUrl url(address);
     if (method == HttpMethod::GET && !parameters.isEmpty()) {
@@ -356,8 +356,7 @@ void FNetworkTool::request(const QString &path, HttpMethod method, const QVarian
              });
 }
 
-QNetworkReply *FNetworkTool::requestQuietly(const QString &path, HttpMethod method,
-                                            const QVariantMap &parameters,
+QNetworkReply *FNetworkTool::requestQuietly(const QString &path, HttpMethod method, const QVariantMap &parameters,
                                             const std::optional<QString> &bearer, FCompletion completion) {
     const QString address = addressFor(path);
     return sendJson(address, method, parameters, bearer, [this, address, completion](ReplyOutcome o) {

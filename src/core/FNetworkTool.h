@@ -115,8 +115,7 @@ private:
     enum class UploadKind { image, file };
 
     QNetworkReply *sendJson(const QString &address, HttpMethod method, const QVariantMap &parameters,
-                            const std::optional<QString> &bearer,
-                            std::function<void(const ReplyOutcome &)> done);
+                            const std::optional<QString> &bearer, std::function<void(const ReplyOutcome &)> done);
 
     explicit FNetworkTool(QObject *parent = nullptr);
     void setRequestTimeout(QNetworkRequest &request) const;

@@ -7,9 +7,9 @@
 #include "core/BackgroundTask.h"
 #include "core/Defaults.h"
 #include "core/PictureHistoryPictures.h"
+#include "platform/log/LogPrint.h"
 #include "core/UnreadableValues.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/log/LogPrint.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include "core/Defaults.h"
 #include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
+#include "platform/log/LogPrint.h"
 #include "document/DocumentStatusWord.h"
 #include "document/MimeTypeForExtension.h"
-#include "platform/log/LogPrint.h"
 
 DocumentTranslationTask::DocumentTranslationTask(QObject *parent)
     : QObject(parent) {}

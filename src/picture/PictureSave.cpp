@@ -5,8 +5,8 @@
 
 #include "core/BackgroundTask.h"
 #include "core/PictureHistoryPictures.h"
-#include "core/SavedFile.h"
 #include "platform/log/LogPrint.h"
+#include "core/SavedFile.h"
 #include "uikit/FilePanel.h"
 
 namespace {

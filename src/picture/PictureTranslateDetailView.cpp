@@ -5,11 +5,11 @@
 
 #include "core/AppTheme.h"
 #include "core/PictureHistoryPictures.h"
+#include "platform/log/LogPrint.h"
 #include "picture/LookPictrueAlertView.h"
 #include "picture/PictrueTranslateResView.h"
 #include "picture/PictureSave.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/EdgePin.h"
 #include "uikit/TipAlertView.h"

@@ -5,12 +5,12 @@
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "platform/config/AppConfig.h"
 #include "core/Defaults.h"
 #include "core/FNetworkTool.h"
-#include "core/SecretListModel.h"
-#include "platform/config/AppConfig.h"
-#include "platform/dispatch/MainQueue.h"
 #include "platform/log/LogPrint.h"
+#include "core/SecretListModel.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/ocr/OcrLanguages.h"
 #include "platform/ocr/TextRecognizer.h"
 #include "screen/ScreenToolReply.h"

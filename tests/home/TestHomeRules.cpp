@@ -8,11 +8,11 @@
 
 #include "core/ChatCaptchaMessage.h"
 #include "core/PictureHistoryPictures.h"
-#include "core/PictureTranslationReply.h"
 #include "core/VersionAlertRule.h"
 #include "home/BannerPager.h"
 #include "home/HomeNavigation.h"
 #include "home/HomeStartupReplies.h"
+#include "core/PictureTranslationReply.h"
 #include "home/QuickTapCounter.h"
 #include "support/TestRegistry.h"
 

@@ -12,7 +12,9 @@
 #include "core/PictureHistoryList.h"
 #include "core/PictureHistoryPictures.h"
 #include "core/UserBaseModel.h"
+#include "uikit/CustomTipView.h"
 #include "home/HomeFeaturePages.h"
+#include "uikit/HomeTipNoView.h"
 #include "home/HomeVC.h"
 #include "picture/LookPictrueAlertView.h"
 #include "picture/PictrueTranslateResView.h"
@@ -26,8 +28,6 @@
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/ClickRecognizer.h"
-#include "uikit/CustomTipView.h"
-#include "uikit/HomeTipNoView.h"
 #include "uikit/LoadingView.h"
 #include "uikit/TipAlertView.h"
 
