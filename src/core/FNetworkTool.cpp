@@ -30,6 +30,7 @@ struct FNetworkTool::ReplyOutcome {
     std::optional<QJsonValue> decoded;
     QString error;
     std::optional<int> httpStatus;
+    bool timedOut = false;
 };
 
 namespace {
@@ -72,6 +73,17 @@ constexpr qsizetype kDecodeOnWorkerBytes = 256 * 1024;
 // What the log keeps of a reply body.
 constexpr qsizetype kLoggedBodyChars = 2000;
 
+// The completion, told whether the request ran out of time.
+FCompletion noting(bool timedOut, FCompletion completion) {
+    if (!timedOut || !completion)
+        return completion;
+    return [completion = std::move(completion)](const FResult &r) {
+        FResult told = r;
+        told.timedOut = true;
+        completion(told);
+    };
+}
+
 void fillError(ReplyOutcome &out, QNetworkReply *reply) {
     if (out.decoded)
         return;
@@ -93,8 +105,10 @@ void readReply(QNetworkReply *reply, const ReplyLimits *limits, QObject *context
         out.httpStatus = status.toInt();
     if (limits->breach() != ReplyLimits::Breach::none) {
         out.error = limits->describe();
-        if (limits->breach() == ReplyLimits::Breach::deadline)
+        if (limits->breach() == ReplyLimits::Breach::deadline) {
             out.httpStatus.reset();
+            out.timedOut = true;
+        }
         done(out);
         return;
     }
@@ -337,8 +351,8 @@ void FNetworkTool::request(const QString &path, HttpMethod method, const QVarian
     const QString address = addressFor(path);
     sendJson(address, method, parameters, std::nullopt,
              [this, address, parameters, completion, ticket](const ReplyOutcome &o) {
-                 handleJSONResponse(o.decoded, o.error, o.httpStatus, false, address, parameters, completion,
-                                    false, ticket);
+                 handleJSONResponse(o.decoded, o.error, o.httpStatus, false, address, parameters,
+                                    noting(o.timedOut, completion), false, ticket);
              });
 }
 
@@ -472,15 +486,17 @@ void FNetworkTool::startUpload(const QString &path, QHttpMultiPart *multiPart, c
     const SignOutGate::Ticket ticket = signOutTicket();
     QNetworkReply *reply = m_nam->post(req, multiPart);
     multiPart->setParent(reply);
-    // An upload may take long: its reply is bounded in size only.
-    const ReplyLimits *limits = ReplyLimits::attach(reply, kMaxReplyBytes, 0);
+    // A document may take long to send: its reply is bounded in size only. A picture is a few
+    // megabytes at most and is waited for as long as any other request.
+    const ReplyLimits *limits =
+        ReplyLimits::attach(reply, kMaxReplyBytes, kind == UploadKind::image ? m_deadlineMs : 0);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, limits, kind, path, headers, parameters, completion, ticket] {
                 reply->deleteLater();
                 readReply(reply, limits, this,
                           [this, kind, path, headers, parameters, completion, ticket](const ReplyOutcome &o) {
                               handleUploadResponse(kind, o.decoded, o.error, o.httpStatus, path, headers,
-                                                   parameters, completion, ticket);
+                                                   parameters, noting(o.timedOut, completion), ticket);
                           });
             });
 }

@@ -32,6 +32,8 @@ struct FResult {
     QJsonValue reply = QJsonValue(QJsonValue::Undefined);
     std::optional<QString> message;
     std::optional<int> httpStatus;
+    // The request got no complete reply within its deadline.
+    bool timedOut = false;
 
     bool isSuccess() const { return status == FResponseStatus::success; }
     // The envelope's "result" member (Undefined when there is no reply).
@@ -78,6 +80,8 @@ public:
     // the log, no toast, no sign-out). The completion runs once, also after reply->abort().
     QNetworkReply *requestQuietly(const QString &path, HttpMethod method, const QVariantMap &parameters,
                                   const std::optional<QString> &bearer, FCompletion completion);
+    // A picture upload is held to the same deadline as request(); a file upload (a document
+    // of up to 40 MB) has none.
     void uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
                      FCompletion completion);
     void uploadFile(const QString &path, const QByteArray &data, const QString &fileName,
@@ -100,7 +104,8 @@ public:
 
     QNetworkAccessManager *networkAccessManager() const { return m_nam; }
 
-    // The whole-request deadline of request(); kRequestTimeoutMs unless a test shortens it.
+    // The whole-request deadline of request() and uploadImage(); kRequestTimeoutMs unless a test
+    // shortens it.
     void setRequestDeadline(int ms) { m_deadlineMs = ms; }
     int requestDeadline() const { return m_deadlineMs; }
 

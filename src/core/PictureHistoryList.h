@@ -7,7 +7,13 @@
 // The signed-in user's picture translations ("imageHistorys" + userId), oldest first.
 // Records are decoded one by one: a record that does not decode is left out of a read, and
 // before every write it is kept aside under the key + ".unreadable", so one damaged record
-// never costs the user the others. Main thread only.
+// never costs the user the others.
+//
+// The settings hold each record's texts; its pictures are files of their own
+// (PictureHistoryPictures). Records stored with their pictures inline still read as before; the
+// first read moves their pictures to files on the pictures' thread, and once a picture is in
+// its file, the next write leaves it out of the settings. A record written away from the list
+// loses its picture files. Main thread only.
 class PictureHistoryList {
 public:
     struct Contents {
@@ -22,4 +28,10 @@ public:
     static void append(const PictureHistoryModel &record);
 
     static QString unreadableKey();
+
+    // Whether a move of inline pictures to files is under way (tests wait for its end).
+    static bool isMigrating();
+
+private:
+    static void migrateLater(const QList<PictureHistoryModel> &records);
 };

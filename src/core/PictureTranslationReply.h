@@ -20,13 +20,15 @@ public:
     // The backend's message when "error_code" is not 0; nullopt when the picture was translated.
     static std::optional<QString> errorText(const QJsonValue &result);
 
-    // The history record of a translated picture; nullopt when the reply carries no usable
-    // translated picture (then nothing is stored). Touches no shared state, so it may run on a
-    // worker thread: encoding two large pictures takes a while.
+    // Shown when the picture got no complete reply within the client's deadline.
+    static QString timedOutText();
+
+    // The history record of a translated picture, its two pictures written to their files in
+    // folder (PictureHistoryPictures); nullopt when the reply carries no usable translated
+    // picture or the pictures cannot be written (then nothing is stored). Touches no shared
+    // state, so it runs on a worker thread: decoding and encoding large pictures takes a while.
     static std::optional<PictureHistoryModel> record(const QJsonValue &result, const QImage &sent,
                                                      const LanguageListModel &source,
-                                                     const LanguageListModel &target, const QDateTime &now);
-
-    // The picture's TIFF form in Base64, in lines of 64 characters separated by CR LF.
-    static QString tiffBase64(const QImage &image);
+                                                     const LanguageListModel &target, const QDateTime &now,
+                                                     const QString &folder);
 };

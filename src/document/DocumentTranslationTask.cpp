@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include "core/BackgroundTask.h"
 #include "core/Defaults.h"
 #include "core/GlobalFunctions.h"
 #include "core/JsonFields.h"
@@ -13,9 +14,12 @@
 #include "document/MimeTypeForExtension.h"
 
 DocumentTranslationTask::DocumentTranslationTask(QObject *parent)
-    : QObject(parent) {
-    m_timer.setInterval(kPollIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this, &DocumentTranslationTask::toCutBablece);
+    : QObject(parent) {}
+
+void DocumentTranslationTask::setPollTimer(std::unique_ptr<DelayTimer> timer) {
+    if (m_timer)
+        m_timer->stop();
+    m_timer = std::move(timer);
 }
 
 QString DocumentTranslationTask::uploadPath(const QString &targetCode) {
@@ -31,6 +35,17 @@ void DocumentTranslationTask::tip(const QString &text) {
         showErrorTip(text);
 }
 
+std::optional<QString> DocumentTranslationTask::refusal(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable())
+        return QStringLiteral("读取文件失败");
+    if (info.size() == 0)
+        return QStringLiteral("文件内容为空，请重新选择");
+    if (info.size() > kMaxDocumentBytes)
+        return QStringLiteral("文件大小超过40M，请重新选择");
+    return std::nullopt;
+}
+
 void DocumentTranslationTask::uploadPickedFile(const QString &path,
                                                const std::optional<LanguageListModel> &source,
                                                const std::optional<LanguageListModel> &target) {
@@ -40,31 +55,57 @@ void DocumentTranslationTask::uploadPickedFile(const QString &path,
         tip(QStringLiteral("请选择目标语言"));
         return;
     }
+    if (const auto refused = refusal(path)) {
+        logPrint(QStringLiteral("文档未上传：") + *refused);
+        tip(*refused);
+        return;
+    }
     const QString mimeType = mimeTypeForExtension(QFileInfo(path).suffix());
     logPrint(mimeType);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        tip(QStringLiteral("读取文件失败"));
-        return;
-    }
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        tip(QStringLiteral("读取文件失败"));
-        return;
-    }
     if (showUploading)
         showUploading(true);
+    // From here on the earlier task is no longer followed, and its replies are stale.
+    stopPolling();
     const int upload = ++m_upload;
     m_pendingUpload = upload;
     // Without a chosen source the record names none.
     const LanguageListModel from = source.value_or(LanguageListModel{});
     const LanguageListModel to = *target;
+    // Up to 40 MB: read on a worker thread, so the window keeps answering.
+    BackgroundTask::run<std::optional<QByteArray>>(
+        this,
+        [path]() -> std::optional<QByteArray> {
+            QFile file(path);
+            // The file may have grown since it was chosen: never more than the limit is read.
+            if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxDocumentBytes)
+                return std::nullopt;
+            QByteArray data = file.read(kMaxDocumentBytes + 1);
+            if (file.error() != QFileDevice::NoError || data.isEmpty() || data.size() > kMaxDocumentBytes)
+                return std::nullopt;
+            return data;
+        },
+        [this, upload, mimeType, from, to](const std::optional<QByteArray> &data) {
+            if (upload != m_upload)
+                return; // another document was chosen meanwhile
+            if (!data) {
+                m_pendingUpload = 0;
+                if (showUploading)
+                    showUploading(false);
+                tip(QStringLiteral("读取文件失败"));
+                return;
+            }
+            this->upload(*data, upload, mimeType, from, to);
+        });
+}
+
+void DocumentTranslationTask::upload(const QByteArray &data, int upload, const QString &mimeType,
+                                     const LanguageListModel &source, const LanguageListModel &target) {
     QPointer<DocumentTranslationTask> self(this);
-    FNetworkTool::shared().uploadFile(uploadPath(to.originalKey), data, fileName, mimeType,
-                                      {{QStringLiteral("target"), to.originalKey}},
-                                      [self, upload, from, to](const FResult &r) {
+    FNetworkTool::shared().uploadFile(uploadPath(target.originalKey), data, fileName, mimeType,
+                                      {{QStringLiteral("target"), target.originalKey}},
+                                      [self, upload, source, target](const FResult &r) {
                                           if (self)
-                                              self->handleUploadReply(r, upload, from, to);
+                                              self->handleUploadReply(r, upload, source, target);
                                       });
 }
 
@@ -99,8 +140,7 @@ void DocumentTranslationTask::handleUploadReply(const FResult &result, int uploa
     status = QStringLiteral("0");
     realaodCount = 0;
     saveDocumentHistory(source, target);
-    if (!m_timer.isActive())
-        m_timer.start();
+    m_polling = true;
     toCutBablece();
 }
 
@@ -125,19 +165,35 @@ void DocumentTranslationTask::saveDocumentHistory(const LanguageListModel &sourc
 }
 
 void DocumentTranslationTask::toCutBablece() {
-    if (realaodCount > 2) {
+    if (!m_polling || realaodCount >= kMaxPolls || filePath.isEmpty()) {
         stopPolling();
         return;
     }
     ++realaodCount;
-    if (!filePath.isEmpty())
-        requestStatus();
+    requestStatus(StatusRequest::poll);
+}
+
+// The next poll waits for the reply to the previous one: a slow backend never has two status
+// requests of one task in flight, and the count of requests does not depend on its speed.
+void DocumentTranslationTask::pollAgainLater() {
+    if (!m_polling)
+        return;
+    if (realaodCount >= kMaxPolls) {
+        stopPolling();
+        return;
+    }
+    QPointer<DocumentTranslationTask> self(this);
+    m_timer->start(m_pollIntervalMs, [self] {
+        if (self)
+            self->toCutBablece();
+    });
 }
 
 void DocumentTranslationTask::stopPolling() {
     realaodCount = 0;
     filePath.clear();
-    m_timer.stop();
+    m_polling = false;
+    m_timer->stop();
 }
 
 void DocumentTranslationTask::refresh() {
@@ -145,23 +201,30 @@ void DocumentTranslationTask::refresh() {
     if (!record)
         return;
     filePath = record->orginPath;
-    requestStatus();
+    requestStatus(StatusRequest::refresh);
 }
 
-void DocumentTranslationTask::requestStatus() {
+void DocumentTranslationTask::requestStatus(StatusRequest kind) {
     const int upload = m_upload;
     const QString task = filePath;
     QPointer<DocumentTranslationTask> self(this);
     FNetworkTool::shared().request(QString::fromLatin1(kStatusPath), HttpMethod::GET,
-                                   {{QStringLiteral("id"), task}}, [self, upload, task](const FResult &r) {
+                                   {{QStringLiteral("id"), task}},
+                                   [self, upload, task, kind](const FResult &r) {
                                        if (self)
-                                           self->handleStatusReply(r, upload, task);
+                                           self->handleStatusReply(r, upload, task, kind);
                                    });
 }
 
-void DocumentTranslationTask::handleStatusReply(const FResult &result, int upload, const QString &task) {
-    if (!result.isSuccess())
+void DocumentTranslationTask::handleStatusReply(const FResult &result, int upload, const QString &task,
+                                                StatusRequest kind) {
+    // Only the poll's own replies, for the task followed now, lead to the next poll.
+    const bool ofThePoll = kind == StatusRequest::poll && upload == m_upload && m_polling;
+    if (!result.isSuccess()) {
+        if (ofThePoll)
+            pollAgainLater();
         return;
+    }
     // A reply about an earlier upload, or about another task than the stored one, changes
     // nothing: it would put the old task's state into the new record.
     const auto record = Defaults::get(DocumentTranslationModel::key());
@@ -175,6 +238,8 @@ void DocumentTranslationTask::handleStatusReply(const FResult &result, int uploa
     updateDocumentHistory(Lenient::string(o, QStringLiteral("price")));
     if (DocumentStatusWord::isFinal(status))
         stopPolling();
+    else if (ofThePoll)
+        pollAgainLater();
 }
 
 void DocumentTranslationTask::updateDocumentHistory(const QString &price) {

@@ -2,11 +2,12 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+#include "core/DelayTimer.h"
 #include "core/DocumentTranslationModel.h"
 #include "core/FNetworkTool.h"
 #include "core/LanguageListModel.h"
@@ -14,7 +15,9 @@
 // The working half of document translation, shared by the document panel and the window page:
 // uploading a chosen document with the target language, keeping the user's latest document
 // record, and following the translation task with a short automatic poll (at most three
-// status requests, one interval apart) and one request per refresh click.
+// status requests, each one interval after the previous reply) and one request per refresh
+// click. A document the panels do not take (empty, or over kMaxDocumentBytes) is refused before
+// it is read; an accepted one is read on a worker thread.
 //
 // A new upload starts a new task: the previous result link is cleared, the poll count starts
 // again, and replies that still arrive for an earlier upload are dropped. Main thread only.
@@ -37,12 +40,19 @@ public:
     static QString uploadPath(const QString &targetCode);
     static constexpr const char *kStatusPath = "/api/Translation/AzureDocumentStatus";
     static constexpr int kPollIntervalMs = 10000;
-    // The interval of the automatic poll (tests shorten it).
-    void setPollInterval(int ms) { m_timer.setInterval(ms); }
-    bool isPolling() const { return m_timer.isActive(); }
+    static constexpr int kMaxPolls = 3;
+    // What the panels say they take: "40M以内".
+    static constexpr qint64 kMaxDocumentBytes = 40 * 1024 * 1024;
+    // The interval of the automatic poll.
+    void setPollInterval(int ms) { m_pollIntervalMs = ms; }
+    // The wait between two polls (a test's own, which it fires itself).
+    void setPollTimer(std::unique_ptr<DelayTimer> timer);
+    // From the accepted upload until the last automatic status reply (or a final word).
+    bool isPolling() const { return m_polling; }
 
     // Reads the chosen file and uploads it; the name it goes under is now's seconds since 1970
-    // followed by the file's own name.
+    // followed by the file's own name. The reasons a file is refused are told through
+    // showErrorTip.
     void uploadPickedFile(const QString &path, const std::optional<LanguageListModel> &source,
                           const std::optional<LanguageListModel> &target);
     // The refresh click: one status request for the stored record's task, no timer.
@@ -51,17 +61,27 @@ public:
     void stopPolling();
 
     static QString uploadName(double secondsSince1970, const QString &path);
+    // Why the panels do not take the file at path, or nullopt when they do (read from its size,
+    // the file itself is not opened).
+    static std::optional<QString> refusal(const QString &path);
 
 private:
+    enum class StatusRequest { poll, refresh };
+
+    void upload(const QByteArray &data, int upload, const QString &mimeType, const LanguageListModel &source,
+                const LanguageListModel &target);
     void handleUploadReply(const FResult &result, int upload, const LanguageListModel &source,
                            const LanguageListModel &target);
-    void requestStatus();
-    void handleStatusReply(const FResult &result, int upload, const QString &task);
+    void requestStatus(StatusRequest kind);
+    void handleStatusReply(const FResult &result, int upload, const QString &task, StatusRequest kind);
+    void pollAgainLater();
     void saveDocumentHistory(const LanguageListModel &source, const LanguageListModel &target);
     void updateDocumentHistory(const QString &price);
     void tip(const QString &text);
 
-    QTimer m_timer;
+    std::unique_ptr<DelayTimer> m_timer = std::make_unique<QtDelayTimer>();
+    int m_pollIntervalMs = kPollIntervalMs;
+    bool m_polling = false;
     // Counts accepted uploads: a reply for an earlier one is stale.
     int m_upload = 0;
     // The upload whose reply is awaited; 0 when none.

@@ -1,9 +1,10 @@
 #include "home/HomeVC.h"
 
 #include <QDateTime>
-#include <QImageReader>
 #include <QUrl>
 
+#include "core/ChosenPicture.h"
+#include "core/PictureHistoryPictures.h"
 #include "uikit/ContactCustomerAlertView.h"
 #include "core/AIInterviewModel.h"
 #include "core/BackgroundTask.h"
@@ -655,20 +656,15 @@ void HomeVC::handlePickedPicture(const QStringList &paths) {
         return; // cancelled: the earlier picture stays
     const QString path = paths.first();
     // A large picture takes a while to decode; the screen stays responsive meanwhile.
-    BackgroundTask::run<QImage>(
-        this,
-        [path] {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            return reader.read();
-        },
-        [this](const QImage &picture) {
-            if (picture.isNull()) {
-                showErrorBriefly(QStringLiteral("图片无法读取"));
+    BackgroundTask::run<ChosenPicture::Result>(
+        this, [path] { return ChosenPicture::read(path); },
+        [this](const ChosenPicture::Result &chosen) {
+            if (chosen.picture.isNull()) {
+                showErrorBriefly(chosen.error);
                 return;
             }
             if (PictureCardPanel *card = pictureCard())
-                card->setChosenPicture(picture);
+                card->setChosenPicture(chosen.picture);
         });
 }
 
@@ -730,7 +726,8 @@ void HomeVC::handlePictureTranslation(const FResult &result, const QImage &sent,
     };
     if (!result.isSuccess()) {
         finishLoading();
-        showErrorBriefly(QStringLiteral("翻译失败"));
+        showErrorBriefly(result.timedOut ? PictureTranslationReply::timedOutText()
+                                         : QStringLiteral("翻译失败"));
         return;
     }
     if (const auto error = PictureTranslationReply::errorText(result.result())) {
@@ -738,14 +735,15 @@ void HomeVC::handlePictureTranslation(const FResult &result, const QImage &sent,
         showErrorBriefly(*error);
         return;
     }
-    // Both pictures are encoded for the record on a worker thread; the loading overlay stays
-    // until the record is stored.
+    // Both pictures are written to the record's files on a worker thread; the loading overlay
+    // stays until the record is stored.
     const QJsonValue reply = result.result();
     const QDateTime now = QDateTime::currentDateTime();
+    const QString folder = PictureHistoryPictures::folder();
     BackgroundTask::run<std::optional<PictureHistoryModel>>(
         this,
-        [reply, sent, source, target, now] {
-            return PictureTranslationReply::record(reply, sent, source, target, now);
+        [reply, sent, source, target, now, folder] {
+            return PictureTranslationReply::record(reply, sent, source, target, now, folder);
         },
         [this, finishLoading](const std::optional<PictureHistoryModel> &record) {
             finishLoading();

@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QScrollArea>
 
-#include "core/GlobalFunctions.h"
+#include "core/PictureHistoryPictures.h"
 #include "picture/PictureSave.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TextButton.h"
@@ -16,6 +16,7 @@
 
 namespace {
 
+using Side = PictureHistoryPictures::Side;
 const QColor kSelected(153, 153, 153);
 const QColor kUnselected(240, 240, 240);
 
@@ -74,7 +75,7 @@ void PictureDetailVC::showModel() {
     if (!model)
         return;
     // The tabs keep their colours; the translated picture is shown first.
-    m_imageImg->setImage(base64ToImage(model->newImgage));
+    showPicture(true);
     m_langueLab->setText(model->form + QStringLiteral(" => ") + model->to);
     m_shebieJieguoLab->setText(model->sourceText);
     m_fanyijieguoLab->setText(model->resultText);
@@ -86,27 +87,36 @@ void PictureDetailVC::selectTab(bool translated) {
     ViewLayer::of(m_oldLab)->setBackgroundColor(translated ? kUnselected : kSelected);
 }
 
+void PictureDetailVC::showPicture(bool translated) {
+    const int load = ++m_pictureLoad;
+    m_imageImg->clearImage();
+    if (!model)
+        return;
+    QPointer<PictureDetailVC> self(this);
+    PictureHistoryPictures::load(this, *model, translated ? Side::translated : Side::source,
+                                 PictureHistoryPictures::kShownBound, [self, load](const QImage &picture) {
+                                     if (!self || load != self->m_pictureLoad)
+                                         return;
+                                     self->m_imageImg->setImage(picture);
+                                     self->layoutViews();
+                                 });
+}
+
 void PictureDetailVC::didTap() {
-    m_imageImg->setImage(base64ToImage(model ? model->newImgage : QString()));
+    showPicture(true);
     selectTab(true);
 }
 
 void PictureDetailVC::didTap1() {
-    m_imageImg->setImage(base64ToImage(model ? model->oldImgage : QString()));
+    showPicture(false);
     selectTab(false);
 }
 
 void PictureDetailVC::didTap2() {
     if (!model)
         return;
-    const QImage picture = base64ToImage(model->newImgage);
-    if (picture.isNull()) {
-        TipAlertView::shared().showTip(this, PictureSave::failureText(QStringLiteral("译图无法读取")),
-                                       QStringLiteral("确定"));
-        return;
-    }
     QPointer<PictureDetailVC> self(this);
-    PictureSave::run(this, model->title, picture, [self](const PictureSave::Outcome &o) {
+    PictureSave::runForRecord(this, *model, [self](const PictureSave::Outcome &o) {
         if (self && !o.error.isEmpty())
             TipAlertView::shared().showTip(self, PictureSave::failureText(o.error), QStringLiteral("确定"));
     });

@@ -41,6 +41,8 @@ protected:
 
 private:
     void selectTab(bool translated);
+    // Reads the model's picture of that side off the UI thread and shows it once read.
+    void showPicture(bool translated);
     void layoutViews();
 
     CustomButton *m_newLab;
@@ -56,4 +58,5 @@ private:
     QLabel *m_fanyijieguoLab;
     CustomButton *m_copy1Lab;
     CustomButton *m_copy2Lab;
+    int m_pictureLoad = 0;
 };

@@ -3,30 +3,70 @@
 #include <QBuffer>
 #include <QPointer>
 
+#include "core/BackgroundTask.h"
+#include "core/PictureHistoryPictures.h"
 #include "platform/log/LogPrint.h"
 #include "core/SavedFile.h"
 #include "uikit/FilePanel.h"
 
-void PictureSave::run(QWidget *view, const QString &proposedName, const QImage &picture,
-                      std::function<void(const Outcome &)> done) {
-    // The bytes are taken now, from the picture shown when the panel opens.
+namespace {
+
+QByteArray pngOf(const QImage &picture) {
     QByteArray png;
     if (!picture.isNull()) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "PNG");
     }
+    return png;
+}
+
+void tell(const std::function<void(const PictureSave::Outcome &)> &done,
+          const PictureSave::Outcome &outcome) {
+    if (!outcome.error.isEmpty())
+        logPrint(QStringLiteral("保存图片失败：") + outcome.error);
+    if (done)
+        done(outcome);
+}
+
+void openPanel(QWidget *view, const QString &proposedName, std::function<void(const QString &path)> chosen) {
     QPointer<QWidget> guard(view);
     FilePanel::save(view, proposedName + QStringLiteral(".png"), QStringLiteral("PNG (*.png);;所有文件 (*)"),
-                    QStringLiteral("png"), [guard, png, done](const QString &path) {
-                        if (path.isEmpty() || !guard)
-                            return;
-                        Outcome outcome{path, SavedFile::write(path, png)};
-                        if (!outcome.error.isEmpty())
-                            logPrint(QStringLiteral("保存图片失败：") + outcome.error);
-                        if (done)
-                            done(outcome);
+                    QStringLiteral("png"), [guard, chosen](const QString &path) {
+                        if (!path.isEmpty() && guard)
+                            chosen(path);
                     });
+}
+
+} // namespace
+
+void PictureSave::run(QWidget *view, const QString &proposedName, const QImage &picture,
+                      std::function<void(const Outcome &)> done) {
+    // The bytes are taken now, from the picture shown when the panel opens.
+    const QByteArray png = pngOf(picture);
+    openPanel(view, proposedName, [png, done](const QString &path) {
+        tell(done, {path, SavedFile::write(path, png)});
+    });
+}
+
+void PictureSave::runForRecord(QWidget *view, const PictureHistoryModel &record,
+                               std::function<void(const Outcome &)> done) {
+    const QString folder = PictureHistoryPictures::folder();
+    QPointer<QWidget> guard(view);
+    openPanel(view, record.title, [guard, folder, record, done](const QString &path) {
+        BackgroundTask::runOn<QString>(
+            &PictureHistoryPictures::pool(), guard,
+            [folder, record, path] {
+                const QImage picture =
+                    PictureHistoryPictures::read(folder, record, PictureHistoryPictures::Side::translated);
+                if (picture.isNull())
+                    return QStringLiteral("译图无法读取");
+                return SavedFile::write(path, pngOf(picture));
+            },
+            [path, done](const QString &error) {
+                tell(done, {path, error});
+            });
+    });
 }
 
 QString PictureSave::failureText(const QString &error) {

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "core/PictureHistoryModel.h"
+
 class QWidget;
 
 // Saving a picture the user is looking at: a save panel proposing name + ".png", the picture
@@ -18,6 +20,10 @@ public:
     };
     static void run(QWidget *view, const QString &proposedName, const QImage &picture,
                     std::function<void(const Outcome &)> done);
+    // The same for a history record's translated picture, proposed under the record's title:
+    // the picture is read and encoded off the UI thread once a path is chosen.
+    static void runForRecord(QWidget *view, const PictureHistoryModel &record,
+                             std::function<void(const Outcome &)> done);
     // The tip text a failed save shows.
     static QString failureText(const QString &error);
 };

@@ -1,7 +1,7 @@
 #include "picture/PictureTanslateHistroyCell.h"
 
 #include "core/AppTheme.h"
-#include "core/GlobalFunctions.h"
+#include "core/PictureHistoryPictures.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TextButton.h"
 #include "uikit/ViewLayer.h"
@@ -37,15 +37,24 @@ PictureTanslateHistroyCell::PictureTanslateHistroyCell(QWidget *parent)
 void PictureTanslateHistroyCell::setModel(const PictureHistoryModel &model) {
     m_model = model;
     m_titleLab->setText(model.title);
-    const QImage picture = base64ToImage(model.newImgage);
-    if (picture.isNull()) {
+    showPicture(QImage());
+    const int load = ++m_pictureLoad;
+    QPointer<PictureTanslateHistroyCell> self(this);
+    // Kept small: the row shows it within 80 × 60.
+    PictureHistoryPictures::load(this, model, PictureHistoryPictures::Side::translated, QSize(160, 120),
+                                 [self, load](const QImage &thumb) {
+                                     if (self && load == self->m_pictureLoad)
+                                         self->showPicture(thumb);
+                                 });
+}
+
+void PictureTanslateHistroyCell::showPicture(const QImage &thumb) {
+    if (thumb.isNull()) {
         m_iconView->clearImage();
         m_pictureSize = QSize();
     } else {
-        // Kept small: the row shows it within 80 × 60.
-        const QImage thumb = picture.scaled(QSize(160, 120), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         m_iconView->setImage(thumb);
-        m_pictureSize = picture.size().scaled(QSize(80, 60).boundedTo(picture.size()), Qt::KeepAspectRatio);
+        m_pictureSize = thumb.size().scaled(QSize(80, 60).boundedTo(thumb.size()), Qt::KeepAspectRatio);
     }
     setFixedHeight(sizeHint().height());
     layoutSubviews();

@@ -11,7 +11,8 @@
 #include "uikit/ImageView.h"
 
 // One row of the picture history lists: the record's title, its translated picture (at most
-// 80 × 60) and "查看" / "删除", which report 0 / 1 to didSelectItem.
+// 80 × 60, read off the UI thread: it shows once read) and "查看" / "删除", which report 0 / 1
+// to didSelectItem.
 class PictureTanslateHistroyCell : public ClickSwallowingView {
     Q_OBJECT
 public:
@@ -41,8 +42,12 @@ protected:
     void layoutSubviews() override;
 
 private:
+    void showPicture(const QImage &thumb);
+
     std::optional<PictureHistoryModel> m_model;
     QSize m_pictureSize;
+    // Counts pictures asked for: only the latest one's reading is shown.
+    int m_pictureLoad = 0;
     QLabel *m_titleLab;
     ImageView *m_iconView;
     CustomButton *m_lookLab;

@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 
 #include "core/AppTheme.h"
-#include "core/GlobalFunctions.h"
+#include "core/PictureHistoryPictures.h"
 #include "platform/log/LogPrint.h"
 #include "picture/LookPictrueAlertView.h"
 #include "picture/PictrueTranslateResView.h"
@@ -98,31 +98,35 @@ void PictureTranslateDetailView::copyText(const QString &text) {
     TipAlertView::shared().showTip(this, QStringLiteral("复制成功"), QStringLiteral("确定"));
 }
 
-void PictureTranslateDetailView::enlarge(const QString &base64) {
+void PictureTranslateDetailView::enlarge(PictureHistoryPictures::Side side) {
     LookPictrueAlertView *viewer = lookImgView();
     viewer->attach(this);
-    viewer->setPicture(base64ToImage(base64));
+    viewer->setPicture(QImage());
+    const int load = ++m_pictureLoad;
+    if (!model)
+        return;
+    // Read off the UI thread; shown once read, unless another picture was asked for meanwhile.
+    QPointer<PictureTranslateDetailView> self(this);
+    PictureHistoryPictures::load(this, *model, side, PictureHistoryPictures::kShownBound,
+                                 [self, load](const QImage &picture) {
+                                     if (self && load == self->m_pictureLoad)
+                                         self->lookImgView()->setPicture(picture);
+                                 });
 }
 
 void PictureTranslateDetailView::lookTap() {
-    enlarge(model ? model->oldImgage : QString());
+    enlarge(PictureHistoryPictures::Side::source);
 }
 
 void PictureTranslateDetailView::look1Tap() {
-    enlarge(model ? model->newImgage : QString());
+    enlarge(PictureHistoryPictures::Side::translated);
 }
 
 void PictureTranslateDetailView::saveTap() {
     if (!model)
         return;
-    const QImage picture = base64ToImage(model->newImgage);
-    if (picture.isNull()) {
-        TipAlertView::shared().showTip(this, PictureSave::failureText(QStringLiteral("译图无法读取")),
-                                       QStringLiteral("确定"));
-        return;
-    }
     QPointer<PictureTranslateDetailView> self(this);
-    PictureSave::run(this, model->title, picture, [self](const PictureSave::Outcome &o) {
+    PictureSave::runForRecord(this, *model, [self](const PictureSave::Outcome &o) {
         if (!self)
             return;
         if (!o.error.isEmpty()) {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "core/PictureHistoryModel.h"
+#include "core/PictureHistoryPictures.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
 #include "uikit/OverlayView.h"
@@ -54,7 +54,7 @@ private:
     };
     Box makeBox(const QString &title);
     void placeBox(const Box &box, const QRect &frame);
-    void enlarge(const QString &base64);
+    void enlarge(PictureHistoryPictures::Side side);
 
     ImageView *m_bgImg;
     ImageView *m_closeImg;
@@ -70,4 +70,6 @@ private:
     CustomButton *m_lookOldBtn;
     CustomButton *m_savetBtn;
     QPointer<LookPictrueAlertView> m_lookImgView;
+    // Counts pictures asked for: only the latest one's reading is shown.
+    int m_pictureLoad = 0;
 };

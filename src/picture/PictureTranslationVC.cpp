@@ -1,11 +1,12 @@
 #include "picture/PictureTranslationVC.h"
 
 #include <QDateTime>
-#include <QImageReader>
 
 #include "core/BackgroundTask.h"
+#include "core/ChosenPicture.h"
 #include "core/Defaults.h"
 #include "core/PictureHistoryList.h"
+#include "core/PictureHistoryPictures.h"
 #include "core/PictureLanguages.h"
 #include "core/PictureTranslationReply.h"
 #include "picture/PictureDetailVC.h"
@@ -114,21 +115,16 @@ void PictureTranslationVC::didTap() {
         if (!self || paths.isEmpty())
             return;
         const QString path = paths.first();
-        BackgroundTask::run<QImage>(
-            self,
-            [path] {
-                QImageReader reader(path);
-                reader.setAutoTransform(true);
-                return reader.read();
-            },
-            [self](const QImage &picture) {
+        BackgroundTask::run<ChosenPicture::Result>(
+            self, [path] { return ChosenPicture::read(path); },
+            [self](const ChosenPicture::Result &chosen) {
                 if (!self)
                     return;
-                if (picture.isNull()) {
-                    TipTool::shared().show(self, QStringLiteral("图片无法读取"));
+                if (chosen.picture.isNull()) {
+                    TipTool::shared().show(self, chosen.error);
                     return;
                 }
-                self->m_selectImg->setImage(picture);
+                self->m_selectImg->setImage(chosen.picture);
             });
     });
 }
@@ -174,6 +170,11 @@ void PictureTranslationVC::handlePictureTranslation(const FResult &result, const
     const auto finish = [this] { m_tipView->dismiss(); };
     if (!result.isSuccess()) {
         finish();
+        // The backend's refusal is told by the client's toast; no reply at all is told here.
+        if (result.timedOut)
+            TipTool::shared().show(this, PictureTranslationReply::timedOutText(), kErrorMs);
+        else if (result.status == FResponseStatus::failure)
+            TipTool::shared().show(this, QStringLiteral("翻译失败"), kErrorMs);
         return;
     }
     if (PictureTranslationReply::errorText(result.result())) {
@@ -183,10 +184,11 @@ void PictureTranslationVC::handlePictureTranslation(const FResult &result, const
     }
     const QJsonValue reply = result.result();
     const QDateTime now = QDateTime::currentDateTime();
+    const QString folder = PictureHistoryPictures::folder();
     BackgroundTask::run<std::optional<PictureHistoryModel>>(
         this,
-        [reply, sent, source, target, now] {
-            return PictureTranslationReply::record(reply, sent, source, target, now);
+        [reply, sent, source, target, now, folder] {
+            return PictureTranslationReply::record(reply, sent, source, target, now, folder);
         },
         [this, finish](const std::optional<PictureHistoryModel> &record) {
             finish();

@@ -77,7 +77,11 @@ quint64 ScreenTool::serverPictureTranslate(const QImage &picture) {
     const QString path = ScreenToolRequest::serverPath(leftModel(), rightModel());
     QPointer<ScreenTool> self(this);
     FNetworkTool::shared().uploadImage(path, picture, {}, [self, run](const FResult &r) {
-        if (self)
+        if (!self)
+            return;
+        if (r.timedOut)
+            self->fail(run, ScreenToolReply::timedOutText());
+        else
             self->parseServerPictureResult(run, r.isSuccess(), r.result(), r.message.value_or(QString()));
     });
     return run;

@@ -3,13 +3,14 @@
 #include <QJsonObject>
 
 #include "core/JsonFields.h"
+#include "core/PictureTranslationReply.h"
 #include "core/ScreenTranslationModel.h"
 
 QString ScreenToolReply::errorText(qint64 errorCode, const QString &errorMessage) {
     if (errorCode == 0)
         return {};
     if (errorCode == 2)
-        return QStringLiteral("翻译超时，请重试");
+        return timedOutText();
     return errorMessage;
 }
 
@@ -22,6 +23,10 @@ std::variant<QImage, QString> ScreenToolReply::read(const QJsonValue &result) {
     if (picture.isNull())
         return QStringLiteral("翻译结果无法显示，请重试");
     return picture;
+}
+
+QString ScreenToolReply::timedOutText() {
+    return PictureTranslationReply::timedOutText();
 }
 
 QString ScreenToolReply::uploadFailedText() {

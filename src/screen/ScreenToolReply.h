@@ -18,6 +18,8 @@ public:
     // reply held no picture.
     static std::variant<QImage, QString> read(const QJsonValue &result);
 
+    // Shown when the upload got no complete reply within the client's deadline.
+    static QString timedOutText();
     // Shown when an upload got no usable reply and the client gave no reason.
     static QString uploadFailedText();
 };

@@ -16,6 +16,7 @@
 #include "document/DocTranslateUsrView.h"
 #include "document/DocumentLanguagePicker.h"
 #include "document/DocumentTranslationTask.h"
+#include "support/ManualDelayTimer.h"
 #include "uikit/CustomSuccessTipView.h"
 #include "home/HomeFeaturePages.h"
 #include "uikit/HomeTipNoView.h"
@@ -75,6 +76,7 @@ class TestDocumentPanel : public QObject {
 
     FakeBackend *m_backend = nullptr;
     QTemporaryDir m_dir;
+    ManualDelayTimer *m_pollTimer = nullptr; // the open panel's poll timer, owned by its task
     HomeFeaturePages m_savedPages;
 
     void serveLanguages() {
@@ -91,15 +93,17 @@ class TestDocumentPanel : public QObject {
         });
     }
 
-    // The document panel opened from the home screen's tile, polling on a short interval.
-    static DocTranslateAlertView *openPanel(HomeVC &home) {
+    // The document panel opened from the home screen's tile, its polls driven by the test.
+    DocTranslateAlertView *openPanel(HomeVC &home) {
         home.resize(1000, 600);
         home.show();
         home.openFeature(2);
         auto *panel = qobject_cast<DocTranslateAlertView *>(home.documentView());
         if (!panel || !panel->isVisible())
             return nullptr;
-        panel->task()->setPollInterval(40);
+        // The polls wait for the test, not for the clock.
+        m_pollTimer = new ManualDelayTimer;
+        panel->task()->setPollTimer(std::unique_ptr<DelayTimer>(m_pollTimer));
         return panel;
     }
 
@@ -134,6 +138,7 @@ private Q_SLOTS:
         HomeVC home;
         DocTranslateAlertView *panel = openPanel(home);
         QVERIFY(panel);
+        ManualDelayTimer *timer = m_pollTimer;
         // The lists come from the backend; the defaults are picked, nothing is stored yet.
         QVERIFY(waitUntil([&] {
             return panel->topView()->targetBtn()->count() == 3 && panel->topView()->sourceBtn()->count() == 3;
@@ -164,7 +169,15 @@ private Q_SLOTS:
         const QString doc = DocumentFiles::write(m_dir.path(), "report.docx", DocumentFiles::docx("Hello"));
         click(panel->resView()->uploadBtn());
         QVERIFY(FileDialogDriver::choose(doc));
-        QVERIFY(waitUntil([&] { return !panel->task()->isPolling() && seen.size() == 3; }, 8000));
+        QVERIFY(waitUntil([&] { return seen.size() == 1; }));
+        // Each next poll once the previous answer has been handled.
+        for (int poll = 2; poll <= 3; ++poll) {
+            QVERIFY(waitUntil([&] { return timer->isActive(); }));
+            timer->fire();
+            QVERIFY(waitUntil([&] { return seen.size() == poll; }));
+        }
+        QVERIFY(waitUntil([&] { return !panel->task()->isPolling(); }));
+        QVERIFY(!timer->isActive());
         QCOMPARE(seen, QStringList({"文件翻译中", "文件翻译中", "文件翻译中"}));
         QCOMPARE(panel->resView()->resLab()->text(), QString("文件翻译成功"));
         QVERIFY(panel->resView()->res1Lab()->text().endsWith("report.docx"));
@@ -235,7 +248,13 @@ private Q_SLOTS:
                 n += r.path == kStatus;
             return n;
         };
-        QVERIFY(waitUntil([&] { return !panel->task()->isPolling() && statusAsks() == 3; }, 8000));
+        QVERIFY(waitUntil([&] { return statusAsks() == 1; }));
+        for (int poll = 2; poll <= 3; ++poll) {
+            QVERIFY(waitUntil([&] { return m_pollTimer->isActive(); }));
+            m_pollTimer->fire();
+            QVERIFY(waitUntil([&] { return statusAsks() == poll; }));
+        }
+        QVERIFY(waitUntil([&] { return !panel->task()->isPolling(); }));
         DocTranslateResView *card = panel->resView();
         QCOMPARE(card->resLab()->text(), QString("文件翻译中"));
 
@@ -256,6 +275,42 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return card->resLab()->text() == QString("文件翻译成功"); }));
         QCOMPARE(statusAsks(), 4);
         QVERIFY(!card->reflshImg()->isVisible());
+    }
+
+    // What the panel says it does not take is refused before it is read, with the reason on
+    // screen; nothing is uploaded.
+    void refusesWhatThePanelDoesNotTake_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("tip");
+        QTest::newRow("empty") << qint64(0) << "文件内容为空，请重新选择";
+        QTest::newRow("200 MB") << qint64(200) * 1024 * 1024 << "文件大小超过40M，请重新选择";
+        QTest::newRow("one byte over 40 MB")
+            << DocumentTranslationTask::kMaxDocumentBytes + 1 << "文件大小超过40M，请重新选择";
+    }
+    void refusesWhatThePanelDoesNotTake() {
+        QFETCH(qint64, size);
+        QFETCH(QString, tip);
+        m_backend->replySuccess(kUpload, QJsonValue("TASK-1"));
+        // A sparse file: as large as it says, without filling the disk.
+        const QString path = m_dir.filePath(QStringLiteral("big-%1.pdf").arg(size));
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(size));
+        }
+        HomeVC home;
+        home.resize(1000, 600);
+        home.show();
+        home.openFeature(2);
+        auto *panel = qobject_cast<DocTranslateAlertView *>(home.documentView());
+        QVERIFY(panel);
+        QVERIFY(waitUntil([&] { return panel->topView()->targetBtn()->count() == 3; }));
+        click(panel->resView()->uploadBtn());
+        QVERIFY(FileDialogDriver::choose(path));
+        QVERIFY(waitUntil([&] { return TestHelpers::tipShownOver(panel) == tip; }));
+        TestHelpers::drainMainQueue(200);
+        QVERIFY(m_backend->requestsTo(kUpload).isEmpty());
+        QVERIFY(!Defaults::get(DocumentTranslationModel::key()));
     }
 
     // The choices are remembered and swapped as stored.

@@ -10,6 +10,7 @@
 #include "document/DocumentTranslationTask.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/FakeBackend.h"
+#include "support/ManualDelayTimer.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
@@ -20,7 +21,6 @@ const QString kUploadPath = QStringLiteral("/api/Translation/AzureDocumentUpload
 const QString kStatusPath = QStringLiteral("/api/Translation/AzureDocumentStatus");
 const LanguageListModel kEnglish{"Y", "英语", "en", "en"};
 const LanguageListModel kChinese{"Z", "中文", "zh-Hans", "zh-Hans"};
-constexpr int kFastPollMs = 40;
 } // namespace
 
 // The upload of a document and the poll of its translation task, against the stand-in.
@@ -46,6 +46,30 @@ class TestDocumentTask : public QObject {
                                    true, "ok", QJsonObject{{"status", word}, {"url", url}, {"price", "3"}}))
                      .toJson();
         return r;
+    }
+
+    // The task's wait between polls, fired by the test.
+    static ManualDelayTimer *manualTimer(DocumentTranslationTask &task) {
+        auto *timer = new ManualDelayTimer;
+        task.setPollTimer(std::unique_ptr<DelayTimer>(timer));
+        return timer;
+    }
+
+    // Follows the poll to its end, firing each wait once the previous reply has been handled;
+    // false when a poll request does not come.
+    bool runPoll(DocumentTranslationTask &task, ManualDelayTimer *timer, const QString &id) {
+        while (true) {
+            if (!waitUntil([&] { return timer->isActive() || !task.isPolling(); }))
+                return false;
+            if (!task.isPolling())
+                return true;
+            if (timer->lastInterval() != DocumentTranslationTask::kPollIntervalMs)
+                return false;
+            const qsizetype before = statusRequestsFor(id).size();
+            timer->fire();
+            if (!waitUntil([&] { return statusRequestsFor(id).size() == before + 1; }))
+                return false;
+        }
     }
 
     QList<FakeBackend::Request> statusRequestsFor(const QString &task) const {
@@ -94,7 +118,8 @@ private Q_SLOTS:
         int renders = 0;
         task.renderLastRecord = [&] { ++renders; };
         task.uploadPickedFile(path, kEnglish, kChinese);
-        QVERIFY(waitUntil([&] { return !m_backend->requestsTo(kStatusPath).isEmpty() && !task.isPolling(); }));
+        QVERIFY(
+            waitUntil([&] { return !m_backend->requestsTo(kStatusPath).isEmpty() && !task.isPolling(); }));
 
         const auto upload = m_backend->requestsTo(kUploadPath).first();
         QCOMPARE(upload.query.queryItemValue("target"), QString("zh-Hans"));
@@ -142,21 +167,48 @@ private Q_SLOTS:
             return status(words.value(std::min(qsizetype((*n)++), words.size() - 1)));
         });
         DocumentTranslationTask task;
-        task.setPollInterval(kFastPollMs);
+        ManualDelayTimer *timer = manualTimer(task);
+        int handled = 0;
+        task.renderLastRecord = [&] { ++handled; };
         task.uploadPickedFile(DocumentFiles::write(m_dir.path(), "a.txt", "a"), kEnglish, kChinese);
         QVERIFY(waitUntil([&] { return !m_backend->requestsTo(kStatusPath).isEmpty(); }));
-        QVERIFY(waitUntil([&] { return !task.isPolling(); }));
-        TestHelpers::drainMainQueue(3 * kFastPollMs);
+        QVERIFY(runPoll(task, timer, "T1"));
         QCOMPARE(m_backend->requestsTo(kStatusPath).size(), requests);
+        QVERIFY(!timer->isActive());
         QCOMPARE(task.filePath, QString());
         QCOMPARE(task.realaodCount, 0);
 
-        // After the poll, one request per refresh, for the stored task.
+        // After the poll, one request per refresh, for the stored task, and no poll after it.
+        QVERIFY(waitUntil([&] { return handled == 1 + requests; })); // the record, each status
         task.refresh();
-        QVERIFY(waitUntil([&] { return m_backend->requestsTo(kStatusPath).size() == requests + 1; }));
-        QCOMPARE(m_backend->requestsTo(kStatusPath).last().query.queryItemValue("id"), QString("T1"));
-        TestHelpers::drainMainQueue(3 * kFastPollMs);
+        QVERIFY(waitUntil([&] { return handled == 2 + requests; }));
         QCOMPARE(m_backend->requestsTo(kStatusPath).size(), requests + 1);
+        QCOMPARE(m_backend->requestsTo(kStatusPath).last().query.queryItemValue("id"), QString("T1"));
+        QVERIFY(!timer->isActive());
+        QVERIFY(!task.isPolling());
+    }
+
+    // Each poll waits for the previous reply: a backend slower than the interval never gets a
+    // second request of the task before it has answered the first.
+    void aSlowBackendGetsOneRequestAtATime() {
+        acceptUploads();
+        DocumentTranslationTask task;
+        task.setPollInterval(1);
+        int inFlight = 0;
+        int most = 0;
+        m_backend->setHandler(kStatusPath, [&](const FakeBackend::Request &) {
+            most = std::max(most, ++inFlight);
+            return status("Running");
+        });
+        int handled = 0;
+        task.renderLastRecord = [&] {
+            if (++handled > 1)
+                --inFlight;
+        };
+        task.uploadPickedFile(DocumentFiles::write(m_dir.path(), "a.txt", "a"), kEnglish, kChinese);
+        QVERIFY(waitUntil([&] { return handled == 4 && !task.isPolling(); }));
+        QCOMPARE(m_backend->requestsTo(kStatusPath).size(), 3);
+        QCOMPARE(most, 1);
     }
 
     // A second upload while the first is polled: a fresh count and no link of the first task;
@@ -164,7 +216,7 @@ private Q_SLOTS:
     void aNewUploadStartsAFreshTask() {
         acceptUploads();
         DocumentTranslationTask task;
-        task.setPollInterval(kFastPollMs);
+        ManualDelayTimer *timer = manualTimer(task);
         const QString second = DocumentFiles::write(m_dir.path(), "second.txt", "2");
         m_backend->setHandler(kStatusPath, [&](const FakeBackend::Request &r) {
             if (r.query.queryItemValue("id") == "T2")
@@ -176,8 +228,12 @@ private Q_SLOTS:
             return status("Succeeded", "http://old/result.docx");
         });
         task.uploadPickedFile(DocumentFiles::write(m_dir.path(), "first.txt", "1"), kEnglish, kChinese);
-        QVERIFY(waitUntil([&] { return statusRequestsFor("T2").size() == 3 && !task.isPolling(); }));
-        TestHelpers::drainMainQueue(3 * kFastPollMs);
+        QVERIFY(waitUntil([&] { return statusRequestsFor("T1").size() == 1; }));
+        QVERIFY(waitUntil([&] { return timer->isActive(); }));
+        timer->fire();
+        // The second upload begins while the answer to T1's second poll is on its way.
+        QVERIFY(waitUntil([&] { return statusRequestsFor("T2").size() == 1; }));
+        QVERIFY(runPoll(task, timer, "T2"));
         QCOMPARE(statusRequestsFor("T1").size(), 2);
         QCOMPARE(statusRequestsFor("T2").size(), 3);
         const auto record = Defaults::get(DocumentTranslationModel::key());

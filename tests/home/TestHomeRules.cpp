@@ -1,10 +1,13 @@
 #include <QBuffer>
+#include <QDir>
 #include <QImageReader>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/ChatCaptchaMessage.h"
+#include "core/PictureHistoryPictures.h"
 #include "core/VersionAlertRule.h"
 #include "home/BannerPager.h"
 #include "home/HomeNavigation.h"
@@ -248,7 +251,8 @@ private Q_SLOTS:
                                                       {"sumSrc", "hi"},
                                                       {"sumDst", "你好"}}}};
         const QDateTime now = QDateTime::fromMSecsSinceEpoch(1700000000250);
-        const auto record = PictureTranslationReply::record(result, sent, from, to, now);
+        QTemporaryDir folder;
+        const auto record = PictureTranslationReply::record(result, sent, from, to, now, folder.path());
         QVERIFY(record);
         QCOMPARE(record->timeStr, 1700000000.25);
         QCOMPARE(record->title, QString("1700000000.25"));
@@ -257,20 +261,22 @@ private Q_SLOTS:
         QCOMPARE(record->resultText, QString("你好"));
         QCOMPARE(record->form, QString("英语"));
         QCOMPARE(record->to, QString("中文"));
-        // TIFF in Base64, CR LF every 64 characters, and it reads back as the picture.
-        const QStringList lines = record->newImgage.split("\r\n");
-        QVERIFY(lines.size() > 1);
-        for (int i = 0; i + 1 < lines.size(); ++i)
-            QCOMPARE(lines[i].size(), 64);
-        const QByteArray tiff = QByteArray::fromBase64(record->newImgage.toLatin1());
-        QBuffer in(const_cast<QByteArray *>(&tiff));
-        QImageReader reader(&in);
-        QCOMPARE(reader.format(), QByteArray("tiff"));
-        QCOMPARE(reader.read().pixelColor(0, 0), QColor(Qt::blue));
+        // The pictures are in the record's files, not in the record.
+        QCOMPARE(record->newImgage, QString());
+        const QImage translated =
+            PictureHistoryPictures::read(folder.path(), *record, PictureHistoryPictures::Side::translated);
+        QCOMPARE(translated.size(), QSize(30, 20));
+        QVERIFY(std::abs(translated.pixelColor(1, 1).blue() - 255) < 12);
+        QCOMPARE(
+            PictureHistoryPictures::read(folder.path(), *record, PictureHistoryPictures::Side::source).size(),
+            QSize(60, 40));
 
-        // No usable translated picture: no record.
+        // No usable translated picture: no record, no files.
+        QTemporaryDir none;
         QVERIFY(!PictureTranslationReply::record(
-            QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", "!!"}}}}, sent, from, to, now));
+            QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", "!!"}}}}, sent, from, to, now,
+            none.path()));
+        QVERIFY(QDir(none.path()).isEmpty());
     }
 };
 

@@ -5,10 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "PictureFiles.h"
 #include "app/PictureWiring.h"
 #include "core/FNetworkTool.h"
 #include "core/GlobalFunctions.h"
 #include "core/PictureHistoryList.h"
+#include "core/PictureHistoryPictures.h"
 #include "core/UserBaseModel.h"
 #include "uikit/CustomSuccessTipView.h"
 #include "uikit/CustomTipView.h"
@@ -34,21 +36,10 @@ using TestHelpers::waitUntil;
 
 namespace {
 
+using PictureFiles::encoded;
+using PictureFiles::solid;
+
 const QString kPath = QStringLiteral("/api/Translation/BaiduTanslation");
-
-QImage solid(QSize size, QColor color) {
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(color);
-    return image;
-}
-
-QByteArray encoded(const QImage &image, const char *format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, format);
-    return bytes;
-}
 
 void click(QWidget *view) {
     QVERIFY(TestHelpers::fireClicks(view) > 0);
@@ -132,7 +123,10 @@ private Q_SLOTS:
         m_backend->clearRequests();
     }
 
-    void cleanup() { TestHelpers::drainMainQueue(100); }
+    void cleanup() {
+        FNetworkTool::shared().setRequestDeadline(FNetworkTool::kRequestTimeoutMs);
+        TestHelpers::drainMainQueue(100);
+    }
 
     void cleanupTestCase() { HomeFeaturePages::shared() = m_savedPages; }
 
@@ -175,14 +169,20 @@ private Q_SLOTS:
         click(detail->lookNewBtn());
         auto *viewer = detail->findChild<LookPictrueAlertView *>();
         QVERIFY(viewer && viewer->isVisible());
-        QVERIFY(nearly(seenAt(home.get(), viewer->iconImg()), QColor(0, 0, 255)));
+        QVERIFY(waitUntil([&] { return nearly(seenAt(home.get(), viewer->iconImg()), QColor(0, 0, 255)); }));
 
         const auto stored = PictureHistoryList::read();
         QCOMPARE(stored.size(), 1);
         QCOMPARE(stored.first().form, QString("自动检测"));
         QCOMPARE(stored.first().to, QString("中文"));
-        QCOMPARE(base64ToImage(stored.first().oldImgage).pixelColor(1, 1), QColor(Qt::red));
-        QVERIFY(stored.first().newImgage.contains("\r\n"));
+        // The pictures are files of their own; the settings keep the texts.
+        QCOMPARE(stored.first().oldImgage, QString());
+        QCOMPARE(stored.first().newImgage, QString());
+        const QString folder = PictureHistoryPictures::folder();
+        QVERIFY(
+            nearly(PictureHistoryPictures::read(folder, stored.first(), PictureHistoryPictures::Side::source)
+                       .pixelColor(1, 1),
+                   Qt::red));
 
         // After a restart the history lists it, with its translated picture in the row.
         home.reset();
@@ -268,6 +268,47 @@ private Q_SLOTS:
         QCOMPARE(home->errorView()->tipLab()->text(), shown);
         QVERIFY(!home->loadingView()->isVisible());
         QCOMPARE(PictureHistoryList::read().size(), 0);
+    }
+
+    // A backend that never answers: the loading overlay leaves at the client's deadline and the
+    // user is told why.
+    void aServerThatNeverAnswersIsToldAsATimeOut() {
+        m_backend->hang(kPath);
+        FNetworkTool::shared().setRequestDeadline(300);
+        std::unique_ptr<HomeVC> home(showHome());
+        PictureTranslateView *card = openCard(home.get());
+        card->setChosenPicture(solid(QSize(10, 10), Qt::red));
+        click(card->resView()->startBtn());
+        QVERIFY(waitUntil([&] { return home->loadingView()->isVisible(); }));
+        QVERIFY(waitUntil([&] { return home->errorView()->isVisible(); }, 10000));
+        QCOMPARE(home->errorView()->tipLab()->text(), QString("翻译超时，请重试"));
+        QVERIFY(!home->loadingView()->isVisible());
+        QCOMPARE(PictureHistoryList::read().size(), 0);
+    }
+
+    // The card takes pictures up to 4000 × 4000: a larger one is scaled to fit as it is read,
+    // one too large to read within bounds is refused with the reason on screen.
+    void largePicturesFitTheCard() {
+        std::unique_ptr<HomeVC> home(showHome());
+        PictureTranslateView *card = openCard(home.get());
+        home->handlePickedPicture(
+            {writePicture("wide.jpg", solid(QSize(6000, 300), QColor(0, 200, 0)), "JPEG")});
+        QVERIFY(waitUntil([&] { return !card->chosenPicture().isNull(); }));
+        QCOMPARE(card->chosenPicture().size(), QSize(4000, 200));
+        QVERIFY(nearly(seenAt(home.get(), card->resView()->resImg()), QColor(0, 200, 0)));
+
+        // A PNG that says it is 100 megapixels: its header is all there is to read.
+        const QByteArray header = PictureFiles::pngHeader(10000, 10000);
+        const QString huge = m_dir.filePath("huge.png");
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(header);
+        file.close();
+        home->handlePickedPicture({huge});
+        QVERIFY(waitUntil([&] { return home->errorView()->isVisible(); }));
+        QCOMPARE(home->errorView()->tipLab()->text(),
+                 QString("图片尺寸过大，请选择宽高不超过4000*4000的图片"));
+        QCOMPARE(card->chosenPicture().size(), QSize(4000, 200));
     }
 
     void startWithoutPictureAsksForOne() {

@@ -1,9 +1,18 @@
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include "PictureFiles.h"
+#include "core/ChosenPicture.h"
 #include "core/Defaults.h"
 #include "core/PictureHistoryList.h"
+#include "core/PictureHistoryPictures.h"
 #include "core/PictureLanguages.h"
 #include "core/PictureTranslationReply.h"
 #include "core/UserBaseModel.h"
@@ -11,9 +20,48 @@
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
+namespace {
+
+using PictureFiles::encoded;
+using PictureFiles::solid;
+
+using Side = PictureHistoryPictures::Side;
+
+// Base64 in lines of 64 characters separated by CR LF, as records stored before files were.
+QString inlineBase64(const QByteArray &bytes) {
+    const QByteArray base64 = bytes.toBase64();
+    QByteArray lines;
+    for (qsizetype i = 0; i < base64.size(); i += 64)
+        lines += (i > 0 ? "\r\n" : "") + base64.mid(i, 64);
+    return QString::fromLatin1(lines);
+}
+
+QJsonObject translatedReply(const QImage &picture) {
+    return {{"error_code", 0},
+            {"data", QJsonObject{{"pasteImg", QString::fromLatin1(encoded(picture, "PNG").toBase64())},
+                                 {"sumSrc", "hello"},
+                                 {"sumDst", "你好"}}}};
+}
+
+bool about(QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
+           std::abs(a.blue() - b.blue()) < 12;
+}
+
+bool ownerOnly(const QString &path) {
+    const QFile::Permissions p = QFile::permissions(path);
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    return QFile::exists(path) && (p & QFile::ReadOwner) && !(p & others);
+}
+
+} // namespace
+
 // The built-in picture languages, the swap rule and the stored picture history.
 class TestPictureRules : public QObject {
     Q_OBJECT
+
+    QTemporaryDir m_dir;
 
     static PictureHistoryModel record(double t) {
         PictureHistoryModel m;
@@ -29,10 +77,13 @@ class TestPictureRules : public QObject {
 
 private Q_SLOTS:
     void init() {
+        // A move of pictures still under way belongs to the previous case.
+        QVERIFY(TestHelpers::waitUntil([] { return !PictureHistoryList::isMigrating(); }));
         TestHelpers::resetUserDefaults();
         UserBaseModel profile;
         profile.userId = QStringLiteral("9");
         UserBaseModel::store(profile);
+        QDir(PictureHistoryPictures::folder()).removeRecursively();
     }
 
     void languageLists_data() {
@@ -105,8 +156,8 @@ private Q_SLOTS:
         picture.save(&buffer, "PNG");
         const QJsonObject reply{{"error_code", 0},
                                 {"data", QJsonObject{{"pasteImg", QString::fromLatin1(png.toBase64())}}}};
-        const auto record =
-            PictureTranslationReply::record(reply, picture, {}, {}, QDateTime::fromMSecsSinceEpoch(ms));
+        const auto record = PictureTranslationReply::record(reply, picture, {}, {},
+                                                            QDateTime::fromMSecsSinceEpoch(ms), m_dir.path());
         QVERIFY(record);
         QCOMPARE(record->title, title);
         QCOMPARE(record->title.toDouble(), record->timeStr);
@@ -149,6 +200,125 @@ private Q_SLOTS:
         PictureHistoryList::write(PictureHistoryList::read());
         QCOMPARE(UserDefaults::standard().value(PictureHistoryList::unreadableKey()).toArray(),
                  QJsonArray{bad});
+    }
+
+    // A translation's pictures are files of their own, owner-only, named by the record; the
+    // settings keep the record's texts in the shape they always had. A record written away takes
+    // its files with it.
+    void picturesAreFilesOfTheirOwn() {
+        const QString folder = PictureHistoryPictures::folder();
+        const auto made = PictureTranslationReply::record(
+            translatedReply(solid(QSize(90, 60), Qt::blue)), solid(QSize(300, 200), Qt::red), {}, {},
+            QDateTime::fromMSecsSinceEpoch(1700000000250), folder);
+        QVERIFY(made);
+        QCOMPARE(made->oldImgage, QString());
+        QCOMPARE(made->newImgage, QString());
+        QCOMPARE(made->sourceText, QString("hello"));
+        const QString source = PictureHistoryPictures::filePath(folder, *made, Side::source);
+        const QString translated = PictureHistoryPictures::filePath(folder, *made, Side::translated);
+        QCOMPARE(QFileInfo(source).fileName(), QString("1700000000.25.source"));
+        QVERIFY(ownerOnly(source));
+        QVERIFY(ownerOnly(translated));
+
+        PictureHistoryList::append(*made);
+        const QJsonArray stored = UserDefaults::standard().value("imageHistorys9").toArray();
+        QCOMPARE(stored.size(), 1);
+        QCOMPARE(stored.first().toObject().keys(), record(1).toJson().keys());
+        QCOMPARE(stored.first()["oldImgage"].toString(), QString());
+        QVERIFY(QJsonDocument(stored).toJson().size() < 1000);
+
+        const PictureHistoryModel read = PictureHistoryList::read().first();
+        QCOMPARE(PictureHistoryPictures::read(folder, read, Side::source).size(), QSize(300, 200));
+        // Stored as JPEG: the colours within its loss.
+        QVERIFY(about(PictureHistoryPictures::read(folder, read, Side::source).pixelColor(5, 5), Qt::red));
+        QVERIFY(
+            about(PictureHistoryPictures::read(folder, read, Side::translated).pixelColor(5, 5), Qt::blue));
+        // Read for a row, no larger than asked.
+        QCOMPARE(PictureHistoryPictures::read(folder, read, Side::source, QSize(30, 30)).size(),
+                 QSize(30, 20));
+
+        PictureHistoryList::write({});
+        QVERIFY(!QFile::exists(source));
+        QVERIFY(!QFile::exists(translated));
+    }
+
+    // Records stored with their pictures inline (Base64 TIFF in the settings) show as before;
+    // the first read moves their pictures to files and the settings lose them.
+    void inlineRecordsShowAndMoveToFiles() {
+        PictureHistoryModel old = record(1700000000.5);
+        old.oldImgage = inlineBase64(encoded(solid(QSize(40, 30), Qt::red), "TIFF"));
+        old.newImgage = inlineBase64(encoded(solid(QSize(40, 30), Qt::blue), "TIFF"));
+        UserDefaults::standard().setValue("imageHistorys9", QJsonArray{old.toJson(), record(2).toJson()});
+        const QString folder = PictureHistoryPictures::folder();
+
+        const auto records = PictureHistoryList::read();
+        QCOMPARE(records.size(), 2);
+        QCOMPARE(records.first(), old);
+        QCOMPARE(PictureHistoryPictures::read(folder, records.first(), Side::translated).pixelColor(1, 1),
+                 QColor(Qt::blue));
+
+        QVERIFY(TestHelpers::waitUntil([] { return !PictureHistoryList::isMigrating(); }));
+        const QJsonObject stored =
+            UserDefaults::standard().value("imageHistorys9").toArray().first().toObject();
+        QCOMPARE(stored["oldImgage"].toString(), QString());
+        QCOMPARE(stored["newImgage"].toString(), QString());
+        PictureHistoryModel expected = old;
+        expected.oldImgage.clear();
+        expected.newImgage.clear();
+        const auto moved = PictureHistoryList::read();
+        QCOMPARE(moved.first(), expected);
+        QVERIFY(ownerOnly(PictureHistoryPictures::filePath(folder, expected, Side::source)));
+        QCOMPARE(PictureHistoryPictures::read(folder, expected, Side::source).pixelColor(1, 1),
+                 QColor(Qt::red));
+        QCOMPARE(PictureHistoryPictures::read(folder, expected, Side::translated).pixelColor(1, 1),
+                 QColor(Qt::blue));
+        QCOMPARE(moved.at(1).timeStr, 2.0);
+    }
+
+    // File names come from the record's time and the folder from the list's key, encoded:
+    // neither a stored title nor a user id leads out of the pictures' folder.
+    void filesStayInTheirFolder() {
+        UserBaseModel profile;
+        profile.userId = QStringLiteral("../../x");
+        UserBaseModel::store(profile);
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                             QStringLiteral("/picture-history/");
+        const QString folder = PictureHistoryPictures::folder();
+        QVERIFY(QDir::cleanPath(folder).startsWith(base));
+        QVERIFY(!folder.mid(base.size()).contains('/'));
+        PictureHistoryModel r = record(7.5);
+        r.title = QStringLiteral("../../../evil");
+        QCOMPARE(PictureHistoryPictures::filePath(folder, r, Side::translated), folder + "/7.5.translated");
+    }
+
+    // What the cards say they take: a picture larger than 4000 × 4000 is scaled to fit as it is
+    // read; one too large to read within bounds is refused with the reason.
+    void chosenPicturesFitTheCard_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("small png") << encoded(solid(QSize(300, 200), Qt::red), "PNG") << QSize(300, 200)
+                                   << "";
+        QTest::newRow("wide jpeg") << encoded(solid(QSize(4100, 60), Qt::red), "JPEG")
+                                   << QSize(4100, 60).scaled(4000, 4000, Qt::KeepAspectRatio) << "";
+        QTest::newRow("tall png") << encoded(solid(QSize(60, 4100), Qt::red), "PNG")
+                                  << QSize(60, 4100).scaled(4000, 4000, Qt::KeepAspectRatio) << "";
+        QTest::newRow("100 megapixel png") << PictureFiles::pngHeader(10000, 10000) << QSize(0, 0)
+                                           << "图片尺寸过大，请选择宽高不超过4000*4000的图片";
+        QTest::newRow("not a picture") << QByteArray("hello") << QSize(0, 0) << "图片无法读取";
+    }
+    void chosenPicturesFitTheCard() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QSize, size);
+        QFETCH(QString, error);
+        const QString path = m_dir.filePath(QStringLiteral("chosen-%1").arg(QTest::currentDataTag()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        const ChosenPicture::Result chosen = ChosenPicture::read(path);
+        QCOMPARE(chosen.error, error);
+        QCOMPARE(chosen.picture.size(), size);
     }
 
     void aWholeValueThatIsNoListIsKeptAside() {

@@ -21,7 +21,6 @@ using TestHelpers::waitUntil;
 namespace {
 const QString kTranslatePath = QStringLiteral("/api/Translation/BaiduTanslation");
 
-
 QString pngBase64(QColor colour) {
     QImage image(30, 20, QImage::Format_RGB32);
     image.fill(colour);
@@ -30,6 +29,16 @@ QString pngBase64(QColor colour) {
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return QString::fromLatin1(png.toBase64());
+}
+
+// Whether the picture shown is about that colour at (1, 1) (pictures are stored as JPEG).
+bool shows(ImageView *view, QColor colour) {
+    const QImage image = view->image();
+    if (image.isNull())
+        return false;
+    const QColor c = image.pixelColor(1, 1);
+    return std::abs(c.red() - colour.red()) < 12 && std::abs(c.green() - colour.green()) < 12 &&
+           std::abs(c.blue() - colour.blue()) < 12;
 }
 } // namespace
 
@@ -41,6 +50,8 @@ class TestPictureWindows : public QObject {
 
 private Q_SLOTS:
     void initTestCase() { m_backend = new FakeBackend(this); }
+
+    void cleanup() { FNetworkTool::shared().setRequestDeadline(FNetworkTool::kRequestTimeoutMs); }
 
     void init() {
         TestHelpers::resetUserDefaults();
@@ -54,9 +65,10 @@ private Q_SLOTS:
     }
 
     void translateShowListAndDelete() {
-        m_backend->replySuccess(kTranslatePath, QJsonObject{{"data", QJsonObject{{"pasteImg", pngBase64(Qt::blue)},
-                                                                        {"sumSrc", "src"},
-                                                                        {"sumDst", "dst"}}}});
+        m_backend->replySuccess(kTranslatePath,
+                                QJsonObject{{"data", QJsonObject{{"pasteImg", pngBase64(Qt::blue)},
+                                                                 {"sumSrc", "src"},
+                                                                 {"sumDst", "dst"}}}});
         Defaults::set(LanguageListModel::key("leftTpModel"), LanguageListModel{"Y", "英文", "en", "en"});
         PictureTranslationVC page;
         page.show();
@@ -75,9 +87,9 @@ private Q_SLOTS:
                  QString("from=en&to=zh&paste=1&type=5"));
         QCOMPARE(page.vc()->langueLab()->text(), QString("英文 => 中文"));
         QCOMPARE(page.vc()->fanyijieguoLab()->text(), QString("dst"));
-        QCOMPARE(page.vc()->imageImg()->image().pixelColor(1, 1), QColor(Qt::blue));
+        QVERIFY(waitUntil([&] { return shows(page.vc()->imageImg(), Qt::blue); }));
         TestHelpers::fireClicks(page.vc()->oldLab());
-        QCOMPARE(page.vc()->imageImg()->image().pixelColor(1, 1), QColor(Qt::red));
+        QVERIFY(waitUntil([&] { return shows(page.vc()->imageImg(), Qt::red); }));
         QCOMPARE(PictureHistoryList::read().size(), 1);
 
         TestHelpers::fireClicks(page.historyLab());
@@ -93,6 +105,23 @@ private Q_SLOTS:
         page.detailWindow()->close();
         page.historyWindow()->close();
         page.historyVC()->detailWindow()->close();
+    }
+
+    // A backend that never answers: the wait ends at the client's deadline with the reason.
+    void aServerThatNeverAnswersIsToldAsATimeOut() {
+        m_backend->hang(kTranslatePath);
+        FNetworkTool::shared().setRequestDeadline(300);
+        PictureTranslationVC page;
+        page.resize(800, 600);
+        page.show();
+        QImage chosen(10, 10, QImage::Format_RGB32);
+        chosen.fill(Qt::red);
+        page.selectImg()->setImage(chosen);
+        TestHelpers::fireClicks(page.sureLab());
+        QVERIFY(waitUntil([&] { return TestHelpers::tipShownOver(&page) == QString("翻译超时，请重试"); },
+                          10000));
+        FNetworkTool::shared().setRequestDeadline(FNetworkTool::kRequestTimeoutMs);
+        QCOMPARE(PictureHistoryList::read().size(), 0);
     }
 
     void backendErrorStoresNothing() {

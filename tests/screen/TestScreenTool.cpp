@@ -128,6 +128,26 @@ private Q_SLOTS:
             QCOMPARE(r.messages.at(0), message);
     }
 
+    // A backend that never answers: the run ends at the client's deadline with the reason, so
+    // "翻译中。。。" does not stay.
+    void aServerThatNeverAnswersEndsTheRun() {
+        ScreenTool &tool = ScreenTool::shared();
+        tool.modeType = 1;
+        m_backend->hang(kUpload);
+        FNetworkTool::shared().setRequestDeadline(300);
+        Reports r;
+        watch(tool, r);
+        QImage sent(50, 50, QImage::Format_RGB32);
+        sent.fill(Qt::white);
+        tool.translate(sent);
+        const bool ended = TestHelpers::waitUntil([&] { return r.count() > 0; }, 10000);
+        FNetworkTool::shared().setRequestDeadline(FNetworkTool::kRequestTimeoutMs);
+        QVERIFY(ended);
+        TestHelpers::drainMainQueue();
+        QCOMPARE(r.messages, QStringList{"翻译超时，请重试"});
+        QCOMPARE(r.pictures.size(), 0);
+    }
+
     void aLaterRunTakesOverTheReplies() {
         ScreenTool &tool = ScreenTool::shared();
         tool.modeType = 1;
