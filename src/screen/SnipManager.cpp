@@ -1,11 +1,8 @@
 #include "screen/SnipManager.h"
 
-#include <QScreen>
-
 #include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "platform/hotkey/GlobalHotKey.h"
-#include "platform/screen/ScreenCapture.h"
 #include "platform/screen/WindowList.h"
 #include "screen/SnipWindowController.h"
 
@@ -31,13 +28,11 @@ void SnipManager::start() {
     logPrint(QStringLiteral("区域截图开始"));
     m_windowFrames = WindowList::frontToBack();
     m_controllers.clear();
-    const QList<QScreen *> screens = ScreenCapture::screens();
-    for (int i = 0; i < screens.size(); ++i) {
-        auto *c = new SnipWindowController(this, SnipWindowController::Mode::picker, screens.at(i), i);
-        m_controllers.append(c);
-        m_captureState = CaptureState::hilight;
-        c->startCapture();
-    }
+    m_captureState = CaptureState::hilight;
+    SnipWindowController::openOnEveryScreen(this, SnipWindowController::Mode::picker,
+                                            [this](const QList<SnipWindowController *> &opened) {
+                                                m_controllers = opened;
+                                            });
 }
 
 void SnipManager::end() {
