@@ -16,6 +16,7 @@
 #include "screen/SnipManager.h"
 #include "screen/SnipWindow.h"
 #include "screen/SnipWindowController.h"
+#include "support/ChildTestRun.h"
 #include "support/PrivateSessionBus.h"
 #include "support/StandInShortcutsPortal.h"
 #include "support/TestHelpers.h"
@@ -114,16 +115,10 @@ private Q_SLOTS:
     void pageSaysSoWithoutThePortal() {
         if (!withoutPortal()) {
             // In a process of its own: this one's session bus has the stand-in.
-            QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(kNoPortal, "1");
-            child.setProcessEnvironment(env);
-            child.setProcessChannelMode(QProcess::MergedChannels);
-            child.start(QCoreApplication::applicationFilePath(), {"TestDesktopShortcuts", "pageSaysSoWithoutThePortal"});
-            QVERIFY(child.waitForFinished(120000));
-            const QString out = QString::fromUtf8(child.readAll());
-            QVERIFY2(child.exitCode() == 0, qPrintable(out));
-            QVERIFY2(out.contains("PASS   : TestDesktopShortcuts::pageSaysSoWithoutThePortal()"), qPrintable(out));
+            const QString failure = failureOfChildTest("TestDesktopShortcuts", "pageSaysSoWithoutThePortal", env);
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
             return;
         }
         ScreenTranslateVC page;
