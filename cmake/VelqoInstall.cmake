@@ -14,10 +14,15 @@ set(VELQO_BINARY_NAME velqo)
 set(VELQO_APPSTREAM_ID "com.velqo.Velqo" CACHE STRING "AppStream component id")
 set(VELQO_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/velqo)
 
-set_target_properties(velqo-app PROPERTIES
+# The installed binary is named after the app id (its X11 WM_CLASS instance is the binary's
+# name); the build's own velqo-app, which the tests and scripts/run start, stays as it is.
+add_executable(velqo-bin src/app/main.cpp)
+target_link_libraries(velqo-bin PRIVATE velqo_app)
+velqo_warnings(velqo-bin)
+set_target_properties(velqo-bin PROPERTIES
   OUTPUT_NAME ${VELQO_BINARY_NAME}
   INSTALL_RPATH "$ORIGIN/../${VELQO_PRIVATE_LIBDIR}")
-install(TARGETS velqo-app RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS velqo-bin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 get_property(velqo_layer_targets GLOBAL PROPERTY VELQO_LAYER_TARGETS)
 foreach(t ${velqo_layer_targets})
