@@ -170,7 +170,7 @@ void DesktopShortcuts::bind() {
     }
     PortalRequest::send(
         m_bus, QString::fromLatin1(kInterface), QStringLiteral("BindShortcuts"),
-        {QVariant::fromValue(m_session), QVariant::fromValue(list), QString()}, {}, kTimeoutMs, this,
+        {QVariant::fromValue(m_session), QVariant::fromValue(list), QString()}, {}, kBindTimeoutMs, this,
         [this, generation, ids, bound](uint response, const QVariantMap &, const QString &error) {
             if (generation != m_generation)
                 return;

@@ -54,6 +54,8 @@ public:
     QString sessionHandle() const { return m_session.path(); }
 
     static constexpr int kTimeoutMs = 10000;
+    // Binding may wait for the user: some desktops ask before they take the keys.
+    static constexpr int kBindTimeoutMs = 5 * 60 * 1000;
 
 Q_SIGNALS:
     void stateChanged();

@@ -16,7 +16,8 @@ class PortalScreenshot {
 public:
     using Done = std::function<void(const QImage &picture, const QString &error)>;
 
-    static constexpr int kTimeoutMs = 10000;
+    // Long enough for a desktop that asks the user the first time.
+    static constexpr int kTimeoutMs = 60000;
 
     // done runs once on the main thread (never before take returns): the picture, or a null
     // picture and why there is none. Nothing runs when context is gone by then.
