@@ -4,6 +4,10 @@
 // took, a drag of the compositor's pointer over the lines and a click on "翻译" translate them
 // in the standard mode, and a picture of the compositor's output shows the translations over
 // the lines.
+//
+// Each case expects a fresh session, as scripts/test starts one per run: run again in the same
+// session, XWayland was seen to report a press at the place of an earlier run's last motion.
+#include <QCursor>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -131,6 +135,13 @@ private:
     QProcess m_pointer;
 };
 
+// Whether a picture shows the lines' window: its white page and dark text.
+bool showsLines(const QImage &picture) {
+    return !picture.isNull() &&
+           TestHelpers::inkRect(picture, [](const QColor &px) { return px.lightness() < 80; }).isValid() &&
+           TestHelpers::inkRect(picture, [](const QColor &px) { return px.lightness() > 200; }).isValid();
+}
+
 QPoint centreOn(QWidget *w, QWidget *window) {
     return w->mapTo(window, w->rect().center());
 }
@@ -193,12 +204,9 @@ private Q_SLOTS:
         }
         const QList<QRect> onScreen = scene.linesAt(kLinesAt);
         // The lines are on the output before the picker freezes it.
-        QVERIFY(TestHelpers::waitUntil([&] {
-            const QImage out = sway.output(dir.path());
-            return !out.isNull() && TestHelpers::inkRect(out.copy(QRect(kLinesAt, scene.lines.image.size())),
-                                                          [](const QColor &c) { return c.lightness() < 80; })
-                                        .isValid();
-        }, 20000));
+        QVERIFY(TestHelpers::waitUntil(
+            [&] { return showsLines(sway.output(dir.path()).copy(QRect(kLinesAt, scene.lines.image.size()))); },
+            20000));
         QVERIFY(sway.moveTo(QPoint(1270, 790)));
 
         // The picker opens over the portal's picture of the screen.
@@ -219,6 +227,10 @@ private Q_SLOTS:
         // A drag over the lines with the compositor's pointer.
         const QPoint from(205, 160), to(690, 330);
         QVERIFY(sway.moveTo(from));
+        if (platform == QLatin1String("xcb")) {
+            // XWayland has the pointer where the compositor put it before the button goes down.
+            QVERIFY(TestHelpers::waitUntil([&] { return QCursor::pos() == from; }));
+        }
         QVERIFY(TestHelpers::waitUntil([c] { return c->drawView()->isVisible(); }));
         QVERIFY(sway.button(true));
         QVERIFY(TestHelpers::waitUntil(
@@ -232,8 +244,9 @@ private Q_SLOTS:
 
         // What the picker froze is the screen, not a black picture: the lines' dark text.
         const QImage frozen = c->renderSelection();
-        QVERIFY(TestHelpers::inkRect(frozen, [](const QColor &px) { return px.lightness() < 80; }).isValid());
-        QVERIFY(TestHelpers::inkRect(frozen, [](const QColor &px) { return px.lightness() > 200; }).isValid());
+        if (const QString shots = qEnvironmentVariable("VELQO_TEST_SHOTS"); !shots.isEmpty())
+            frozen.save(shots + QStringLiteral("/frozen-%1.png").arg(platform));
+        QVERIFY(showsLines(frozen));
 
         // "翻译".
         QVERIFY(sway.moveTo(centreOn(c->toolContainer()->buttons().at(0), c->window())));
