@@ -23,8 +23,8 @@ velqo_layer_uses(platform/speechsdk platform/audio) # Qt WebSockets
 velqo_layer_uses(platform/ondevice platform)     # ICU
 velqo_layer_uses(platform/web platform)          # Qt Widgets; the web engine is loaded on first use
 velqo_layer_uses(platform/ocr platform)          # Qt Gui; Tesseract is loaded on first use
-velqo_layer_uses(platform/screen platform)       # Qt Gui, xcb
-velqo_layer_uses(platform/hotkey platform)       # Qt Gui, xcb-keysyms
+velqo_layer_uses(platform/screen platform)       # Qt Gui, xcb, Qt D-Bus (the desktop portal)
+velqo_layer_uses(platform/hotkey platform/screen) # Qt Gui, xcb-keysyms, the portal's requests
 velqo_layer_uses(platform/keychain platform)     # libsecret
 velqo_layer_uses(platform/qr platform)           # libqrencode, Qt Gui
 

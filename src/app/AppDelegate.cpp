@@ -191,8 +191,9 @@ HotKeyCombo AppDelegate::screenTranslateHotKeyCombo(const QString &modifierText,
 
 void AppDelegate::installCaptureHotKey() {
     m_captureHotkey.reset();
-    m_captureHotkey =
-        std::make_unique<GlobalHotKey>(snipHotKeyCombo(), [] { SnipManager::shared().start(); });
+    m_captureHotkey = std::make_unique<GlobalHotKey>(
+        snipHotKeyCombo(), [] { SnipManager::shared().start(); },
+        GlobalHotKey::DesktopEntry{QStringLiteral("region-translate"), QStringLiteral("选取屏幕区域并翻译")});
 }
 
 void AppDelegate::installScreenTranslateHotKey() {
@@ -203,7 +204,9 @@ void AppDelegate::installScreenTranslateHotKey() {
                                                          d.string(QStringLiteral("screen_key_two")));
     // Release the old grab first: the new key may be the same combination.
     m_captureHotkey1.reset();
-    m_captureHotkey1 = std::make_unique<GlobalHotKey>(combo, [] { ScreenTanslateTool::shared().start(); });
+    m_captureHotkey1 = std::make_unique<GlobalHotKey>(
+        combo, [] { ScreenTanslateTool::shared().start(); },
+        GlobalHotKey::DesktopEntry{QStringLiteral("screen-translate"), QStringLiteral("翻译已保存的屏幕区域")});
 }
 
 void AppDelegate::addWindowMenuItem() {

@@ -46,7 +46,10 @@ public:
     void showConsentGuide();
     // Normal window style, then the sign-in page (no stored profile, white) or home (240, 248, 246).
     void showLoginOrHome();
-    // Registers or replaces the user's screen-translation hot key (only while signed in).
+    // Registers the snip hot key (Super+J), and registers or replaces the user's
+    // screen-translation hot key (only while signed in). Where the desktop portal binds them,
+    // its settings list them by their descriptions.
+    void installCaptureHotKey();
     void installScreenTranslateHotKey();
     void addWindowMenuItem();
     // Brings the main window forward, rebuilding it when there is none.
@@ -69,7 +72,6 @@ private:
     // A toast, once the first window is up (kept until then).
     void tellOnceShown(const QString &message);
     static QWidget *makeWaitingPage();
-    void installCaptureHotKey();
     static void applyLightAppearance();
 
     QPointer<MainWindow> m_window;

@@ -1,11 +1,8 @@
 #include "screen/ScreenTanslateTool.h"
 
-#include <QScreen>
-
 #include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "platform/hotkey/GlobalHotKey.h"
-#include "platform/screen/ScreenCapture.h"
 #include "screen/SnipWindowController.h"
 
 ScreenTanslateTool &ScreenTanslateTool::shared() {
@@ -33,13 +30,11 @@ void ScreenTanslateTool::start() {
     m_escHotKey->setPaused(false);
     logPrint(QStringLiteral("屏幕翻译开始"));
     m_controllers.clear();
-    const QList<QScreen *> screens = ScreenCapture::screens();
-    for (int i = 0; i < screens.size(); ++i) {
-        auto *c = new SnipWindowController(this, SnipWindowController::Mode::quick, screens.at(i), i);
-        m_controllers.append(c);
-        m_captureState = CaptureState::selecting;
-        c->startCapture();
-    }
+    m_captureState = CaptureState::selecting;
+    SnipWindowController::openOnEveryScreen(this, SnipWindowController::Mode::quick,
+                                            [this](const QList<SnipWindowController *> &opened) {
+                                                m_controllers = opened;
+                                            });
 }
 
 void ScreenTanslateTool::stop() {

@@ -21,7 +21,7 @@ public:
     void start();
     void stop();
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const override { return m_running; }
     const QList<SnipWindowController *> &controllers() const { return m_controllers; }
     GlobalHotKey *escHotKey() const { return m_escHotKey.get(); }
 

@@ -85,14 +85,12 @@ ScreenTranslateVC::ScreenTranslateVC(QWidget *parent)
     m_tip1Lab->hide();
     m_tipHoverLab->setAlignment(Qt::AlignCenter);
     m_tipHoverLab->hide();
-    QString reason;
-    if (!GlobalHotKey::isSupported(&reason)) {
-        m_hotKeyNoteLab->setText(QStringLiteral("当前桌面不支持全局快捷键（如 Wayland），以上快捷键不可用；"
-                                                "请点击“设置选区”选取区域并翻译"));
-        m_hotKeyNoteLab->setWordWrap(true);
-    } else {
-        m_hotKeyNoteLab->hide();
-    }
+    m_hotKeyNoteLab->setText(QStringLiteral("当前桌面不支持全局快捷键（如 Wayland），以上快捷键不可用；"
+                                            "请点击“设置选区”选取区域并翻译"));
+    m_hotKeyNoteLab->setWordWrap(true);
+    refreshHotKeyNote();
+    // The desktop portal answers a moment after start; the note follows its answer.
+    GlobalHotKey::onSupportChanged(this, [this] { refreshHotKeyNote(); });
     if (const auto &make = PageHooks::shared().makeCurrentChannelView) {
         m_currentChannelView = make();
         if (m_currentChannelView)
@@ -193,6 +191,10 @@ void ScreenTranslateVC::showEvent(QShowEvent *event) {
     LayoutView::showEvent(event);
     refreshHotKeyTip();
     ScreenTool::shared().prepareRecognizer();
+}
+
+void ScreenTranslateVC::refreshHotKeyNote() {
+    m_hotKeyNoteLab->setVisible(!GlobalHotKey::isSupported());
 }
 
 void ScreenTranslateVC::refreshHotKeyTip() {

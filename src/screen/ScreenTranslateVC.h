@@ -50,6 +50,8 @@ public:
     void selectTargetLanguage();
     void swapLanguages();
     void refreshHotKeyTip();
+    // Shows the note under the page while global hot keys cannot work here.
+    void refreshHotKeyNote();
     void openTutorial();
     void openHotKeySetting();
     void didTap();

@@ -6,7 +6,6 @@
 #include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "platform/hotkey/GlobalHotKey.h"
-#include "platform/screen/ScreenCapture.h"
 #include "platform/screen/WindowList.h"
 #include "screen/ScreenTool.h"
 #include "screen/SnipWindowController.h"
@@ -36,13 +35,11 @@ void SnipManager::start() {
     // Before the overlays take the focus: the window the user acted in gets the tips.
     m_startedFrom = QApplication::activeWindow();
     m_controllers.clear();
-    const QList<QScreen *> screens = ScreenCapture::screens();
-    for (int i = 0; i < screens.size(); ++i) {
-        auto *c = new SnipWindowController(this, SnipWindowController::Mode::picker, screens.at(i), i);
-        m_controllers.append(c);
-        m_captureState = CaptureState::hilight;
-        c->startCapture();
-    }
+    m_captureState = CaptureState::hilight;
+    SnipWindowController::openOnEveryScreen(this, SnipWindowController::Mode::picker,
+                                            [this](const QList<SnipWindowController *> &opened) {
+                                                m_controllers = opened;
+                                            });
 }
 
 void SnipManager::end() {

@@ -26,7 +26,7 @@ public:
     void end();
     void stop() { end(); }
 
-    bool isRunning() const { return m_running; }
+    bool isRunning() const override { return m_running; }
     bool isWorking() const { return m_running; }
     const QList<SnipWindowController *> &controllers() const { return m_controllers; }
     GlobalHotKey *escHotKey() const { return m_escHotKey.get(); }

@@ -13,6 +13,8 @@ public:
     virtual ~SnipOwner() = default;
     virtual CaptureState captureState() const = 0;
     virtual void setCaptureState(CaptureState state) = 0;
+    // Whether the tool is open (its overlays shown, or their pictures still being taken).
+    virtual bool isRunning() const = 0;
     // Closes every overlay of the tool.
     virtual void closeOverlays() = 0;
     // Counts the openings: a delayed step of one opening must not act on the next.

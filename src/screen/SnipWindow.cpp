@@ -1,14 +1,24 @@
 #include "screen/SnipWindow.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "screen/SnipWindowController.h"
 
+namespace {
+Qt::WindowFlags overlayFlags() {
+    // On Wayland a tool window becomes the child of the active window, and the compositor then
+    // hands the pointer to that parent; the overlay is a window of its own there.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+    return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
+}
+} // namespace
+
 SnipWindow::SnipWindow(SnipWindowController *controller)
-    : QWidget(nullptr,
-              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
+    : QWidget(nullptr, overlayFlags())
     , m_controller(controller) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);

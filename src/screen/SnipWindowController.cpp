@@ -7,6 +7,7 @@
 
 #include "platform/log/LogPrint.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/screen/DesktopCapture.h"
 #include "platform/screen/ScreenCapture.h"
 #include "platform/screen/ScreenGeometry.h"
 #include "screen/SavedRegion.h"
@@ -17,6 +18,7 @@
 #include "screen/ToolBarGeometry.h"
 #include "screen/ToolContainer.h"
 #include "uikit/TipAlertView.h"
+#include "uikit/Toast.h"
 
 namespace {
 constexpr int kAutoTranslateMs = 250;
@@ -42,11 +44,33 @@ SnipWindowController::~SnipWindowController() {
     delete m_window;
 }
 
-void SnipWindowController::startCapture() {
+void SnipWindowController::openOnEveryScreen(SnipOwner *owner, Mode mode,
+                                             std::function<void(const QList<SnipWindowController *> &)> opened) {
+    const quint64 session = owner->session();
+    DesktopCapture::captureScreens(qApp, [owner, mode, session, opened = std::move(opened)](
+                                             const DesktopCapture::Result &shot) {
+        if (!owner->isRunning() || owner->session() != session)
+            return;
+        if (!shot.error.isEmpty()) {
+            owner->closeOverlays();
+            showToast(shot.error);
+            return;
+        }
+        const QList<QScreen *> screens = ScreenCapture::screens();
+        QList<SnipWindowController *> controllers;
+        for (int i = 0; i < screens.size(); ++i)
+            controllers.append(new SnipWindowController(owner, mode, screens.at(i), i));
+        opened(controllers);
+        for (int i = 0; i < controllers.size(); ++i)
+            controllers.at(i)->startCapture(shot.pictures.value(i));
+    });
+}
+
+void SnipWindowController::startCapture(const QImage &screenPicture) {
     if (!m_screen)
         return;
     const QRect frame = m_screen->geometry();
-    m_originImage = ScreenCapture::grab(m_screen);
+    m_originImage = screenPicture;
     if (m_originImage.isNull()) {
         m_originImage = QImage(frame.size(), QImage::Format_RGB32);
         m_originImage.fill(Qt::black);
@@ -67,7 +91,12 @@ void SnipWindowController::startCapture() {
         connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_owner->closeOverlays(); });
         m_cancelButton->hide();
     }
-    m_window->show();
+    // A Wayland compositor places windows itself and keeps none above the others on a client's
+    // word: a full-screen window is the one way to cover the screen there.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        m_window->showFullScreen();
+    else
+        m_window->show();
     m_window->raise();
     m_window->activateWindow();
 
@@ -80,7 +109,7 @@ void SnipWindowController::startCapture() {
         if (hasSelection()) {
             m_drawView->setHandlesHidden(false);
             const QRect sel = selection();
-            m_cancelButton->setGeometry(sel.right() + 1 - 100, sel.bottom() + 1, 100, 30);
+            m_cancelButton->setGeometry(ToolBarGeometry::placeBeside(sel, QSize(100, 30), m_window->rect()));
             m_cancelButton->show();
             QPointer<SnipWindowController> self(this);
             mainQueue().after(kAutoTranslateMs, this, [self] {
@@ -202,7 +231,7 @@ void SnipWindowController::placeToolBar() {
         m_toolContainer = new ToolContainer(m_window);
         m_toolContainer->toolClick = [this](int code) { toolClicked(code); };
     }
-    m_toolContainer->setGeometry(ToolBarGeometry::barFrame(selection()));
+    m_toolContainer->setGeometry(ToolBarGeometry::barFrame(selection(), m_window->rect()));
     m_toolContainer->show();
     m_toolContainer->raise();
 }

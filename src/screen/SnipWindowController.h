@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QScreen>
 
+#include <functional>
 #include <optional>
 
 class QPushButton;
@@ -27,8 +28,15 @@ public:
     SnipWindowController(SnipOwner *owner, Mode mode, QScreen *screen, int screenIndex);
     ~SnipWindowController() override;
 
-    // Freezes the screen, builds the overlay and shows it.
-    void startCapture();
+    // Takes a picture of every screen and opens an overlay on each for the owner's current
+    // opening; opened gets them, at once or once the desktop has answered. When the screen
+    // cannot be seen, the user is told why, the owner closes and nothing else runs. Nothing runs
+    // either when the owner has closed or opened anew by then.
+    static void openOnEveryScreen(SnipOwner *owner, Mode mode,
+                                  std::function<void(const QList<SnipWindowController *> &)> opened);
+
+    // Shows the overlay over the screen's frozen picture (black where there is none).
+    void startCapture(const QImage &screenPicture);
     void close();
 
     // Mouse and keys of the overlay window (points of the screen, y-down).

@@ -1,5 +1,7 @@
 #include "screen/ToolBarGeometry.h"
 
+#include <algorithm>
+
 QRect ToolBarGeometry::buttonFrame(int index, int barHeight) {
     return {10 + 105 * index, barHeight - 26, 90, 26};
 }
@@ -26,6 +28,21 @@ ToolBarGeometry::Code ToolBarGeometry::code(int index) {
     }
 }
 
-QRect ToolBarGeometry::barFrame(const QRect &selection) {
-    return {selection.x() + selection.width() - kWidth, selection.y() + selection.height(), kWidth, kHeight};
+QRect ToolBarGeometry::barFrame(const QRect &selection, const QRect &bounds) {
+    return placeBeside(selection, QSize(kWidth, kHeight), bounds);
+}
+
+QRect ToolBarGeometry::placeBeside(const QRect &selection, const QSize &size, const QRect &bounds) {
+    const int below = selection.y() + selection.height();
+    int y = below;
+    if (below + size.height() > bounds.y() + bounds.height()) {
+        const int above = selection.y() - size.height();
+        y = above >= bounds.y() ? above : below - size.height();
+    }
+    // Inside the screen even when the selection itself reaches past it.
+    y = std::clamp(y, bounds.y(), std::max(bounds.y(), bounds.y() + bounds.height() - size.height()));
+    const int right = selection.x() + selection.width();
+    const int x = std::clamp(right - size.width(), bounds.x(),
+                             std::max(bounds.x(), bounds.x() + bounds.width() - size.width()));
+    return {QPoint(x, y), size};
 }

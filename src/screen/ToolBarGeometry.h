@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 // The tool bar under a selection: three buttons that each report a code.
@@ -17,6 +18,13 @@ public:
     static QString title(int index);
     static Code code(int index);
 
-    // The bar hangs under the selection, right edges aligned, 340 x 40 (y-down).
-    static QRect barFrame(const QRect &selection);
+    // The bar hangs under the selection, right edges aligned, 340 x 40 (y-down), kept inside
+    // bounds (the overlay's screen): see placeBeside.
+    static QRect barFrame(const QRect &selection, const QRect &bounds);
+
+    // A control of the given size under the selection, right edges aligned; where the screen
+    // ends below the selection, above it; where there is no room above either (a selection of
+    // the whole screen height), inside it along its bottom edge. Always moved left or right as
+    // far as needed to lie within bounds, so there is something to click.
+    static QRect placeBeside(const QRect &selection, const QSize &size, const QRect &bounds);
 };

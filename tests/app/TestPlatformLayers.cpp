@@ -12,6 +12,7 @@
 
 #include "platform/crash/CrashReporter.h"
 #include "platform/hotkey/GlobalHotKey.h"
+#include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
 class TestPlatformLayers : public QObject {
@@ -107,12 +108,14 @@ private Q_SLOTS:
     }
 
     void withoutX11TheHotKeyStaysUnregistered() {
-        // Tests run on Qt's offscreen platform: no X11 connection.
+        // Tests run on Qt's offscreen platform: no X11 connection, and no desktop portal on
+        // whatever session bus there is (its answer may take a moment).
         QString reason;
-        QVERIFY(!GlobalHotKey::isSupported(&reason));
+        QVERIFY(TestHelpers::waitUntil([&] { return !GlobalHotKey::isSupported(&reason); }, 20000));
         QVERIFY(reason.contains("no X11 display"));
         int presses = 0;
-        GlobalHotKey key(*HotKeyCombo::fromName("J", HotKeyModifier::command), [&presses] { ++presses; });
+        GlobalHotKey key(*HotKeyCombo::fromName("J", HotKeyModifier::command), [&presses] { ++presses; },
+                         {QStringLiteral("test-key"), QStringLiteral("测试")});
         QVERIFY(!key.isRegistered());
         QCOMPARE(key.failureReason(), reason);
         key.trigger(); // the handler itself still works

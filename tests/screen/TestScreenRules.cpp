@@ -131,8 +131,32 @@ private Q_SLOTS:
         QCOMPARE(ToolBarGeometry::title(index), title);
         QCOMPARE(int(ToolBarGeometry::code(index)), code);
         QCOMPARE(ToolBarGeometry::buttonFrame(index), frame);
-        // A 120-point selection still gets the whole bar, reaching left of it.
-        QCOMPARE(ToolBarGeometry::barFrame(QRect(500, 300, 120, 80)), QRect(280, 380, 340, 40));
+    }
+
+    // The bar stays where it can be clicked, whatever the selection: on a 1440 x 900 screen.
+    void toolBarStaysOnScreen_data() {
+        QTest::addColumn<QRect>("selection");
+        QTest::addColumn<QRect>("bar");
+        QTest::newRow("room below: under it, right edges aligned")
+            << QRect(500, 300, 400, 80) << QRect(560, 380, 340, 40);
+        QTest::newRow("narrow selection: the whole bar, reaching left of it")
+            << QRect(500, 300, 120, 80) << QRect(280, 380, 340, 40);
+        QTest::newRow("touches the bottom: above it") << QRect(500, 600, 400, 300) << QRect(560, 560, 340, 40);
+        QTest::newRow("bar would cross the bottom: above it")
+            << QRect(500, 600, 400, 280) << QRect(560, 560, 340, 40);
+        QTest::newRow("whole screen: inside, along its bottom") << QRect(0, 0, 1440, 900) << QRect(1100, 860, 340, 40);
+        QTest::newRow("full height: inside") << QRect(700, 0, 400, 900) << QRect(760, 860, 340, 40);
+        QTest::newRow("narrow at the left edge: not off the left")
+            << QRect(0, 100, 100, 100) << QRect(0, 200, 340, 40);
+    }
+    void toolBarStaysOnScreen() {
+        QFETCH(QRect, selection);
+        QFETCH(QRect, bar);
+        const QRect screen(0, 0, 1440, 900);
+        QCOMPARE(ToolBarGeometry::barFrame(selection, screen), bar);
+        QVERIFY(screen.contains(bar));
+        // The quick overlay's "取消" follows the same rule.
+        QVERIFY(screen.contains(ToolBarGeometry::placeBeside(selection, QSize(100, 30), screen)));
     }
 
     void serverAddress_data() {

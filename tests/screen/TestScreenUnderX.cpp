@@ -2,7 +2,6 @@
 // Super+J (pressed through XTEST) opens the region picker, a drag over the lines and "翻译"
 // translate them on the device, and the stand-in service's translations appear over the lines
 // on a grab of the screen. Then the region is saved and the user's hot key translates it again.
-#include <QDateTime>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
@@ -15,21 +14,18 @@
 
 #include <cstdlib>
 
-#include "core/FNetworkTool.h"
-#include "core/UserBaseModel.h"
 #include "uikit/HomeTipNoView.h"
 #include "platform/hotkey/GlobalHotKey.h"
 #include "platform/screen/ScreenCapture.h"
 #include "screen/SavedRegion.h"
-#include "screen/ScreenPictures.h"
+#include "screen/StandardModeScene.h"
 #include "screen/ScreenTanslateTool.h"
-#include "screen/ScreenTool.h"
 #include "screen/SnipDrawView.h"
 #include "screen/SnipManager.h"
 #include "screen/SnipWindow.h"
 #include "screen/SnipWindowController.h"
 #include "screen/ToolContainer.h"
-#include "support/FakeBackend.h"
+#include "support/ChildTestRun.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/TipAlertView.h"
@@ -123,12 +119,7 @@ class TestScreenUnderX : public QObject {
     static void verifyTranslatedOnScreen(const QList<QRect> &linesOnScreen, const QRect &blank) {
         const QImage screen = ScreenCapture::grab(ScreenCapture::screens().at(0));
         QVERIFY(!screen.isNull());
-        // For looking at the result by eye: VELQO_TEST_SHOTS=folder keeps the grabs.
-        if (const QString dir = qEnvironmentVariable("VELQO_TEST_SHOTS"); !dir.isEmpty())
-            screen.save(dir + QStringLiteral("/screen-%1.png").arg(QDateTime::currentMSecsSinceEpoch()));
-        for (const QRect &line : linesOnScreen)
-            QVERIFY2(TestHelpers::redPixelsIn(screen, line) > 30, "a translation lies over each line");
-        QCOMPARE(TestHelpers::redPixelsIn(screen, blank), 0);
+        QVERIFY2(StandardModeScene::translatedOn(screen, linesOnScreen, blank), "a translation lies over each line");
     }
 
 private Q_SLOTS:
@@ -136,17 +127,11 @@ private Q_SLOTS:
         const QByteArray display = qgetenv("VELQO_TEST_DISPLAY");
         if (display.isEmpty())
             QSKIP("no X server for this run (scripts/test starts one)");
-        QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", QString::fromUtf8(display));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {"TestScreenUnderX", "runInThisProcess"});
-        QVERIFY(child.waitForFinished(240000));
-        const QString out = QString::fromUtf8(child.readAll());
-        QVERIFY2(child.exitCode() == 0, qPrintable(out));
-        QVERIFY2(out.contains("PASS   : TestScreenUnderX::runInThisProcess()"), qPrintable(out));
+        const QString failure = failureOfChildTest("TestScreenUnderX", "runInThisProcess", env);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void runInThisProcess() {
@@ -154,28 +139,11 @@ private Q_SLOTS:
             QSKIP("runs in the child started under X");
         XUser user(qgetenv("DISPLAY"));
         QVERIFY(user.ok());
-        TestHelpers::resetUserDefaults();
-        UserBaseModel profile;
-        profile.userId = QStringLiteral("42");
-        UserBaseModel::store(profile);
-
-        FakeBackend backend;
-        FNetworkTool::setBaseHost(backend.baseUrl());
-        qputenv("VELQO_TRANSLATE_BASE", backend.baseUrl().toUtf8());
-        int translated = 0;
-        backend.setHandler("/translation_en_zh", [&translated](const FakeBackend::Request &) {
-            ++translated;
-            return FakeBackend::Reply{200, R"({"translated_text":"译文"})"};
-        });
-        ScreenTool &tool = ScreenTool::shared();
-        tool.modeType = 0;
-        tool.setLeftModel({"Y", "英文", "en-US", "en"});
-        tool.setRightModel({"Z", "中文", "zh", "zh"});
+        StandardModeScene scene;
+        int &translated = scene.translated;
+        const ScreenPicture &p = scene.lines;
 
         // The window with the lines the user wants to read.
-        const ScreenPicture p = ScreenPicture::draw(
-            QSize(520, 200), {"Open the settings page", "Choose the target language", "Press the hot key"},
-            20, 56, QPoint(20, 20));
         QLabel window;
         window.setWindowFlags(Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
         window.setPixmap(QPixmap::fromImage(p.image));
@@ -183,9 +151,7 @@ private Q_SLOTS:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::qWait(200);
-        QList<QRect> onScreen;
-        for (const QRect &r : p.lineRects)
-            onScreen.append(r.translated(window.pos()));
+        const QList<QRect> onScreen = scene.linesAt(window.pos());
 
         GlobalHotKey snip(*HotKeyCombo::fromName("J", HotKeyModifier::command),
                           [] { SnipManager::shared().start(); });

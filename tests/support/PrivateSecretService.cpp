@@ -7,17 +7,18 @@
 #include "support/TestHelpers.h"
 
 PrivateSecretService::PrivateSecretService()
-    : m_dir(QDir::tempPath() + QStringLiteral("/velqo-test-secrets.XXXXXX")) {
+    : m_dir(QDir::tempPath() + QStringLiteral("/velqo-test-secrets.XXXXXX"))
+    , m_bus(m_dir.path()) {
     QDir(m_dir.path()).mkpath(QStringLiteral("home"));
 }
 
 PrivateSecretService::~PrivateSecretService() {
-    stop(m_keyring);
-    stop(m_bus);
+    PrivateSessionBus::stopProcess(m_keyring);
+    m_bus.stop();
 }
 
 QString PrivateSecretService::busAddress() const {
-    return QStringLiteral("unix:path=") + m_dir.path() + QStringLiteral("/bus");
+    return m_bus.address();
 }
 
 bool PrivateSecretService::start() {
@@ -31,33 +32,8 @@ bool PrivateSecretService::start() {
     env.remove(QStringLiteral("DISPLAY")); // no prompts, no X
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
 
-    // A bus that starts no services of its own: a second keyring activated by the first call
-    // would take the name before ours.
-    const QString config = m_dir.path() + QStringLiteral("/bus.conf");
-    QFile conf(config);
-    if (!conf.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("cannot write ") + config;
-        return false;
-    }
-    conf.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-               " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-               "<busconfig><type>session</type><listen>" +
-               busAddress().toUtf8() +
-               "</listen><policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-               "<allow eavesdrop=\"true\"/><allow own=\"*\"/>"
-               "</policy></busconfig>\n");
-    conf.close();
-    m_bus.setProcessEnvironment(env);
-    m_bus.setProcessChannelMode(QProcess::MergedChannels);
-    m_bus.setStandardOutputFile(m_dir.path() + QStringLiteral("/bus.log"));
-    m_bus.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--config-file=") + config,
-                                                QStringLiteral("--nofork"), QStringLiteral("--nopidfile")});
-    const QString socket = m_dir.path() + QStringLiteral("/bus");
-    if (!m_bus.waitForStarted(5000) ||
-        !TestHelpers::waitUntil([&] { return QFileInfo::exists(socket) || m_bus.state() == QProcess::NotRunning; },
-                                10000) ||
-        !QFileInfo::exists(socket)) {
-        m_error = QStringLiteral("the session bus did not start: ") + m_bus.errorString();
+    if (!m_bus.start()) {
+        m_error = m_bus.error();
         return false;
     }
 
@@ -96,14 +72,4 @@ bool PrivateSecretService::defaultCollectionAnswers() const {
     if (!call.waitForFinished(5000) || call.exitCode() != 0)
         return false;
     return call.readAllStandardOutput().contains("/org/freedesktop/secrets/collection/");
-}
-
-void PrivateSecretService::stop(QProcess &process) {
-    if (process.state() == QProcess::NotRunning)
-        return;
-    process.terminate();
-    if (!process.waitForFinished(5000)) {
-        process.kill();
-        process.waitForFinished(5000);
-    }
 }

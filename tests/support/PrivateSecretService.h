@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/PrivateSessionBus.h"
+
 // A Secret Service of the test's own: a D-Bus session bus in a temporary folder and, on it, a
 // keyring daemon whose default collection is unlocked. Processes given busAddress() as their
 // DBUS_SESSION_BUS_ADDRESS keep their keychain entries there and nowhere else; both processes
@@ -23,10 +25,9 @@ public:
 
 private:
     bool defaultCollectionAnswers() const;
-    static void stop(QProcess &process);
 
     QTemporaryDir m_dir;
-    QProcess m_bus;
+    PrivateSessionBus m_bus;
     QProcess m_keyring;
     QString m_error;
 };

@@ -12,7 +12,9 @@
 #include <cstdlib>
 
 #include "platform/dispatch/MainQueue.h"
+#include "platform/hotkey/DesktopShortcuts.h"
 #include "platform/log/LogPrint.h"
+#include "platform/screen/DesktopCapture.h"
 
 namespace {
 
@@ -210,9 +212,10 @@ quint64 nextHotKeyId() {
 
 } // namespace
 
-GlobalHotKey::GlobalHotKey(const HotKeyCombo &combo, Handler handler)
+GlobalHotKey::GlobalHotKey(const HotKeyCombo &combo, Handler handler, DesktopEntry entry)
     : m_combo(combo)
     , m_handler(std::move(handler))
+    , m_entry(std::move(entry))
     , m_id(nextHotKeyId()) {
     registerGrab();
 }
@@ -236,11 +239,69 @@ void GlobalHotKey::trigger() const {
         m_handler();
 }
 
+bool GlobalHotKey::isRegistered() const {
+    if (m_viaPortal)
+        return DesktopShortcuts::shared().isBound(m_entry.id);
+    return m_registered;
+}
+
+bool GlobalHotKey::usesDesktopPortal() {
+    return !X11HotKeys::instance().available(nullptr) || DesktopCapture::isWaylandSession();
+}
+
+namespace {
+QString unsupportedReason() {
+    QString reason;
+    if (!X11HotKeys::instance().available(&reason))
+        reason += QStringLiteral("; ");
+    else
+        reason = QStringLiteral("key grabs under XWayland work only while our own window has the focus; ");
+    return reason + QStringLiteral("the desktop portal offers no global shortcuts (%1)")
+                        .arg(DesktopShortcuts::shared().failure());
+}
+} // namespace
+
 bool GlobalHotKey::isSupported(QString *reason) {
-    return X11HotKeys::instance().available(reason);
+    if (!usesDesktopPortal())
+        return true;
+    DesktopShortcuts &portal = DesktopShortcuts::shared();
+    portal.probe();
+    if (portal.state() != DesktopShortcuts::State::unsupported)
+        return true;
+    if (reason)
+        *reason = unsupportedReason();
+    return false;
+}
+
+void GlobalHotKey::onSupportChanged(QObject *context, std::function<void()> fn) {
+    QObject::connect(&DesktopShortcuts::shared(), &DesktopShortcuts::stateChanged, context, std::move(fn));
 }
 
 bool GlobalHotKey::registerGrab() {
+    if (m_entry.id.isEmpty() || !usesDesktopPortal())
+        return registerKeyGrab();
+    m_viaPortal = true;
+    m_failure.clear();
+    DesktopShortcuts::Shortcut shortcut;
+    shortcut.id = m_entry.id;
+    shortcut.description = m_entry.description;
+    shortcut.preferredTrigger = m_combo.portalTrigger();
+    shortcut.activated = [this] { trigger(); };
+    shortcut.owner = this;
+    shortcut.fallback = [this] {
+        // The desktop has no global shortcuts for us: a key grab, where there is X11 at all.
+        m_viaPortal = false;
+        const bool grabbed = registerKeyGrab();
+        if (!grabbed || DesktopCapture::isWaylandSession())
+            m_failure = unsupportedReason();
+    };
+    logPrint(QStringLiteral("global hot key %1 offered to the desktop portal as \"%2\"")
+                 .arg(m_combo.describe(), m_entry.id));
+    DesktopShortcuts::shared().add(shortcut);
+    return true;
+}
+
+bool GlobalHotKey::registerKeyGrab() {
     QString reason;
     m_registered = X11HotKeys::instance().add(m_id, this, &reason);
     m_failure = m_registered ? QString() : reason;
@@ -252,6 +313,9 @@ bool GlobalHotKey::registerGrab() {
 }
 
 void GlobalHotKey::releaseGrab() {
+    if (!m_entry.id.isEmpty())
+        DesktopShortcuts::shared().remove(m_entry.id, this);
+    m_viaPortal = false;
     if (!m_registered)
         return;
     X11HotKeys::instance().remove(m_id);

@@ -69,31 +69,48 @@ QList<quint16> HotKeyCombo::grabMasks(quint16 mask, quint16 numLockMask) {
     return masks;
 }
 
-QString HotKeyCombo::describe() const {
-    QStringList parts;
-    if (modifiers & HotKeyModifier::control)
-        parts << QStringLiteral("Ctrl");
-    if (modifiers & HotKeyModifier::option)
-        parts << QStringLiteral("Alt");
-    if (modifiers & HotKeyModifier::shift)
-        parts << QStringLiteral("Shift");
-    if (modifiers & HotKeyModifier::command)
-        parts << QStringLiteral("Super");
-    QString key;
-    if (keysym < 0x80)
-        key = QChar(char16_t(keysym)).toUpper();
-    else if (keysym == kEscape)
-        key = QStringLiteral("Escape");
-    else if (keysym == kReturn)
-        key = QStringLiteral("Return");
-    else if (keysym == kTab)
-        key = QStringLiteral("Tab");
-    else if (keysym >= kF1 && keysym < kF1 + 12)
-        key = QStringLiteral("F%1").arg(keysym - kF1 + 1);
-    else
-        key = QStringLiteral("0x%1").arg(keysym, 0, 16);
+namespace {
+// The key's name as the X keysym table spells it ("j", "space", "Escape", "F5").
+QString keysymName(quint32 keysym) {
     if (keysym == quint32(' '))
-        key = QStringLiteral("Space");
+        return QStringLiteral("space");
+    if (keysym < 0x80)
+        return QChar(char16_t(keysym));
+    if (keysym == kEscape)
+        return QStringLiteral("Escape");
+    if (keysym == kReturn)
+        return QStringLiteral("Return");
+    if (keysym == kTab)
+        return QStringLiteral("Tab");
+    if (keysym >= kF1 && keysym < kF1 + 12)
+        return QStringLiteral("F%1").arg(keysym - kF1 + 1);
+    return QStringLiteral("0x%1").arg(keysym, 0, 16);
+}
+
+QString joined(HotKeyModifiers modifiers, const QStringList &names, const QString &key) {
+    QStringList parts;
+    const HotKeyModifier order[] = {HotKeyModifier::control, HotKeyModifier::option, HotKeyModifier::shift,
+                                    HotKeyModifier::command};
+    for (int i = 0; i < 4; ++i) {
+        if (modifiers & order[i])
+            parts << names.at(i);
+    }
     parts << key;
     return parts.join(QLatin1Char('+'));
+}
+} // namespace
+
+QString HotKeyCombo::describe() const {
+    QString key = keysymName(keysym);
+    if (keysym == quint32(' '))
+        key = QStringLiteral("Space");
+    else if (keysym < 0x80)
+        key = key.toUpper();
+    return joined(modifiers, {QStringLiteral("Ctrl"), QStringLiteral("Alt"), QStringLiteral("Shift"), QStringLiteral("Super")},
+                  key);
+}
+
+QString HotKeyCombo::portalTrigger() const {
+    return joined(modifiers, {QStringLiteral("CTRL"), QStringLiteral("ALT"), QStringLiteral("SHIFT"), QStringLiteral("LOGO")},
+                  keysymName(keysym));
 }

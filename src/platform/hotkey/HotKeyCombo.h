@@ -34,6 +34,8 @@ struct HotKeyCombo {
 
     // "Super+J", for log lines.
     QString describe() const;
+    // The combination as the desktop portal's shortcuts take it: "LOGO+j", "CTRL+ALT+F5".
+    QString portalTrigger() const;
 
     bool operator==(const HotKeyCombo &) const = default;
 };
