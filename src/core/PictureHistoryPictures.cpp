@@ -39,7 +39,7 @@ QString PictureHistoryPictures::folder() {
 
 QString PictureHistoryPictures::filePath(const QString &folder, const PictureHistoryModel &record,
                                          Side side) {
-    return folder + QLatin1Char('/') + shortestDecimal(record.timeStr) +
+    return folder + QLatin1Char('/') + timeStampText(record.timeStr) +
            (side == Side::source ? QStringLiteral(".source") : QStringLiteral(".translated"));
 }
 
