@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QJsonObject>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -123,6 +124,39 @@ private Q_SLOTS:
         QCOMPARE(part.fileName, QString("file.jpeg"));
         QCOMPARE(part.contentType, QString("image/jpeg"));
         QCOMPARE(part.data, jpegAt(img, quality));
+    }
+
+    // A picture upload's reply carries the translated picture: it may be as large as the picture
+    // it answers (4 MB plus a byte a pixel), well past the 4 MB of other replies; a reply past
+    // that limit is still refused. A 12-megapixel picture here stands for a large photo.
+    void pictureReplyIsBoundedByThePicture_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qint64>("replyBytes");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("12 MP, 8.4 MB reply") << QSize(4000, 3000) << qint64(8'400'000) << true;
+        QTest::newRow("small picture, 8.4 MB reply") << QSize(40, 30) << qint64(8'400'000) << false;
+        QTest::newRow("12 MP, reply past 4 MB + 12 MB") << QSize(4000, 3000) << qint64(17'000'000) << false;
+    }
+    void pictureReplyIsBoundedByThePicture() {
+        QFETCH(QSize, size);
+        QFETCH(qint64, replyBytes);
+        QFETCH(bool, accepted);
+        NetFixture f;
+        const QString picture(replyBytes, QChar('A')); // Base64 of the translated picture
+        f.backend.replySuccess("/api/Translation/BaiduTanslation", QJsonObject{{"image", picture}});
+        QImage img(size, QImage::Format_RGB888);
+        img.fill(Qt::darkCyan);
+        const FResult r = f.wait(
+            [&](FCompletion c) {
+                FNetworkTool::shared().uploadImage(
+                    "/api/Translation/BaiduTanslation?from=zh&to=en&paste=1&type=5", img, {}, c);
+            },
+            30000);
+        QCOMPARE(r.isSuccess(), accepted);
+        if (accepted)
+            QCOMPARE(r.result().toObject().value("image").toString().size(), picture.size());
+        else
+            QVERIFY(r.message && r.message->contains("larger than"));
     }
 
     // Requests and picture uploads compare "isSucceed" with "true"; file uploads read it as a flag.
