@@ -44,6 +44,9 @@ void AIStreamingClient::handleChunk(const QByteArray &chunk) {
             if (e.kind == AIChatStreamParser::Event::Kind::errorObject)
                 handleErrorObject(e.error);
         }
+        // Nothing else of the body is wanted: a body that grows past what the parser holds ends it.
+        if (m_errorParser.isStopped())
+            cancelTransfer();
         return;
     }
     deliver(m_parser.feed(chunk));
@@ -66,17 +69,27 @@ void AIStreamingClient::deliver(const QList<AIChatStreamParser::Event> &events) 
             break;
         case AIChatStreamParser::Event::Kind::errorLine:
             logPrint(e.text);
+            if (FNetworkTool::isSignedInElsewhere(e.text))
+                mainQueue().async([] { logoutForOtherDevice(); });
             mainQueue().async([model, line = e.text] { applyErrorLine(*model, line); });
             break;
         case AIChatStreamParser::Event::Kind::errorObject:
             handleErrorObject(e.error);
+            break;
+        case AIChatStreamParser::Event::Kind::refusal:
+            logPrint(QStringLiteral("❌ 流式回答被拒绝：") + e.text);
+            mainQueue().async([model, message = e.text] {
+                if (model->onError)
+                    model->onError(message);
+            });
+            cancelTransfer();
             break;
         }
     }
 }
 
 void AIStreamingClient::handleErrorObject(const StreamErrorResponse &error) {
-    if (error.message == kOtherDeviceMessage)
+    if (FNetworkTool::isSignedInElsewhere(error.message))
         mainQueue().async([] { logoutForOtherDevice(); });
     mainQueue().async([message = error.message] {
         showAlert(message, QLatin1String(kPath), std::nullopt, AIWarningAlert::Style::warning);

@@ -23,6 +23,8 @@ public:
 
     // Sends the question (main thread). Without a usable address nothing happens at all.
     void start();
+    // Stops the answer where it is: later pieces are dropped, the turn completes with what came.
+    void stop() { cancelTransfer(); }
 
     // The request body: {"userMessage", "session_id"}.
     static QByteArray requestBody(const AIStreamModel &model);

@@ -20,6 +20,7 @@ void stopThread() {
 }
 
 constexpr int kTimeoutMs = 60000;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 } // namespace
 
 StreamTransfer::StreamTransfer() {
@@ -60,6 +61,19 @@ void StreamTransfer::startTransfer(std::shared_ptr<StreamTransfer> self, const Q
         this, [this, request, body] { send(request, body); }, Qt::QueuedConnection);
 }
 
+void StreamTransfer::failWithoutTransfer(std::shared_ptr<StreamTransfer> self, const QString &error) {
+    m_keepAlive = std::move(self);
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            m_finished = true;
+            finish(error);
+            auto keep = std::move(m_keepAlive);
+            Q_UNUSED(keep);
+        },
+        Qt::QueuedConnection);
+}
+
 void StreamTransfer::cancelTransfer() {
     m_cancelled.store(true);
     QMetaObject::invokeMethod(
@@ -69,10 +83,15 @@ void StreamTransfer::cancelTransfer() {
 void StreamTransfer::send(const QNetworkRequest &request, const QByteArray &body) {
     m_nam = new QNetworkAccessManager(this);
     m_reply = m_nam->post(request, body);
+    // The network thread takes no more than this ahead of the handler, and nothing once the
+    // transfer is cancelled: a stream refused for its size stops coming at once.
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         m_httpStatus.store(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        if (m_cancelled.load())
+            return;
         const QByteArray chunk = m_reply->readAll();
         if (!chunk.isEmpty())
             handleChunk(chunk);

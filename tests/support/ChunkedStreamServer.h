@@ -24,6 +24,10 @@ public:
         int gapMs = 5;            // pause between chunks
         bool breakOff = false;    // close the connection after the chunks, without the last chunk
         bool waitRelease = false; // hold the chunks until release() is called
+        // After the chunks: `fill` again and again, fillBytes in all, each time the client has
+        // taken the last one (no pause): huge bodies at the pace of the reader.
+        QByteArray fill = {};
+        qint64 fillBytes = 0;
     };
     struct Request {
         QByteArray method;
@@ -42,6 +46,8 @@ public:
     QList<Request> requests() const { return m_requests; }
     // Sends the chunks of replies that wait for it.
     void release();
+    // Body bytes the clients have taken off the server so far (chunk framing not counted).
+    qint64 sentBytes() const { return m_sentBytes; }
 
     // The chunks of an interview answer: one "data: " line per piece, then the end marker.
     static QList<QByteArray> interviewLines(const QStringList &pieces);
@@ -57,6 +63,8 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const Reply &reply);
     void sendChunks(QPointer<QTcpSocket> socket, Reply reply, int index);
+    void sendFill(QTcpSocket *socket, const Reply &reply);
+    void end(QTcpSocket *socket, const Reply &reply);
 
     QTcpServer m_server;
     QList<Reply> m_replies;
@@ -64,5 +72,6 @@ private:
     QHash<QTcpSocket *, QByteArray> m_incoming;
     QList<Pending> m_waiting;
     int m_served = 0;
+    qint64 m_sentBytes = 0;
 };
 Q_DECLARE_METATYPE(ChunkedStreamServer::Reply)
