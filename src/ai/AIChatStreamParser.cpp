@@ -82,9 +82,10 @@ QList<AIChatStreamParser::Event> AIChatStreamParser::feed(const QByteArray &chun
     return out;
 }
 
-qsizetype AIChatStreamParser::find(QByteArrayView needle, qsizetype from) {
-    const qsizetype at = QByteArrayView(m_buffer).indexOf(needle, from);
-    m_examined += (at < 0 ? m_buffer.size() : at + needle.size()) - from;
+qsizetype AIChatStreamParser::find(QByteArrayView needle, qsizetype from, qsizetype to) {
+    const qsizetype end = to < 0 ? m_buffer.size() : to;
+    const qsizetype at = QByteArrayView(m_buffer).first(end).indexOf(needle, from);
+    m_examined += (at < 0 ? end : at + needle.size()) - from;
     return at;
 }
 
@@ -225,7 +226,8 @@ AIChatStreamParser::Step AIChatStreamParser::stepLine(QList<Event> &out) {
 AIChatStreamParser::Step AIChatStreamParser::stepPiece(QList<Event> &out) {
     const qsizetype from = std::max(m_scan, m_pos);
     qsizetype end = find(kData, from);
-    const qsizetype control = find(kSessionAtLineStart, from);
+    // A control line ends the piece only before its marker: the search stops there.
+    const qsizetype control = find(kSessionAtLineStart, from, end);
     if (control >= 0 && (end < 0 || control + 1 < end))
         end = control + 1;
     if (end < 0) {

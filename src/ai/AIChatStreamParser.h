@@ -61,7 +61,8 @@ private:
     bool objectClosed();
     void emitPiece(QList<Event> &out, qsizetype end, bool cut);
     void refuse(QList<Event> &out, const QString &message);
-    qsizetype find(QByteArrayView needle, qsizetype from);
+    // The first needle in m_buffer from `from` up to `to` (-1: the end), counted in m_examined.
+    qsizetype find(QByteArrayView needle, qsizetype from, qsizetype to = -1);
     QByteArrayView held() const { return QByteArrayView(m_buffer).sliced(m_pos); }
     void compact();
 

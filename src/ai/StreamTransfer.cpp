@@ -20,7 +20,6 @@ void stopThread() {
 }
 
 constexpr int kTimeoutMs = 60000;
-constexpr qint64 kReadBufferBytes = 256 * 1024;
 } // namespace
 
 StreamTransfer::StreamTransfer() {
@@ -83,18 +82,19 @@ void StreamTransfer::cancelTransfer() {
 void StreamTransfer::send(const QNetworkRequest &request, const QByteArray &body) {
     m_nam = new QNetworkAccessManager(this);
     m_reply = m_nam->post(request, body);
-    // The network thread takes no more than this ahead of the handler, and nothing once the
-    // transfer is cancelled: a stream refused for its size stops coming at once.
-    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         m_httpStatus.store(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
+        if (!m_cancelled.load()) {
+            const QByteArray chunk = m_reply->readAll();
+            if (!chunk.isEmpty())
+                handleChunk(chunk);
+        }
+        // A transfer cancelled by its own handler stops here, not after the data queued for
+        // this thread meanwhile.
         if (m_cancelled.load())
-            return;
-        const QByteArray chunk = m_reply->readAll();
-        if (!chunk.isEmpty())
-            handleChunk(chunk);
+            abortNow();
     });
     connect(m_reply, &QNetworkReply::finished, this, [this] { complete(); });
     if (m_cancelled.load())
@@ -110,8 +110,8 @@ void StreamTransfer::complete() {
     if (m_finished)
         return;
     m_finished = true;
-    const QByteArray rest = m_reply->isOpen() ? m_reply->readAll() : QByteArray();
-    if (!rest.isEmpty() && !m_cancelled.load())
+    const QByteArray rest = m_reply->isOpen() && !m_cancelled.load() ? m_reply->readAll() : QByteArray();
+    if (!rest.isEmpty())
         handleChunk(rest);
     const QString error = m_reply->error() == QNetworkReply::NoError ? QString() : m_reply->errorString();
     finish(error);

@@ -145,24 +145,29 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("filler");
         QTest::addColumn<qint64>("bodyBytes");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("20 MB error line without line end")
-            << QByteArray("error:") << QByteArray(1024, 'e') << qint64(20) * 1024 * 1024 << QString("error");
-        QTest::newRow("50 MB answer in 1 KB pieces")
-            << QByteArray() << "data:" + QByteArray(1019, 'a') << qint64(50) * 1024 * 1024
-            << AIChatStreamParser::kAnswerTooLong;
-        QTest::newRow("50 MB answer without markers")
-            << QByteArray("data:") << QByteArray(1024, 'b') << qint64(50) * 1024 * 1024
-            << AIChatStreamParser::kAnswerTooLong;
-        QTest::newRow("30 MB broken JSON")
-            << QByteArray("{\"isSucceed\":false,\"message\":\"") << QByteArray(1024, 'j')
-            << qint64(30) * 1024 * 1024 << AIChatStreamParser::kUnreadableReply;
+        const qint64 mb = 1024 * 1024;
+        // Each body in 1 KB chunks and in 4 MB chunks (a busy reader gets large ones).
+        for (const int repeat : {1, 4096}) {
+            const QByteArray size = repeat == 1 ? " (1 KB chunks)" : " (4 MB chunks)";
+            QTest::newRow("20 MB error line without line end" + size)
+                << QByteArray("error:") << QByteArray(1024, 'e').repeated(repeat) << 20 * mb << QString("error");
+            QTest::newRow("50 MB answer in 1 KB pieces" + size)
+                << QByteArray() << ("data:" + QByteArray(1019, 'a')).repeated(repeat) << 50 * mb
+                << AIChatStreamParser::kAnswerTooLong;
+            QTest::newRow("50 MB answer without markers" + size)
+                << QByteArray("data:") << QByteArray(1024, 'b').repeated(repeat) << 50 * mb
+                << AIChatStreamParser::kAnswerTooLong;
+            QTest::newRow("30 MB broken JSON" + size)
+                << QByteArray("{\"isSucceed\":false,\"message\":\"") << QByteArray(1024, 'j').repeated(repeat)
+                << 30 * mb << AIChatStreamParser::kUnreadableReply;
+        }
     }
     void chatBoundedWork() {
         QFETCH(QByteArray, head);
         QFETCH(QByteArray, filler);
         QFETCH(qint64, bodyBytes);
         QFETCH(QString, ending);
-        constexpr qsizetype kHeldLimit = AIChatStreamParser::kMaxAnswerBytes + 2048;
+        const qsizetype kHeldLimit = AIChatStreamParser::kMaxAnswerBytes + filler.size() + 2048;
         AIChatStreamParser p;
         QList<AIChatStreamParser::Event> events = p.feed(head);
         qint64 fed = head.size();
@@ -194,7 +199,7 @@ private Q_SLOTS:
             QCOMPARE(last.kind, AIChatStreamParser::Event::Kind::refusal);
             QCOMPARE(last.text, ending);
             // Refused long before the end of the body.
-            QVERIFY(fed < 2 * AIChatStreamParser::kMaxAnswerBytes);
+            QVERIFY(fed < 2 * AIChatStreamParser::kMaxAnswerBytes + filler.size());
         }
     }
 

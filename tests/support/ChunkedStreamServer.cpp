@@ -102,7 +102,6 @@ void ChunkedStreamServer::sendChunks(QPointer<QTcpSocket> socket, Reply reply, i
     const QByteArray &chunk = reply.chunks[index];
     socket->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
     socket->flush();
-    m_sentBytes += chunk.size();
     QTimer::singleShot(reply.gapMs, this,
                        [this, socket, reply, index] { sendChunks(socket, reply, index + 1); });
 }
@@ -127,7 +126,6 @@ void ChunkedStreamServer::sendFill(QTcpSocket *socket, const Reply &reply) {
         const QByteArray piece = reply.fill.left(std::min<qint64>(reply.fill.size(), *remaining));
         guarded->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
         *remaining -= piece.size();
-        m_sentBytes += piece.size();
         if (*remaining <= 0)
             end(guarded, reply);
     };

@@ -46,8 +46,6 @@ public:
     QList<Request> requests() const { return m_requests; }
     // Sends the chunks of replies that wait for it.
     void release();
-    // Body bytes the clients have taken off the server so far (chunk framing not counted).
-    qint64 sentBytes() const { return m_sentBytes; }
 
     // The chunks of an interview answer: one "data: " line per piece, then the end marker.
     static QList<QByteArray> interviewLines(const QStringList &pieces);
@@ -72,6 +70,5 @@ private:
     QHash<QTcpSocket *, QByteArray> m_incoming;
     QList<Pending> m_waiting;
     int m_served = 0;
-    qint64 m_sentBytes = 0;
 };
 Q_DECLARE_METATYPE(ChunkedStreamServer::Reply)
