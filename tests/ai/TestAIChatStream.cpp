@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -8,6 +10,7 @@
 #include "AIChatFixture.h"
 #include "ai/AIStreamViewModel.h"
 #include "ai/AIStreamingClient.h"
+#include "ai/StreamingClient.h"
 #include "core/Defaults.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
@@ -175,8 +178,8 @@ private Q_SLOTS:
 
     // Hostile replies of the chat service: nothing of a web page or a broken error object becomes
     // an answer, an answer past its limit ends there, an endless error line is cut, and each is
-    // told to the user. Each stops reading early (the server never gets its whole body out),
-    // except the error line, which is skipped to its end; no log line grows past 2,000 characters.
+    // told to the user. Each stops the transfer, except the error line, which is skipped to its
+    // end; no log line grows past 2,000 characters.
     void hostileReplies_data() {
         QTest::addColumn<ChunkedStreamServer::Reply>("serverReply");
         QTest::addColumn<QString>("told");
@@ -224,11 +227,52 @@ private Q_SLOTS:
         } else {
             QCOMPARE(log.errors[0], told);
         }
+        // The transfer ends with the refusal, not with the body's end (how much of the body the
+        // network thread has taken in by then depends on its pace; the parser's own test bounds
+        // its work), and the answer's limit holds.
         if (stopsEarly)
-            QVERIFY2(f.server->sentBytes() < serverReply.fillBytes / 2,
-                     QByteArray::number(f.server->sentBytes()).constData());
+            QVERIFY(logged.contains("Operation canceled"));
         for (const QByteArray &line : logged.split('\n'))
             QVERIFY2(QString::fromUtf8(line).size() <= 2000, line.left(200).constData());
+    }
+
+    // An interview answer that cannot come says why: an unset AI address fails at once, without
+    // starting the transfer it has no address for; a refused connection and an error status
+    // fail with their own reason; the answer stays empty and completes once.
+    void interviewAnswerFailureSaysWhy_data() {
+        QTest::addColumn<QString>("address"); // "server": the stand-in server
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("address not set") << QString() << 0 << StreamingClient::kNoAddress;
+        QTest::newRow("nobody listens") << QString("http://127.0.0.1:1") << 0 << StreamingClient::kUnreachable;
+        QTest::newRow("error status") << QString("server") << 500 << StreamingClient::serviceError(500);
+        QTest::newRow("answer comes") << QString("server") << 200 << QString();
+    }
+    void interviewAnswerFailureSaysWhy() {
+        QFETCH(QString, address);
+        QFETCH(int, status);
+        QFETCH(QString, failure);
+        AIChatFixture f;
+        f.server->setReply(reply(ChunkedStreamServer::interviewLines({"回答"}), status));
+        const QByteArray saved = qgetenv("VELQO_AI_STREAM_BASE");
+        qputenv("VELQO_AI_STREAM_BASE", (address == QLatin1String("server") ? f.server->baseUrl() : address).toUtf8());
+        auto model = std::make_shared<StreamModel>();
+        model->txt = QStringLiteral("问题");
+        std::atomic<int> completions{0};
+        model->didComplete = [&](qint64, const QString &) { ++completions; };
+        StderrCapture log;
+        StreamingClient::create(model)->start();
+        const bool completed = waitUntil([&] { return completions.load() > 0; }, 15000);
+        TestHelpers::drainMainQueue(100);
+        const QByteArray logged = log.text();
+        qputenv("VELQO_AI_STREAM_BASE", saved);
+        QVERIFY(completed);
+        QCOMPARE(completions.load(), 1);
+        QCOMPARE(model->failure(), failure);
+        QCOMPARE(model->responseText().isEmpty(), !failure.isEmpty());
+        QVERIFY2(!logged.contains("only be called once"), logged.constData());
+        if (address.isEmpty())
+            QVERIFY(f.server->requests().isEmpty());
     }
 
     void viewModelStoresTheTurn() {
