@@ -1,4 +1,5 @@
 #include <QBuffer>
+#include <QLabel>
 #include <QJsonObject>
 #include <QImageWriter>
 #include <QRandomGenerator>
@@ -7,7 +8,9 @@
 
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
+#include "support/StderrCapture.h"
 #include "support/TestRegistry.h"
+#include "uikit/ProgressHUD.h"
 
 #include "NetFixture.h"
 
@@ -217,6 +220,34 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(f.toasts.size(), 1);
         QCOMPARE(f.toasts.first().text, QString("图片太大"));
+    }
+
+    // A refusal of 3,000 characters shows as one line cut to the window's width, on a panel that
+    // stays inside the window; the log keeps its lines under 2,000 characters.
+    void longRefusalFitsTheWindow() {
+        NetFixture f;
+        NetFixture::mainWindow()->resize(1000, 700);
+        const QString message = QStringLiteral("图片翻译失败：") + QString(3000, QChar(u'错'));
+        f.backend.replyUnusual("/api/u", message);
+        StderrCapture log;
+        const FResult r = upload(f, image, "/api/u");
+        const QByteArray logged = log.text();
+        QCOMPARE(r.message, std::optional<QString>(message));
+        f.settle();
+        QCOMPARE(f.toasts.size(), 1);
+        QVERIFY(f.toasts.first().text.startsWith(QStringLiteral("图片翻译失败：")));
+        QVERIFY(f.toasts.first().text.endsWith(QStringLiteral("…")));
+        const QLabel *label = ProgressHUD::shared().statusLabel();
+        QWidget *window = label->window();
+        const QRect inWindow(label->mapTo(window, QPoint(0, 0)), label->size());
+        QVERIFY2(window->rect().contains(inWindow), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                                   .arg(inWindow.x())
+                                                                   .arg(inWindow.y())
+                                                                   .arg(inWindow.width())
+                                                                   .arg(inWindow.height())));
+        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() + 1);
+        for (const QByteArray &line : logged.split('\n'))
+            QVERIFY2(QString::fromUtf8(line).size() <= 2000, line.left(120).constData());
     }
 
     // Without any reply the file upload shows the network toast; the picture upload does not.
