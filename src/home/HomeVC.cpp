@@ -1,12 +1,12 @@
 #include "home/HomeVC.h"
 
 #include <QDateTime>
-#include <QImageReader>
 #include <QUrl>
 
 #include "uikit/ContactCustomerAlertView.h"
 #include "core/AIInterviewModel.h"
 #include "core/BackgroundTask.h"
+#include "core/PictureFile.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/MeetingSettingsModel.h"
@@ -655,20 +655,15 @@ void HomeVC::handlePickedPicture(const QStringList &paths) {
         return; // cancelled: the earlier picture stays
     const QString path = paths.first();
     // A large picture takes a while to decode; the screen stays responsive meanwhile.
-    BackgroundTask::run<QImage>(
-        this,
-        [path] {
-            QImageReader reader(path);
-            reader.setAutoTransform(true);
-            return reader.read();
-        },
-        [this](const QImage &picture) {
-            if (picture.isNull()) {
-                showErrorBriefly(QStringLiteral("图片无法读取"));
+    BackgroundTask::run<PictureFile::Result>(
+        this, [path] { return PictureFile::read(path); },
+        [this](const PictureFile::Result &picture) {
+            if (picture.image.isNull()) {
+                showErrorBriefly(picture.error);
                 return;
             }
             if (PictureCardPanel *card = pictureCard())
-                card->setChosenPicture(picture);
+                card->setChosenPicture(picture.image);
         });
 }
 

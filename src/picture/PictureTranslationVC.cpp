@@ -1,9 +1,9 @@
 #include "picture/PictureTranslationVC.h"
 
 #include <QDateTime>
-#include <QImageReader>
 
 #include "core/BackgroundTask.h"
+#include "core/PictureFile.h"
 #include "core/Defaults.h"
 #include "core/PictureHistoryList.h"
 #include "core/PictureLanguages.h"
@@ -114,21 +114,16 @@ void PictureTranslationVC::didTap() {
         if (!self || paths.isEmpty())
             return;
         const QString path = paths.first();
-        BackgroundTask::run<QImage>(
-            self,
-            [path] {
-                QImageReader reader(path);
-                reader.setAutoTransform(true);
-                return reader.read();
-            },
-            [self](const QImage &picture) {
+        BackgroundTask::run<PictureFile::Result>(
+            self, [path] { return PictureFile::read(path); },
+            [self](const PictureFile::Result &picture) {
                 if (!self)
                     return;
-                if (picture.isNull()) {
-                    TipTool::shared().show(self, QStringLiteral("图片无法读取"));
+                if (picture.image.isNull()) {
+                    TipTool::shared().show(self, picture.error);
                     return;
                 }
-                self->m_selectImg->setImage(picture);
+                self->m_selectImg->setImage(picture.image);
             });
     });
 }
