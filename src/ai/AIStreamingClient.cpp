@@ -29,8 +29,11 @@ QByteArray AIStreamingClient::requestBody(const AIStreamModel &model) {
 
 void AIStreamingClient::start() {
     const QUrl url(FNetworkTool::baseHost() + QLatin1String(kPath));
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+    // Without a usable address the turn ends at once, empty, as an unreachable network ends it.
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        failWithoutTransfer(m_self.lock(), QStringLiteral("no usable address: ") + url.toString());
         return;
+    }
     startTransfer(m_self.lock(), makeRequest(url), requestBody(*m_model));
 }
 
@@ -98,10 +101,10 @@ void AIStreamingClient::handleErrorObject(const StreamErrorResponse &error) {
 }
 
 void AIStreamingClient::finish(const QString &error) {
-    if (!error.isEmpty())
-        logPrint(QStringLiteral("❌ 流式连接错误：") + error);
-    else if (isHttpError())
+    if (isHttpError())
         logPrint(QStringLiteral("❌ 流式连接错误：HTTP %1").arg(httpStatus()));
+    else if (!error.isEmpty())
+        logPrint(QStringLiteral("❌ 流式连接错误：") + error);
     else
         logPrint(QStringLiteral("✅ 流式连接结束"));
     if (isHttpError()) {

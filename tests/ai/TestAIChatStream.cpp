@@ -12,6 +12,7 @@
 #include "ai/AIStreamingClient.h"
 #include "ai/StreamingClient.h"
 #include "core/Defaults.h"
+#include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/StderrCapture.h"
@@ -273,6 +274,22 @@ private Q_SLOTS:
         QVERIFY2(!logged.contains("only be called once"), logged.constData());
         if (address.isEmpty())
             QVERIFY(f.server->requests().isEmpty());
+    }
+
+    // Without a usable address the turn still ends (empty), so the page leaves its answering
+    // state and takes the next question.
+    void unusableAddressEndsTheTurn() {
+        AIChatFixture f;
+        FNetworkTool::setBaseHost(QString());
+        AIStreamViewModel vm(*f.store);
+        QSignalSpy answering(&vm, &AIStreamViewModel::answeringChanged);
+        QVERIFY(vm.send(QStringLiteral("问题")));
+        QVERIFY(waitUntil([&] { return !vm.isAnswering(); }, 10000));
+        QCOMPARE(answering.size(), 2);
+        vm.waitForStoredAnswers();
+        QVERIFY(f.rows().value(0).isFinished);
+        QCOMPARE(f.rows().value(0).responseText, QString());
+        QVERIFY(f.server->requests().isEmpty());
     }
 
     void viewModelStoresTheTurn() {
