@@ -20,6 +20,7 @@ void stopThread() {
 }
 
 constexpr int kTimeoutMs = 60000;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 } // namespace
 
 StreamTransfer::StreamTransfer() {
@@ -82,6 +83,8 @@ void StreamTransfer::cancelTransfer() {
 void StreamTransfer::send(const QNetworkRequest &request, const QByteArray &body) {
     m_nam = new QNetworkAccessManager(this);
     m_reply = m_nam->post(request, body);
+    // The network thread reads no more than this ahead of the handler.
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         m_httpStatus.store(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     });

@@ -7,17 +7,19 @@
 class QNetworkReply;
 
 // Bounds one network reply and collects its body: every piece is taken from the reply as it
-// arrives and counted, and the reply is aborted as soon as the body would pass maxBytes (or a
-// larger Content-Length is announced), whatever the headers say: a reply without a declared
-// length, a chunked one or one without end is cut at the limit, not read to its end. The
-// reply's own read buffer is kept small, so the network thread stops taking bytes while the
-// main thread is busy. It also aborts a request that has not finished within deadlineMs
-// (0: no deadline): a server that trickles bytes cannot keep a request open. Owned by the reply.
+// arrives (readyRead, which Qt does not throttle as it does downloadProgress) and counted, and
+// the reply is aborted in that same call once the body passes maxBytes (or as soon as a larger
+// Content-Length is announced), whatever the headers say: a reply without a declared length, a
+// chunked one or one without end is cut at the limit, not read to its end. The reply's own
+// buffer is kept small, so a busy main thread holds the transfer back. It also aborts a
+// request that has not finished within deadlineMs (0: no deadline): a server that trickles
+// bytes cannot keep a request open. Owned by the reply.
 class ReplyLimits : public QObject {
 public:
     enum class Breach { none, tooLarge, deadline };
 
-    // What the reply's buffer holds at most before the network thread waits for the main thread.
+    // What the reply's own buffer holds at most: the network thread waits while the main thread
+    // is busy, instead of reading on into memory.
     static constexpr qint64 kReadBufferBytes = 256 * 1024;
 
     static ReplyLimits *attach(QNetworkReply *reply, qint64 maxBytes, int deadlineMs);
