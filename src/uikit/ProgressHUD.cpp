@@ -152,9 +152,9 @@ void ProgressHUD::layoutContents() {
     in.drawnIcon = m_mode == ProgressHUDMode::determinate || m_mode == ProgressHUDMode::info ||
                    m_mode == ProgressHUDMode::success || m_mode == ProgressHUDMode::error;
     // The status is one line: a text wider than the container (a server's long error message)
-    // is cut with an ellipsis, so the panel stays inside the window.
+    // is cut with an ellipsis, so that it stays inside the window.
     const QFontMetricsF fm(font);
-    const qreal room = width() - 2 * (margin + padding) - 2 * margin;
+    const qreal room = width() - 2 * margin;
     const QString text = room > 0 ? fm.elidedText(m_status, Qt::ElideRight, room) : m_status;
     m_statusLabel->setText(text);
     if (!text.isEmpty())

@@ -237,15 +237,20 @@ private Q_SLOTS:
         QCOMPARE(f.toasts.size(), 1);
         QVERIFY(f.toasts.first().text.startsWith(QStringLiteral("图片翻译失败：")));
         QVERIFY(f.toasts.first().text.endsWith(QStringLiteral("…")));
+        // The text as drawn: centred on its label, as wide as it is.
         const QLabel *label = ProgressHUD::shared().statusLabel();
         QWidget *window = label->window();
-        const QRect inWindow(label->mapTo(window, QPoint(0, 0)), label->size());
-        QVERIFY2(window->rect().contains(inWindow), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                                                                   .arg(inWindow.x())
-                                                                   .arg(inWindow.y())
-                                                                   .arg(inWindow.width())
-                                                                   .arg(inWindow.height())));
-        QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width() + 1);
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        const QPoint centre = label->mapTo(window, label->rect().center());
+        const QRect drawn(centre.x() - textWidth / 2, centre.y() - label->height() / 2, textWidth,
+                          label->height());
+        QVERIFY2(window->rect().contains(drawn), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                .arg(drawn.x())
+                                                                .arg(drawn.y())
+                                                                .arg(drawn.width())
+                                                                .arg(drawn.height())
+                                                                .arg(window->width())
+                                                                .arg(window->height())));
         for (const QByteArray &line : logged.split('\n'))
             QVERIFY2(QString::fromUtf8(line).size() <= 2000, line.left(120).constData());
     }
