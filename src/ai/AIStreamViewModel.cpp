@@ -22,7 +22,7 @@ AIStreamViewModel::AIStreamViewModel(QObject *parent)
 AIStreamViewModel::AIStreamViewModel(GRDBDataManager &store, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_rowWriter(std::make_unique<ChatRowWriter>(store)) {
+    , m_rowWriter(std::make_shared<ChatRowWriter>(store)) {
     m_jsFlushTimer.setSingleShot(true);
     m_jsFlushTimer.setInterval(kFlushDelayMs);
     connect(&m_jsFlushTimer, &QTimer::timeout, this, &AIStreamViewModel::flushJSBuffer);
@@ -49,7 +49,9 @@ void AIStreamViewModel::loadLatestSession() {
     });
 }
 
-void AIStreamViewModel::send(const QString &text) {
+bool AIStreamViewModel::send(const QString &text) {
+    if (isAnswering())
+        return false;
     auto turn = std::make_shared<AIStreamModel>();
     turn->type = 1;
     turn->userMessage = text;
@@ -57,11 +59,20 @@ void AIStreamViewModel::send(const QString &text) {
     const std::optional<qint64> rowId =
         m_store.insertChatMessage(turn->sessionId, turn->type, turn->userMessage);
     if (!rowId)
-        return;
+        return false;
     turn->id = *rowId;
     m_streamModels << turn;
     bindCallbacks(turn);
-    AIStreamingClient::create(turn)->start();
+    m_activeTurn = turn;
+    m_activeClient = AIStreamingClient::create(turn);
+    m_activeClient->start();
+    Q_EMIT answeringChanged(true);
+    return true;
+}
+
+void AIStreamViewModel::stopAnswer() {
+    if (m_activeClient)
+        m_activeClient->stop();
 }
 
 void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn) {
@@ -71,9 +82,8 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
     std::weak_ptr<AIStreamModel> weakTurn = turn;
     turn->onUpdate = [self, weakTurn](const QString &piece) {
         const auto t = weakTurn.lock();
-        if (!self || !t)
+        if (!self || !t || t != self->m_activeTurn)
             return;
-        self->m_rowWriter->updateResponse(t->id, t->responseText());
         self->m_jsBuffer += piece;
         self->scheduleFlush();
     };
@@ -104,8 +114,18 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
         ended.sessionId = conversation;
         ended.setResponseText(text);
         self->m_rowWriter->finish(id, text);
+        const bool wasActive = t == self->m_activeTurn;
+        if (wasActive) {
+            // The page gets the whole answer before its end, and the next question a fresh start.
+            self->m_jsFlushTimer.stop();
+            self->flushJSBuffer();
+            self->m_activeTurn.reset();
+            self->m_activeClient.reset();
+        }
         if (self->didStreamModelEndBack)
             self->didStreamModelEndBack(ended);
+        if (wasActive)
+            Q_EMIT self->answeringChanged(false);
     };
 }
 
@@ -119,29 +139,48 @@ void AIStreamViewModel::scheduleFlush() {
 
 void AIStreamViewModel::flushJSBuffer() {
     m_pendingSince.invalidate();
+    if (m_jsBuffer.isEmpty())
+        return;
+    // The row follows the page: the answer so far is written once a batch, not once a piece.
+    if (m_activeTurn)
+        m_rowWriter->updateResponse(m_activeTurn->id, m_activeTurn->responseText());
     if (didStreamTextBack)
         didStreamTextBack(m_jsBuffer);
     m_jsBuffer.clear();
 }
 
-AIStreamViewModel::~AIStreamViewModel() = default;
+AIStreamViewModel::~AIStreamViewModel() {
+    // An answer nobody will see is not fetched on.
+    stopAnswer();
+}
 
 void AIStreamViewModel::waitForStoredAnswers() {
     m_rowWriter->waitForIdle();
 }
 
-void AIStreamViewModel::copyAnswer(qint64 rowId) {
+std::optional<AIChatMessageRecord> AIStreamViewModel::storedTurn(qint64 rowId) {
     waitForStoredAnswers();
     DatabaseQueue *q = m_store.dbQueue();
     if (!q)
-        return;
+        return std::nullopt;
     const auto row =
         q->read([rowId](SqliteConnection &db) { return GRDBDataManager::fetchChatMessage(db, rowId); });
     if (!row.ok() || !row.value())
+        return std::nullopt;
+    return *row.value();
+}
+
+bool AIStreamViewModel::hasStoredTurn(qint64 rowId) {
+    return storedTurn(rowId).has_value();
+}
+
+void AIStreamViewModel::copyAnswer(qint64 rowId) {
+    const auto row = storedTurn(rowId);
+    if (!row)
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(row.value()->responseText);
+    clipboard->setText(row->responseText);
 }
 
 std::optional<QString> AIStreamViewModel::recordJson(const QList<AIChatMessageRecord> &rows) {
@@ -159,13 +198,32 @@ std::optional<QString> AIStreamViewModel::recordJson(const QList<AIChatMessageRe
     return QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
 }
 
-std::optional<QString> AIStreamViewModel::getAllChatJSData() const {
-    m_rowWriter->waitForIdle();
-    DatabaseQueue *q = m_store.dbQueue();
+namespace {
+std::optional<QString> readRecord(ChatRowWriter &writer, GRDBDataManager &store) {
+    writer.waitForIdle();
+    DatabaseQueue *q = store.dbQueue();
     if (!q)
         return std::nullopt;
     const auto rows = q->read([](SqliteConnection &db) { return GRDBDataManager::fetchAllChatMessages(db); });
     if (!rows.ok())
         return std::nullopt;
-    return recordJson(rows.value());
+    return AIStreamViewModel::recordJson(rows.value());
+}
+} // namespace
+
+std::optional<QString> AIStreamViewModel::getAllChatJSData() const {
+    return readRecord(*m_rowWriter, m_store);
+}
+
+void AIStreamViewModel::loadRecord(QObject *context, std::function<void(const QString &record)> done) const {
+    QPointer<QObject> receiver(context);
+    (void)QtConcurrent::run([writer = m_rowWriter, store = &m_store, receiver, done = std::move(done)] {
+        const std::optional<QString> record = readRecord(*writer, *store);
+        if (!record)
+            return;
+        mainQueue().async([receiver, done, record] {
+            if (receiver)
+                done(*record);
+        });
+    });
 }

@@ -12,6 +12,7 @@
 
 #include "ai/AIStreamModel.h"
 
+class AIStreamingClient;
 class ChatRowWriter;
 class GRDBDataManager;
 
@@ -19,6 +20,10 @@ class GRDBDataManager;
 // keeps every turn as a row of "ai_chat_messages", hands the answer text to the page in small
 // batches (40 ms after the last piece, and at least every 100 ms while pieces keep coming), resumes the
 // latest conversation and builds the page's record of earlier turns. Main thread, except where noted.
+//
+// One answer streams at a time: a question is refused while the last one is still answered (the
+// page keeps it for later), so every piece the page receives belongs to its latest question, and
+// all of an answer's text reaches the page before the answer's end.
 class AIStreamViewModel : public QObject {
     Q_OBJECT
 public:
@@ -36,11 +41,21 @@ public:
     qint64 sessionId = 0;
     const QList<std::shared_ptr<AIStreamModel>> &streamModels() const { return m_streamModels; }
 
-    // Starts one turn; nothing is sent when the question cannot be stored.
-    void send(const QString &text);
+    // Starts one turn; nothing is sent (false) while an answer streams or when the question
+    // cannot be stored.
+    bool send(const QString &text);
+    bool isAnswering() const { return m_activeTurn != nullptr; }
+    // Stops the answer that streams: it ends, as it stands, as soon as its transfer has stopped.
+    void stopAnswer();
     void copyAnswer(qint64 rowId);
+    // Whether rowId is a stored turn (its pending writes done first).
+    bool hasStoredTurn(qint64 rowId);
     // The stored turns as the page's record (JSON array), absent when there are none. Any thread.
     std::optional<QString> getAllChatJSData() const;
+    // getAllChatJSData() read on a worker thread; done gets the record on the main thread while
+    // context exists. The load holds nothing of the view model: the view model (and context)
+    // may go while it runs.
+    void loadRecord(QObject *context, std::function<void(const QString &record)> done) const;
     GRDBDataManager &store() const { return m_store; }
     // Returns once every answer handed over so far is in its row (the rows are written on a
     // thread of their own).
@@ -52,16 +67,22 @@ public:
 Q_SIGNALS:
     // The restore of the latest conversation has been applied.
     void sessionRestored();
+    // An answer has started or ended.
+    void answeringChanged(bool answering);
 
 private:
     void loadLatestSession();
+    std::optional<struct AIChatMessageRecord> storedTurn(qint64 rowId);
     void scheduleFlush();
     void flushJSBuffer();
     void bindCallbacks(const std::shared_ptr<AIStreamModel> &turn);
 
     GRDBDataManager &m_store;
-    std::unique_ptr<ChatRowWriter> m_rowWriter;
+    // Shared with background loads of the record, which may outlive the view model.
+    std::shared_ptr<ChatRowWriter> m_rowWriter;
     QList<std::shared_ptr<AIStreamModel>> m_streamModels;
+    std::shared_ptr<AIStreamModel> m_activeTurn;
+    std::shared_ptr<AIStreamingClient> m_activeClient;
     QString m_jsBuffer;
     QTimer m_jsFlushTimer;
     QElapsedTimer m_pendingSince; // since the oldest piece not yet handed to the page

@@ -29,8 +29,11 @@ QByteArray AIStreamingClient::requestBody(const AIStreamModel &model) {
 
 void AIStreamingClient::start() {
     const QUrl url(FNetworkTool::baseHost() + QLatin1String(kPath));
-    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
+    // Without a usable address the turn ends at once, empty, as an unreachable network ends it.
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        failWithoutTransfer(m_self.lock(), QStringLiteral("no usable address: ") + url.toString());
         return;
+    }
     startTransfer(m_self.lock(), makeRequest(url), requestBody(*m_model));
 }
 
@@ -44,6 +47,9 @@ void AIStreamingClient::handleChunk(const QByteArray &chunk) {
             if (e.kind == AIChatStreamParser::Event::Kind::errorObject)
                 handleErrorObject(e.error);
         }
+        // Nothing else of the body is wanted: a body that grows past what the parser holds ends it.
+        if (m_errorParser.isStopped())
+            cancelTransfer();
         return;
     }
     deliver(m_parser.feed(chunk));
@@ -66,17 +72,27 @@ void AIStreamingClient::deliver(const QList<AIChatStreamParser::Event> &events) 
             break;
         case AIChatStreamParser::Event::Kind::errorLine:
             logPrint(e.text);
+            if (FNetworkTool::isSignedInElsewhere(e.text))
+                mainQueue().async([] { logoutForOtherDevice(); });
             mainQueue().async([model, line = e.text] { applyErrorLine(*model, line); });
             break;
         case AIChatStreamParser::Event::Kind::errorObject:
             handleErrorObject(e.error);
+            break;
+        case AIChatStreamParser::Event::Kind::refusal:
+            logPrint(QStringLiteral("❌ 流式回答被拒绝：") + e.text);
+            mainQueue().async([model, message = e.text] {
+                if (model->onError)
+                    model->onError(message);
+            });
+            cancelTransfer();
             break;
         }
     }
 }
 
 void AIStreamingClient::handleErrorObject(const StreamErrorResponse &error) {
-    if (error.message == kOtherDeviceMessage)
+    if (FNetworkTool::isSignedInElsewhere(error.message))
         mainQueue().async([] { logoutForOtherDevice(); });
     mainQueue().async([message = error.message] {
         showAlert(message, QLatin1String(kPath), std::nullopt, AIWarningAlert::Style::warning);
@@ -85,10 +101,10 @@ void AIStreamingClient::handleErrorObject(const StreamErrorResponse &error) {
 }
 
 void AIStreamingClient::finish(const QString &error) {
-    if (!error.isEmpty())
-        logPrint(QStringLiteral("❌ 流式连接错误：") + error);
-    else if (isHttpError())
+    if (isHttpError())
         logPrint(QStringLiteral("❌ 流式连接错误：HTTP %1").arg(httpStatus()));
+    else if (!error.isEmpty())
+        logPrint(QStringLiteral("❌ 流式连接错误：") + error);
     else
         logPrint(QStringLiteral("✅ 流式连接结束"));
     if (isHttpError()) {

@@ -21,8 +21,10 @@ public:
 
     static std::shared_ptr<AIStreamingClient> create(std::shared_ptr<AIStreamModel> model);
 
-    // Sends the question (main thread). Without a usable address nothing happens at all.
+    // Sends the question (main thread). Without a usable address the turn ends at once, empty.
     void start();
+    // Stops the answer where it is: later pieces are dropped, the turn completes with what came.
+    void stop() { cancelTransfer(); }
 
     // The request body: {"userMessage", "session_id"}.
     static QByteArray requestBody(const AIStreamModel &model);

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "ai/AIStreamViewModel.h"
 #include "ai/AIWarningAlert.h"
@@ -16,7 +15,6 @@
 #include "platform/log/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "platform/defaults/UserDefaults.h"
-#include "platform/dispatch/MainQueue.h"
 #include "platform/web/WebShell.h"
 
 namespace {
@@ -125,10 +123,16 @@ void AIWebViewController::buildInputBar() {
         QStringLiteral("color: #8E8E93; font-size: 13px; background: transparent;"));
     m_placeholderLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    m_sendButton = new QPushButton(QStringLiteral("发送"), m_inputBar);
+    m_sendButton = new QPushButton(kSendText, m_inputBar);
     m_sendButton->setCursor(Qt::PointingHandCursor);
     m_sendButton->setFixedWidth(60);
-    connect(m_sendButton, &QPushButton::clicked, this, &AIWebViewController::sendMessage);
+    // While an answer streams the button stops it; the next question waits in the box.
+    connect(m_sendButton, &QPushButton::clicked, this, [this] {
+        if (m_viewModel->isAnswering())
+            m_viewModel->stopAnswer();
+        else
+            sendMessage();
+    });
     m_inputBar->installEventFilter(this);
 }
 
@@ -141,6 +145,9 @@ void AIWebViewController::loadPage() {
 }
 
 void AIWebViewController::bindViewModel() {
+    connect(m_viewModel, &AIStreamViewModel::answeringChanged, this, [this](bool answering) {
+        m_sendButton->setText(answering ? kStopText : kSendText);
+    });
     QPointer<AIWebViewController> self(this);
     m_viewModel->didStreamTextBack = [self](const QString &text) {
         if (self)
@@ -164,18 +171,9 @@ void AIWebViewController::runScript(const QString &script) {
 }
 
 void AIWebViewController::webViewDidFinishNavigation() {
-    QPointer<AIWebViewController> self(this);
-    AIStreamViewModel *model = m_viewModel;
-    (void)QtConcurrent::run([self, model] {
-        // The view model lives as long as the page; the page is checked before it is used.
-        const std::optional<QString> record = model->getAllChatJSData();
-        if (!record)
-            return;
-        mainQueue().async([self, record] {
-            if (self)
-                self->loadRecord(*record);
-        });
-    });
+    // Signing out may delete this page (and its view model) while the record loads: the load
+    // keeps what it reads from, and its result is dropped when the page is gone.
+    m_viewModel->loadRecord(this, [this](const QString &record) { loadRecord(record); });
 }
 
 void AIWebViewController::loadRecord(const QString &record) {
@@ -199,7 +197,7 @@ void AIWebViewController::loadRecord(const QString &record) {
 
 void AIWebViewController::sendMessage() {
     const QString text = m_textView->toPlainText();
-    if (text.isEmpty())
+    if (text.isEmpty() || m_viewModel->isAnswering())
         return;
     if (!hasLoginToken()) {
         if (logoutBlock)
@@ -219,8 +217,10 @@ void AIWebViewController::handleScriptMessage(const WebScriptMessage &message) {
     const QString body = message.body.toString();
     if (message.name == QLatin1String("reportMessage")) {
         const auto id = decimalId(body);
-        if (!id)
+        if (!id || !m_viewModel->hasStoredTurn(*id)) {
+            logPrint(QStringLiteral("reportMessage refused: no stored answer ") + body.left(40));
             return;
+        }
         auto *report = new ReportView(&m_viewModel->store());
         report->reportDbId = *id;
         report->show(this);

@@ -25,12 +25,16 @@ class AIWebViewController : public QWidget {
 public:
     static inline const QUrl kPageUrl{QStringLiteral("qrc:/web/index.html")};
     static constexpr int kInputBarHeight = 56;
+    static inline const QString kSendText = QStringLiteral("发送");
+    static inline const QString kStopText = QStringLiteral("停止");
 
     explicit AIWebViewController(GRDBDataManager *store = nullptr, QWidget *parent = nullptr);
     ~AIWebViewController() override;
 
     std::function<void()> logoutBlock;
 
+    // Sends the typed question; nothing happens while an answer streams (the send button then
+    // stops that answer).
     void sendMessage();
     void clearHistory();
     static QString jsEscape(const QString &text);

@@ -446,15 +446,22 @@ void AiInterviewVC::startAnswer(const std::shared_ptr<StreamModel> &model) {
     const std::shared_ptr<std::atomic<bool>> alive = m_alive;
     QPointer<AiInterviewVC> self(this);
     const qint64 id = model->id;
-    model->didComplete = [store, historyId, alive, self, id](qint64 answerId, const QString &text) {
+    std::weak_ptr<StreamModel> weak = model;
+    model->didComplete = [store, historyId, alive, self, id, weak](qint64 answerId, const QString &text) {
         // On the stream's thread: the answer goes to the sentences that carry its id.
         if (alive->load()) {
             if (store->updateAiResult(historyId.value_or(0), answerId, text))
                 logPrint(QStringLiteral("更新成功 streamID=%1").arg(answerId));
         }
-        mainQueue().async([self, id] {
-            if (self)
-                self->m_runningClients.remove(id);
+        mainQueue().async([self, id, weak] {
+            if (!self)
+                return;
+            self->m_runningClients.remove(id);
+            // An answer that failed says why in its row.
+            const auto m = weak.lock();
+            const int row = m ? int(self->m_qa.streamModels().indexOf(m)) : -1;
+            if (row >= 0 && !m->failure().isEmpty())
+                self->refreshAnswerRow(row);
         });
     };
     const std::shared_ptr<StreamingClient> client = StreamingClient::create(model);
@@ -465,7 +472,7 @@ void AiInterviewVC::startAnswer(const std::shared_ptr<StreamModel> &model) {
 void AiInterviewVC::appendAnswerRow(const std::shared_ptr<StreamModel> &model) {
     auto *cell = new AiInterviewAiCellMac;
     const int row = m_bottomList->count();
-    cell->configure(QString::number(row + 1) + QLatin1Char(':'), model->responseText(), m_fontSize);
+    cell->configure(QString::number(row + 1) + QLatin1Char(':'), answerText(*model), m_fontSize);
     m_bottomList->appendRow(cell);
     QPointer<AiInterviewVC> self(this);
     std::weak_ptr<StreamModel> weak = model;
@@ -478,11 +485,19 @@ void AiInterviewVC::appendAnswerRow(const std::shared_ptr<StreamModel> &model) {
     });
 }
 
+QString AiInterviewVC::answerText(const StreamModel &model) {
+    const QString text = model.responseText();
+    const QString failure = model.failure();
+    if (text.isEmpty() && !failure.isEmpty())
+        return kNoAnswer + failure;
+    return text;
+}
+
 void AiInterviewVC::refreshAnswerRow(int row) {
     auto *cell = qobject_cast<AiInterviewAiCellMac *>(m_bottomList->row(row));
     if (!cell)
         return;
-    cell->configure(QString::number(row + 1) + QLatin1Char(':'), m_qa.streamModels()[row]->responseText(),
+    cell->configure(QString::number(row + 1) + QLatin1Char(':'), answerText(*m_qa.streamModels()[row]),
                     m_fontSize);
     m_bottomList->contentChanged();
 }

@@ -34,6 +34,10 @@ class AiInterviewVC : public QWidget, public WRSDKDelegate {
     Q_OBJECT
 public:
     static constexpr const char *kClockTimerName = "GCDTimer_timeCut";
+    // An answer row whose answer failed: this, then the reason.
+    static inline const QString kNoAnswer = QStringLiteral("未能获取回答：");
+    // The row's text: the answer, or why there is none.
+    static QString answerText(const StreamModel &model);
 
     explicit AiInterviewVC(std::optional<AIInterviewModel> settings, GRDBDataManager *store = nullptr,
                            QWidget *parent = nullptr);

@@ -21,6 +21,9 @@ public:
 
     QString responseText() const;
     void appendResponse(const QString &piece);
+    // Why no answer came (empty while the answer is fine): set before didComplete.
+    QString failure() const;
+    void setFailure(const QString &reason);
 
     // After each piece, with the whole answer so far; on the stream's thread.
     SharedCallback<const QString &> onUpdate;
@@ -30,4 +33,5 @@ public:
 private:
     mutable std::mutex m_mutex;
     QString m_responseText;
+    QString m_failure;
 };

@@ -20,6 +20,7 @@ void stopThread() {
 }
 
 constexpr int kTimeoutMs = 60000;
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 } // namespace
 
 StreamTransfer::StreamTransfer() {
@@ -60,6 +61,19 @@ void StreamTransfer::startTransfer(std::shared_ptr<StreamTransfer> self, const Q
         this, [this, request, body] { send(request, body); }, Qt::QueuedConnection);
 }
 
+void StreamTransfer::failWithoutTransfer(std::shared_ptr<StreamTransfer> self, const QString &error) {
+    m_keepAlive = std::move(self);
+    QMetaObject::invokeMethod(
+        this,
+        [this, error] {
+            m_finished = true;
+            finish(error);
+            auto keep = std::move(m_keepAlive);
+            Q_UNUSED(keep);
+        },
+        Qt::QueuedConnection);
+}
+
 void StreamTransfer::cancelTransfer() {
     m_cancelled.store(true);
     QMetaObject::invokeMethod(
@@ -69,13 +83,21 @@ void StreamTransfer::cancelTransfer() {
 void StreamTransfer::send(const QNetworkRequest &request, const QByteArray &body) {
     m_nam = new QNetworkAccessManager(this);
     m_reply = m_nam->post(request, body);
+    // The network thread reads no more than this ahead of the handler.
+    m_reply->setReadBufferSize(kReadBufferBytes);
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         m_httpStatus.store(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
-        const QByteArray chunk = m_reply->readAll();
-        if (!chunk.isEmpty())
-            handleChunk(chunk);
+        if (!m_cancelled.load()) {
+            const QByteArray chunk = m_reply->readAll();
+            if (!chunk.isEmpty())
+                handleChunk(chunk);
+        }
+        // A transfer cancelled by its own handler stops here, not after the data queued for
+        // this thread meanwhile.
+        if (m_cancelled.load())
+            abortNow();
     });
     connect(m_reply, &QNetworkReply::finished, this, [this] { complete(); });
     if (m_cancelled.load())
@@ -91,8 +113,8 @@ void StreamTransfer::complete() {
     if (m_finished)
         return;
     m_finished = true;
-    const QByteArray rest = m_reply->isOpen() ? m_reply->readAll() : QByteArray();
-    if (!rest.isEmpty() && !m_cancelled.load())
+    const QByteArray rest = m_reply->isOpen() && !m_cancelled.load() ? m_reply->readAll() : QByteArray();
+    if (!rest.isEmpty())
         handleChunk(rest);
     const QString error = m_reply->error() == QNetworkReply::NoError ? QString() : m_reply->errorString();
     finish(error);

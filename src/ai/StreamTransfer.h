@@ -44,6 +44,9 @@ protected:
     // Sends the request (main thread). self is this transfer's own shared pointer.
     void startTransfer(std::shared_ptr<StreamTransfer> self, const QNetworkRequest &request,
                        const QByteArray &body);
+    // Sends nothing and calls finish(error) on the transfer's thread (main thread): for a request
+    // that cannot be made.
+    void failWithoutTransfer(std::shared_ptr<StreamTransfer> self, const QString &error);
     // Stops handling data and aborts the request; finish() still runs once. Any thread.
     void cancelTransfer();
 

@@ -27,9 +27,12 @@ QByteArray StreamingClient::requestBody(const StreamModel &m) {
 
 void StreamingClient::start() {
     const QUrl url(AppConfig::aiStreamBase() + QLatin1String(kPath));
-    // An endpoint that is not set fails the way an unreachable network does: an empty answer.
-    if (!url.isValid() || url.host().isEmpty())
-        cancelTransfer();
+    // An endpoint that is not set fails the way an unreachable network does: an empty answer,
+    // and the reason for it.
+    if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
+        failWithoutTransfer(m_self.lock(), kNoAddress);
+        return;
+    }
     startTransfer(m_self.lock(), makeRequest(url), requestBody(*m_model));
 }
 
@@ -55,6 +58,15 @@ void StreamingClient::finish(const QString &error) {
         logPrint(QStringLiteral("✅ 流式连接结束"));
     else
         logPrint(QStringLiteral("❌ 流式连接错误：") + error);
+    // An answer that did not come says why, unless the owner stopped it.
+    if (!isCancelled() && m_model->responseText().isEmpty()) {
+        if (error == kNoAddress)
+            m_model->setFailure(kNoAddress);
+        else if (httpStatus() >= 400)
+            m_model->setFailure(serviceError(httpStatus()));
+        else if (!error.isEmpty())
+            m_model->setFailure(kUnreachable);
+    }
     if (m_model->didComplete)
         m_model->didComplete(m_model->id, m_model->responseText());
 }

@@ -15,8 +15,13 @@ public:
 
     static std::shared_ptr<StreamingClient> create(std::shared_ptr<StreamModel> model);
 
-    // Main thread. Without a usable endpoint the answer ends at once, empty.
+    // Main thread. Without a usable endpoint the answer ends at once, empty, with its failure.
     void start();
+
+    // What the model's failure() says when no answer came.
+    static inline const QString kNoAddress = QStringLiteral("AI 服务地址未设置");
+    static inline const QString kUnreachable = QStringLiteral("无法连接 AI 服务");
+    static QString serviceError(int httpStatus) { return QStringLiteral("AI 服务出错（HTTP %1）").arg(httpStatus); }
     // Stops taking pieces and aborts; didComplete still runs once. Main thread.
     void cancel();
 

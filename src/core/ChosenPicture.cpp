@@ -1,13 +1,27 @@
 #include "core/ChosenPicture.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 
+#include "core/PictureFile.h"
+
 ChosenPicture::Result ChosenPicture::read(const QString &path) {
-    QImageReader reader(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, PictureFile::kUnreadable};
+    // A JPEG cut off before its end would decode with its missing part grey.
+    const QByteArray data = file.readAll();
+    if (PictureFile::isJpeg(data) && !PictureFile::isCompleteJpeg(data))
+        return {{}, PictureFile::kIncomplete};
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (!size.isValid())
-        return {{}, QStringLiteral("图片无法读取")};
+        return {{}, PictureFile::kUnreadable};
     const QSize bound(kMaxSide, kMaxSide);
     const bool tooLarge = size.width() > kMaxSide || size.height() > kMaxSide;
     const bool scaledAsDecoded = reader.format() == "jpeg";
@@ -17,7 +31,7 @@ ChosenPicture::Result ChosenPicture::read(const QString &path) {
         reader.setScaledSize(size.scaled(bound, Qt::KeepAspectRatio));
     QImage picture = reader.read();
     if (picture.isNull())
-        return {{}, QStringLiteral("图片无法读取")};
+        return {{}, PictureFile::kUnreadable};
     // A picture turned by its orientation tag is bounded as it is shown.
     if (picture.width() > kMaxSide || picture.height() > kMaxSide)
         picture = picture.scaled(bound, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -66,12 +66,13 @@ std::optional<QJsonValue> decodeJson(const QByteArray &body) {
     return doc.array().first();
 }
 
-// What the client reads of a reply at most: every endpoint answers with a small JSON envelope.
-constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+// What the client reads of a reply at most: every endpoint answers with a small JSON envelope,
+// except those that return a picture (FNetworkTool::pictureReplyLimit).
+constexpr qint64 kMaxReplyBytes = FNetworkTool::kMaxReplyBytes;
 // Bodies larger than this are decoded on a worker thread, so the window keeps answering.
 constexpr qsizetype kDecodeOnWorkerBytes = 256 * 1024;
-// What the log keeps of a reply body.
-constexpr qsizetype kLoggedBodyChars = 2000;
+// What the log keeps of a reply body: its line stays under 2,000 characters.
+constexpr qsizetype kLoggedBodyChars = 1800;
 
 // The completion, told whether the request ran out of time.
 FCompletion noting(bool timedOut, FCompletion completion) {
@@ -97,12 +98,13 @@ void fillError(ReplyOutcome &out, QNetworkReply *reply) {
 // Reads a finished reply and hands the outcome to done on the main thread. A body is decoded
 // whatever the HTTP status; without any HTTP response there is nothing to decode. A reply cut
 // off by its limits is a failure; one cut off by the deadline counts as no reply at all.
-void readReply(QNetworkReply *reply, const ReplyLimits *limits, QObject *context,
+void readReply(QNetworkReply *reply, ReplyLimits *limits, QObject *context,
                std::function<void(const ReplyOutcome &)> done) {
     ReplyOutcome out;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid())
         out.httpStatus = status.toInt();
+    const QByteArray body = limits->takeBody();
     if (limits->breach() != ReplyLimits::Breach::none) {
         out.error = limits->describe();
         if (limits->breach() == ReplyLimits::Breach::deadline) {
@@ -114,12 +116,6 @@ void readReply(QNetworkReply *reply, const ReplyLimits *limits, QObject *context
     }
     if (!out.httpStatus) {
         fillError(out, reply);
-        done(out);
-        return;
-    }
-    const QByteArray body = reply->read(kMaxReplyBytes + 1);
-    if (body.size() > kMaxReplyBytes) {
-        out.error = QStringLiteral("The reply is larger than %1 bytes and was refused").arg(kMaxReplyBytes);
         done(out);
         return;
     }
@@ -284,6 +280,10 @@ void FNetworkTool::addAuthorization(QNetworkRequest &request, const QString &add
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 }
 
+bool FNetworkTool::isSignedInElsewhere(const QString &message) {
+    return message.contains(kSignedInElsewhere);
+}
+
 SignOutGate::Ticket FNetworkTool::signOutTicket(RequestSource source) {
     return {storedToken(), source == RequestSource::signInPage};
 }
@@ -337,7 +337,7 @@ QNetworkReply *FNetworkTool::sendJson(const QString &address, HttpMethod method,
         reply = m_nam->sendCustomRequest(req, "DELETE", body);
         break;
     }
-    const ReplyLimits *limits = ReplyLimits::attach(reply, kMaxReplyBytes, m_deadlineMs);
+    ReplyLimits *limits = ReplyLimits::attach(reply, kMaxReplyBytes, m_deadlineMs);
     connect(reply, &QNetworkReply::finished, this, [this, reply, limits, done = std::move(done)] {
         reply->deleteLater();
         readReply(reply, limits, this, done);
@@ -400,7 +400,7 @@ void FNetworkTool::handleJSONResponse(const std::optional<QJsonValue> &decoded, 
             completion(result);
         if (silent)
             return;
-        if (message.contains(kSignedInElsewhere))
+        if (isSignedInElsewhere(message))
             signOutFor(sentWith);
         else if (!message.isEmpty())
             toastLater(message);
@@ -437,7 +437,8 @@ void FNetworkTool::uploadImage(const QString &path, const QImage &image, const Q
     // the upload itself starts back on the main thread.
     BackgroundTask::run<std::optional<QByteArray>>(
         this, [image] { return imageJPEGData(image, jpegQuality(tiffSize(image))); },
-        [this, path, parameters, completion](const std::optional<QByteArray> &jpeg) {
+        [this, path, parameters, completion,
+         pixels = qint64(image.width()) * image.height()](const std::optional<QByteArray> &jpeg) {
             if (!jpeg) {
                 logPrint(QStringLiteral("upload %1: the picture cannot be encoded as JPEG, nothing sent")
                              .arg(path));
@@ -451,7 +452,7 @@ void FNetworkTool::uploadImage(const QString &path, const QImage &image, const Q
             for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
                 multiPart->append(textPart(it.key(), variantText(it.value())));
             multiPart->append(filePart(*jpeg, QStringLiteral("file.jpeg"), QStringLiteral("image/jpeg")));
-            startUpload(path, multiPart, parameters, UploadKind::image, completion);
+            startUpload(path, multiPart, parameters, UploadKind::image, pictureReplyLimit(pixels), completion);
         });
 }
 
@@ -462,11 +463,15 @@ void FNetworkTool::uploadFile(const QString &path, const QByteArray &data, const
     for (auto it = parameters.cbegin(); it != parameters.cend(); ++it)
         multiPart->append(textPart(it.key(), variantText(it.value())));
     multiPart->append(filePart(data, fileName, mimeType));
-    startUpload(path, multiPart, parameters, UploadKind::file, std::move(completion));
+    startUpload(path, multiPart, parameters, UploadKind::file, kMaxReplyBytes, std::move(completion));
+}
+
+qint64 FNetworkTool::pictureReplyLimit(qint64 pixels) {
+    return kMaxReplyBytes + std::max<qint64>(pixels, 0) * kPictureReplyBytesPerPixel;
 }
 
 void FNetworkTool::startUpload(const QString &path, QHttpMultiPart *multiPart, const QVariantMap &parameters,
-                               UploadKind kind, FCompletion completion) {
+                               UploadKind kind, qint64 maxReplyBytes, FCompletion completion) {
     const QString address = addressFor(path);
     const QByteArray boundary =
         "velqo.boundary." + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
@@ -488,8 +493,8 @@ void FNetworkTool::startUpload(const QString &path, QHttpMultiPart *multiPart, c
     multiPart->setParent(reply);
     // A document may take long to send: its reply is bounded in size only. A picture is a few
     // megabytes at most and is waited for as long as any other request.
-    const ReplyLimits *limits =
-        ReplyLimits::attach(reply, kMaxReplyBytes, kind == UploadKind::image ? m_deadlineMs : 0);
+    ReplyLimits *limits =
+        ReplyLimits::attach(reply, maxReplyBytes, kind == UploadKind::image ? m_deadlineMs : 0);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, limits, kind, path, headers, parameters, completion, ticket] {
                 reply->deleteLater();
@@ -530,7 +535,7 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
             return;
         }
         const QString message = Lenient::string(envelope, QStringLiteral("message"));
-        if (message.contains(kSignedInElsewhere)) {
+        if (isSignedInElsewhere(message)) {
             // The caller still hears of the end of its upload, so waiting overlays clear.
             result.message = message;
             if (completion)

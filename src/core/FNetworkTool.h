@@ -68,6 +68,14 @@ public:
     // Byte count of the picture's TIFF form (uncompressed, 8 bits per sample, RGB or RGBA).
     static qint64 tiffSize(const QImage &image);
 
+    // What a reply may hold at most: every endpoint answers with a small JSON envelope...
+    static constexpr qint64 kMaxReplyBytes = 4 * 1024 * 1024;
+    // ...except a picture upload's, which may carry a picture as large as the one it answers
+    // (picture translation returns the translated picture as Base64): the envelope's limit plus
+    // this many bytes per pixel of the uploaded picture.
+    static constexpr qint64 kPictureReplyBytesPerPixel = 1;
+    static qint64 pictureReplyLimit(qint64 pixels);
+
     // A request that has not finished within this time (silence or not) fails as if unanswered.
     static constexpr int kRequestTimeoutMs = 20000;
     static constexpr int kToastDelayMs = 250;
@@ -96,6 +104,10 @@ public:
                             const QVariantMap &parameters, const FCompletion &completion, bool silent,
                             const std::optional<SignOutGate::Ticket> &ticket = std::nullopt);
 
+    // The forced sign-out rule of every road: a refusal whose message says the account has signed
+    // in on another device ("其他设备登录" anywhere in it).
+    static bool isSignedInElsewhere(const QString &message);
+
     // What a request sent now carries for the sign-out decision of its reply.
     static SignOutGate::Ticket signOutTicket(RequestSource source = RequestSource::page);
 
@@ -121,7 +133,7 @@ private:
     void setRequestTimeout(QNetworkRequest &request) const;
     void addAuthorization(QNetworkRequest &request, const QString &address) const;
     void startUpload(const QString &path, QHttpMultiPart *multiPart, const QVariantMap &parameters,
-                     UploadKind kind, FCompletion completion);
+                     UploadKind kind, qint64 maxReplyBytes, FCompletion completion);
     void handleUploadResponse(UploadKind kind, const std::optional<QJsonValue> &decoded, const QString &error,
                               std::optional<int> httpStatus, const QString &path, const QVariantMap &headers,
                               const QVariantMap &parameters, const FCompletion &completion,

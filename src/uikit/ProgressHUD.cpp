@@ -138,7 +138,7 @@ void ProgressHUD::setStatus(const QString &text) {
                                      .arg(fg.blue())
                                      .arg(fg.alphaF()));
     m_statusLabel->setFont(font);
-    m_statusLabel->setText(text);
+    m_status = text;
     layoutContents();
 }
 
@@ -151,11 +151,14 @@ void ProgressHUD::layoutContents() {
         in.indicator = QSizeF(m_indicator->size());
     in.drawnIcon = m_mode == ProgressHUDMode::determinate || m_mode == ProgressHUDMode::info ||
                    m_mode == ProgressHUDMode::success || m_mode == ProgressHUDMode::error;
-    const QString text = m_statusLabel->text();
-    if (!text.isEmpty()) {
-        const QFontMetricsF fm(font);
+    // The status is one line: a text wider than the container (a server's long error message)
+    // is cut with an ellipsis, so that it stays inside the window.
+    const QFontMetricsF fm(font);
+    const qreal room = width() - 2 * margin;
+    const QString text = room > 0 ? fm.elidedText(m_status, Qt::ElideRight, room) : m_status;
+    m_statusLabel->setText(text);
+    if (!text.isEmpty())
         in.label = QSizeF(std::ceil(fm.horizontalAdvance(text)), std::ceil(fm.height()));
-    }
     in.margin = margin;
     in.padding = padding;
     in.spinnerSize = spinnerSize;

@@ -117,6 +117,7 @@ private:
     QSizeF m_size;
     bool m_useAnimation = true;
     QLabel *m_statusLabel;
+    QString m_status; // the whole status; the label shows what fits
     QGraphicsOpacityEffect *m_opacityEffect;
     QVariantAnimation *m_fade;
     QMetaObject::Connection m_fadeFinished;

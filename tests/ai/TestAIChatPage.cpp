@@ -7,6 +7,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
 #include "AIChatFixture.h"
 #include "ai/AIStreamViewModel.h"
 #include "ai/AIWebViewController.h"
@@ -105,6 +110,108 @@ private Q_SLOTS:
         }));
     }
 
+    // One answer streams at a time and goes to its own bubble: a question sent while an answer
+    // streams waits in the box (the send button stops the answer instead), and goes out, into a
+    // bubble of its own, once the first answer has ended.
+    void secondQuestionWaitsForTheFirstAnswer() {
+        AIChatFixture f;
+        ChunkedStreamServer::Reply first;
+        first.chunks = {"data:第一个", "data:回答"};
+        first.waitRelease = true;
+        ChunkedStreamServer::Reply second;
+        second.chunks = {"data:第二个回答"};
+        f.server->setReplies({first, second});
+        auto page = openPage(f);
+        QVERIFY(page);
+        ask(page.get(), QStringLiteral("问题一"));
+        QVERIFY(waitUntil([&] { return f.server->requests().size() == 1; }, 10000));
+        QCOMPARE(page->sendButton()->text(), QStringLiteral("停止"));
+
+        page->textView()->setPlainText(QStringLiteral("问题二"));
+        page->sendMessage();
+        TestHelpers::drainMainQueue(100);
+        QCOMPARE(page->textView()->toPlainText(), QStringLiteral("问题二"));
+        f.server->release();
+        QVERIFY(waitUntil([&] { return page->sendButton()->text() == QStringLiteral("发送"); }, 15000));
+        QCOMPARE(f.server->requests().size(), 1);
+
+        QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return f.rows().size() == 2 && f.rows().value(1).isFinished; }, 15000));
+        QVERIFY(waitUntil(
+            [&] { return domText(page.get(), ".answer .text") == QStringLiteral("第一个回答|第二个回答"); },
+            15000));
+        QCOMPARE(domText(page.get(), ".question"), QStringLiteral("问题一|问题二"));
+        QCOMPARE(f.rows().value(0).responseText, QStringLiteral("第一个回答"));
+        QCOMPARE(f.rows().value(1).responseText, QStringLiteral("第二个回答"));
+    }
+
+    // The stop control ends an answer where it stands: what came stays in its bubble and its
+    // row, nothing more arrives, and the page takes the next question.
+    void stopEndsTheAnswer() {
+        AIChatFixture f;
+        ChunkedStreamServer::Reply slow;
+        for (int i = 0; i < 400; ++i)
+            slow.chunks << "data:段";
+        slow.gapMs = 50;
+        f.server->setReply(slow);
+        auto page = openPage(f);
+        QVERIFY(page);
+        ask(page.get(), QStringLiteral("说个不停"));
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").size() >= 3; }, 15000));
+        QCOMPARE(page->sendButton()->text(), QStringLiteral("停止"));
+        QTest::mouseClick(page->sendButton(), Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return page->sendButton()->text() == QStringLiteral("发送"); }, 15000));
+        QVERIFY(waitUntil([&] { return f.rows().value(0).isFinished; }));
+        const QString stored = f.rows().value(0).responseText;
+        QVERIFY(stored.size() < 400);
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text") == stored; }));
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer.done") != QString(); }));
+    }
+
+    // Signing out deletes the page while the stored record loads on a worker thread: the load
+    // holds nothing of the page. Here the database is held by the test, so the row writer and
+    // the load wait for it; the page goes (without waiting for the database), the load then
+    // ends without reaching it, and the answer that was pending is still written.
+    void recordLoadOutlivesThePage() {
+        AIChatFixture f;
+        f.insertTurn(1, QStringLiteral("旧问题"), QStringLiteral("旧回答"));
+        ChunkedStreamServer::Reply held;
+        held.chunks = {"data:写到一半"};
+        held.waitRelease = true;
+        f.server->setReply(held);
+        auto page = openPage(f);
+        QVERIFY(page);
+        ask(page.get(), QStringLiteral("新问题"));
+        QVERIFY(waitUntil([&] { return f.server->requests().size() == 1; }, 10000));
+
+        std::promise<void> go;
+        std::shared_future<void> goSignal = go.get_future().share();
+        std::atomic<bool> released{false};
+        std::atomic<bool> holding{false};
+        std::thread holder([&] {
+            f.store->dbQueue()->read([&](SqliteConnection &) {
+                holding = true;
+                goSignal.wait_for(std::chrono::seconds(20));
+                released = true;
+                return 0;
+            });
+        });
+        QVERIFY(waitUntil([&] { return holding.load(); }));
+        f.server->release();
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").contains("写到一半"); }, 15000));
+        QSignalSpy loaded(page->webView(), &WebShell::loadFinished);
+        page->webView()->load(AIWebViewController::kPageUrl);
+        QVERIFY(loaded.wait(30000));
+
+        page.reset();
+        const bool deletedWhileHeld = !released.load();
+        go.set_value();
+        holder.join();
+        QVERIFY(deletedWhileHeld);
+        TestHelpers::drainMainQueue(200);
+        QVERIFY(waitUntil([&] { return f.rows().value(1).responseText == QStringLiteral("写到一半"); }));
+    }
+
     void signedOutQuestionGoesToSignIn() {
         AIChatFixture f;
         UserDefaults::standard().remove(QStringLiteral("login_token"));
@@ -175,7 +282,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("reports");
         QTest::addColumn<int>("opened");
         const QUrl ours = AIWebViewController::kPageUrl;
-        QTest::newRow("report of row 12") << "reportMessage" << QJsonValue("12") << ours << 1 << 0;
+        QTest::newRow("report of a stored row") << "reportMessage" << QJsonValue("stored") << ours << 1 << 0;
+        QTest::newRow("report of a row that does not exist")
+            << "reportMessage" << QJsonValue("12") << ours << 0 << 0;
         QTest::newRow("report id as a number") << "reportMessage" << QJsonValue(12) << ours << 0 << 0;
         QTest::newRow("report id not a number") << "reportMessage" << QJsonValue("12a") << ours << 0 << 0;
         QTest::newRow("web address") << "openUrl" << QJsonValue("https://example.com/a?b=1") << ours << 0
@@ -199,12 +308,15 @@ private Q_SLOTS:
         QDesktopServices::setUrlHandler("https", &catcher, "open");
         QDesktopServices::setUrlHandler("http", &catcher, "open");
         QDesktopServices::setUrlHandler("file", &catcher, "open");
+        const qint64 stored = f.insertTurn(1, QStringLiteral("问"), QStringLiteral("答"));
+        if (body == QJsonValue("stored"))
+            body = QString::number(stored);
         AIWebViewController page(f.store.get());
         page.handleScriptMessage(message(name, body, from));
         const QList<ReportView *> sheets = page.findChildren<ReportView *>();
         QCOMPARE(int(sheets.size()), reports);
         if (reports)
-            QCOMPARE(sheets[0]->reportDbId, qint64(12));
+            QCOMPARE(sheets[0]->reportDbId, stored);
         QCOMPARE(int(catcher.urls.size()), opened);
         QDesktopServices::unsetUrlHandler("https");
         QDesktopServices::unsetUrlHandler("http");

@@ -1,3 +1,5 @@
+#include <atomic>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -8,9 +10,12 @@
 #include "AIChatFixture.h"
 #include "ai/AIStreamViewModel.h"
 #include "ai/AIStreamingClient.h"
+#include "ai/StreamingClient.h"
 #include "core/Defaults.h"
+#include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
+#include "support/StderrCapture.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
@@ -106,6 +111,8 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("signsOut");
         QTest::newRow("other device signs out") << AIStreamingClient::kOtherDeviceMessage << 200 << true;
+        QTest::newRow("other device in other words signs out")
+            << QStringLiteral("您的账号已在其他设备登录") << 200 << true;
         QTest::newRow("another message only alerts") << QStringLiteral("额度不足") << 200 << false;
         QTest::newRow("error object with an error status") << QStringLiteral("未授权") << 403 << false;
     }
@@ -157,6 +164,134 @@ private Q_SLOTS:
         QVERIFY(f.alerts.isEmpty());
     }
 
+    // "其他设备登录" in an error line signs out as it does in an error object or any other reply.
+    void otherDeviceErrorLineSignsOut() {
+        AIChatFixture f;
+        Defaults::set(UserBaseModel::key(), UserBaseModel{});
+        f.server->setReply(reply({"error:您的账号已在其他设备登录\n"}));
+        TurnLog log;
+        QVERIFY(runTurn(loggedTurn(log), log));
+        QVERIFY(waitUntil([&] { return !log.errors.isEmpty(); }));
+        QCOMPARE(log.errors, QStringList{QStringLiteral("您的账号已在其他设备登录")});
+        QVERIFY(waitUntil([] { return UserDefaults::standard().value(QStringLiteral("login_token")).isUndefined(); }));
+        QVERIFY(!Defaults::get(UserBaseModel::key()).has_value());
+    }
+
+    // Hostile replies of the chat service: nothing of a web page or a broken error object becomes
+    // an answer, an answer past its limit ends there, an endless error line is cut, and each is
+    // told to the user. Each stops the transfer, except the error line, which is skipped to its
+    // end; no log line grows past 2,000 characters.
+    void hostileReplies_data() {
+        QTest::addColumn<ChunkedStreamServer::Reply>("serverReply");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<bool>("stopsEarly");
+        QTest::addColumn<qsizetype>("maxAnswer");
+        const qint64 mb = 1024 * 1024;
+        auto page = reply({"<!DOCTYPE html>\n<html><head><title>登录</title></head><body>data: 请登录</body></html>"});
+        QTest::newRow("HTML page with status 200") << page << AIChatStreamParser::kUnreadableReply << false
+                                                   << qsizetype(0);
+        auto cut = reply({"{\"isSucceed\":false,\"message\":\"额度"});
+        QTest::newRow("cut-off error object") << cut << AIChatStreamParser::kUnreadableReply << false << qsizetype(0);
+        auto broken = reply({"{\"isSucceed\":false,\"message\":\""});
+        broken.fill = QByteArray(64 * 1024, 'j');
+        broken.fillBytes = 30 * mb;
+        QTest::newRow("30 MB broken JSON") << broken << AIChatStreamParser::kUnreadableReply << true << qsizetype(0);
+        auto endless = reply({"session_id:3\n"});
+        endless.fill = "data:" + QByteArray(1019, 'a');
+        endless.fillBytes = 50 * mb;
+        QTest::newRow("50 MB answer in 1 KB pieces")
+            << endless << AIChatStreamParser::kAnswerTooLong << true << AIChatStreamParser::kMaxAnswerBytes;
+        auto errorLine = reply({"error:"});
+        errorLine.fill = QByteArray(64 * 1024, 'e');
+        errorLine.fillBytes = 20 * mb;
+        QTest::newRow("20 MB error line without line end") << errorLine << QString("error:") << false << qsizetype(0);
+    }
+    void hostileReplies() {
+        QFETCH(ChunkedStreamServer::Reply, serverReply);
+        QFETCH(QString, told);
+        QFETCH(bool, stopsEarly);
+        QFETCH(qsizetype, maxAnswer);
+        AIChatFixture f;
+        f.server->setReply(serverReply);
+        TurnLog log;
+        StderrCapture stderrLog;
+        QVERIFY(runTurn(loggedTurn(log), log));
+        TestHelpers::drainMainQueue(100);
+        const QByteArray logged = stderrLog.text();
+        QCOMPARE(log.completions, 1);
+        QVERIFY(log.completedText.toUtf8().size() <= maxAnswer);
+        QCOMPARE(log.pieces.join(QString()), log.completedText);
+        QCOMPARE(log.errors.size(), 1);
+        if (told == QLatin1String("error:")) {
+            QVERIFY(log.errors[0].size() <= AIChatStreamParser::kMaxControlLineBytes);
+            QVERIFY(log.errors[0].endsWith(QStringLiteral("…")));
+        } else {
+            QCOMPARE(log.errors[0], told);
+        }
+        // The transfer ends with the refusal, not with the body's end (how much of the body the
+        // network thread has taken in by then depends on its pace; the parser's own test bounds
+        // its work), and the answer's limit holds.
+        if (stopsEarly)
+            QVERIFY(logged.contains("Operation canceled"));
+        for (const QByteArray &line : logged.split('\n'))
+            QVERIFY2(QString::fromUtf8(line).size() <= 2000, line.left(200).constData());
+    }
+
+    // An interview answer that cannot come says why: an unset AI address fails at once, without
+    // starting the transfer it has no address for; a refused connection and an error status
+    // fail with their own reason; the answer stays empty and completes once.
+    void interviewAnswerFailureSaysWhy_data() {
+        QTest::addColumn<QString>("address"); // "server": the stand-in server
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("address not set") << QString() << 0 << StreamingClient::kNoAddress;
+        QTest::newRow("nobody listens") << QString("http://127.0.0.1:1") << 0 << StreamingClient::kUnreachable;
+        QTest::newRow("error status") << QString("server") << 500 << StreamingClient::serviceError(500);
+        QTest::newRow("answer comes") << QString("server") << 200 << QString();
+    }
+    void interviewAnswerFailureSaysWhy() {
+        QFETCH(QString, address);
+        QFETCH(int, status);
+        QFETCH(QString, failure);
+        AIChatFixture f;
+        f.server->setReply(reply(ChunkedStreamServer::interviewLines({"回答"}), status));
+        const QByteArray saved = qgetenv("VELQO_AI_STREAM_BASE");
+        qputenv("VELQO_AI_STREAM_BASE", (address == QLatin1String("server") ? f.server->baseUrl() : address).toUtf8());
+        auto model = std::make_shared<StreamModel>();
+        model->txt = QStringLiteral("问题");
+        std::atomic<int> completions{0};
+        model->didComplete = [&](qint64, const QString &) { ++completions; };
+        StderrCapture log;
+        StreamingClient::create(model)->start();
+        const bool completed = waitUntil([&] { return completions.load() > 0; }, 15000);
+        TestHelpers::drainMainQueue(100);
+        const QByteArray logged = log.text();
+        qputenv("VELQO_AI_STREAM_BASE", saved);
+        QVERIFY(completed);
+        QCOMPARE(completions.load(), 1);
+        QCOMPARE(model->failure(), failure);
+        QCOMPARE(model->responseText().isEmpty(), !failure.isEmpty());
+        QVERIFY2(!logged.contains("only be called once"), logged.constData());
+        if (address.isEmpty())
+            QVERIFY(f.server->requests().isEmpty());
+    }
+
+    // Without a usable address the turn still ends (empty), so the page leaves its answering
+    // state and takes the next question.
+    void unusableAddressEndsTheTurn() {
+        AIChatFixture f;
+        FNetworkTool::setBaseHost(QString());
+        AIStreamViewModel vm(*f.store);
+        QSignalSpy answering(&vm, &AIStreamViewModel::answeringChanged);
+        QVERIFY(vm.send(QStringLiteral("问题")));
+        QVERIFY(waitUntil([&] { return !vm.isAnswering(); }, 10000));
+        QCOMPARE(answering.size(), 2);
+        vm.waitForStoredAnswers();
+        QVERIFY(f.rows().value(0).isFinished);
+        QCOMPARE(f.rows().value(0).responseText, QString());
+        QVERIFY(f.server->requests().isEmpty());
+    }
+
     void viewModelStoresTheTurn() {
         AIChatFixture f;
         f.insertTurn(3, "old", "old answer");
@@ -186,14 +321,14 @@ private Q_SLOTS:
         QVERIFY(rows[1].isFinished);
         QCOMPARE(rows[1].sessionId, qint64(17));
         QCOMPARE(vm.sessionId, qint64(17));
-        // The question went out with the restored conversation; the last piece reaches the page
-        // after the end of the turn.
+        // The question went out with the restored conversation; the whole answer reaches the
+        // page before the end of the turn (a next question must not receive any of it).
         QCOMPARE(QJsonDocument::fromJson(f.server->requests().value(0).body)
                      .object()
                      .value("session_id")
                      .toInteger(),
                  3);
-        QVERIFY(batchesBeforeEnd < batches.size());
+        QCOMPARE(batchesBeforeEnd, batches.size());
     }
 
     void debounceBatchesPieces() {

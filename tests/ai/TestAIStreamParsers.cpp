@@ -7,7 +7,7 @@
 
 namespace {
 
-// Events as short texts: "piece:…", "session:…", "error:…", "object:…".
+// Events as short texts: "piece:…", "session:…", "error:…", "object:…", "refused:…".
 QStringList describe(const QList<AIChatStreamParser::Event> &events) {
     QStringList out;
     for (const auto &e : events) {
@@ -23,6 +23,9 @@ QStringList describe(const QList<AIChatStreamParser::Event> &events) {
             break;
         case AIChatStreamParser::Event::Kind::errorObject:
             out << QStringLiteral("object:") + e.text;
+            break;
+        case AIChatStreamParser::Event::Kind::refusal:
+            out << QStringLiteral("refused:") + e.text;
             break;
         }
     }
@@ -92,6 +95,21 @@ private Q_SLOTS:
             << QList<QByteArray>{"plain ", "text"} << QStringList{"piece:plain text"};
         QTest::newRow("blanks and line feeds after a marker belong to the piece")
             << QList<QByteArray>{"data: a\n\ndata: b\n"} << QStringList{"piece: a\n\n", "piece: b\n"};
+        const QString unreadable = QStringLiteral("refused:") + AIChatStreamParser::kUnreadableReply;
+        QTest::newRow("web page is refused")
+            << QList<QByteArray>{"\r\n <!DOC", "TYPE html><html><body>data: 登录</body></html>"}
+            << QStringList{unreadable};
+        QTest::newRow("web page without doctype is refused")
+            << QList<QByteArray>{"<HTML><body>x</body></HTML>"} << QStringList{unreadable};
+        QTest::newRow("an answer may start with a tag")
+            << QList<QByteArray>{"<b>粗体</b>"} << QStringList{"piece:<b>粗体</b>"};
+        QTest::newRow("error object cut off is refused")
+            << QList<QByteArray>{"{\"isSucceed\":false,\"message\":\"额度"} << QStringList{unreadable};
+        QTest::newRow("object that closes but is no JSON is refused")
+            << QList<QByteArray>{"{\"isSucceed\":false,\"message\":}"} << QStringList{unreadable};
+        QTest::newRow("braces inside the message's text")
+            << QList<QByteArray>{"{\"isSucceed\":false,\"message\":\"}{\\\"\"}"}
+            << QStringList{QStringLiteral("object:}{\"")};
     }
     void chatChunks() {
         QFETCH(QList<QByteArray>, chunks);
@@ -118,6 +136,85 @@ private Q_SLOTS:
                 QCOMPARE(cut.controls, whole.controls);
             }
         }
+    }
+
+    // Hostile bodies in 1 KB pieces: the parser holds a bounded amount, looks at each byte a few
+    // times at most (no rescans of what it holds), and ends the stream where the issue is clear.
+    void chatBoundedWork_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("filler");
+        QTest::addColumn<qint64>("bodyBytes");
+        QTest::addColumn<QString>("ending");
+        const qint64 mb = 1024 * 1024;
+        // Each body in 1 KB chunks and in 4 MB chunks (a busy reader gets large ones).
+        for (const int repeat : {1, 4096}) {
+            const QByteArray size = repeat == 1 ? " (1 KB chunks)" : " (4 MB chunks)";
+            QTest::newRow("20 MB error line without line end" + size)
+                << QByteArray("error:") << QByteArray(1024, 'e').repeated(repeat) << 20 * mb << QString("error");
+            QTest::newRow("50 MB answer in 1 KB pieces" + size)
+                << QByteArray() << ("data:" + QByteArray(1019, 'a')).repeated(repeat) << 50 * mb
+                << AIChatStreamParser::kAnswerTooLong;
+            QTest::newRow("50 MB answer without markers" + size)
+                << QByteArray("data:") << QByteArray(1024, 'b').repeated(repeat) << 50 * mb
+                << AIChatStreamParser::kAnswerTooLong;
+            QTest::newRow("30 MB broken JSON" + size)
+                << QByteArray("{\"isSucceed\":false,\"message\":\"") << QByteArray(1024, 'j').repeated(repeat)
+                << 30 * mb << AIChatStreamParser::kUnreadableReply;
+        }
+    }
+    void chatBoundedWork() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, filler);
+        QFETCH(qint64, bodyBytes);
+        QFETCH(QString, ending);
+        const qsizetype kHeldLimit = AIChatStreamParser::kMaxAnswerBytes + filler.size() + 2048;
+        AIChatStreamParser p;
+        QList<AIChatStreamParser::Event> events = p.feed(head);
+        qint64 fed = head.size();
+        while (fed < bodyBytes && !p.isStopped()) {
+            events << p.feed(filler);
+            fed += filler.size();
+            QVERIFY2(p.heldBytes() <= kHeldLimit, QByteArray::number(p.heldBytes()).constData());
+        }
+        events << p.finish();
+        QVERIFY2(p.examinedBytes() <= 3 * fed + 64 * 1024,
+                 QByteArray::number(p.examinedBytes()).constData());
+        qsizetype answer = 0;
+        for (const auto &e : events) {
+            if (e.kind == AIChatStreamParser::Event::Kind::piece)
+                answer += e.text.toUtf8().size();
+            QVERIFY(e.text.size() <= AIChatStreamParser::kMaxAnswerBytes);
+        }
+        QVERIFY(answer <= AIChatStreamParser::kMaxAnswerBytes);
+        QVERIFY(!events.isEmpty());
+        const AIChatStreamParser::Event last = events.last();
+        if (ending == QLatin1String("error")) {
+            // One error line, cut to a line the log and an alert can hold; the rest is skipped.
+            QCOMPARE(events.size(), 1);
+            QCOMPARE(last.kind, AIChatStreamParser::Event::Kind::errorLine);
+            QVERIFY(last.text.size() <= AIChatStreamParser::kMaxControlLineBytes + 1);
+            QVERIFY(last.text.endsWith(QStringLiteral("…")));
+            QVERIFY(fed >= bodyBytes);
+        } else {
+            QCOMPARE(last.kind, AIChatStreamParser::Event::Kind::refusal);
+            QCOMPARE(last.text, ending);
+            // Refused long before the end of the body.
+            QVERIFY(fed < 2 * AIChatStreamParser::kMaxAnswerBytes + filler.size());
+        }
+    }
+
+    // A control line cut at the limit goes on being skipped up to its line end, and the stream
+    // then goes on as usual.
+    void overLongControlLineIsSkipped() {
+        AIChatStreamParser p;
+        QStringList events = describe(p.feed("error:" + QByteArray(3000, 'x')));
+        events << describe(p.feed(QByteArray(3000, 'y') + "\nsession_id:5\ndata:好"));
+        events << describe(p.finish());
+        QCOMPARE(events.size(), 3);
+        QCOMPARE(events[0], QStringLiteral("error:error:") + QString(AIChatStreamParser::kMaxControlLineBytes - 6, 'x') +
+                                QStringLiteral("…"));
+        QCOMPARE(events[1], QStringLiteral("session:session_id:5"));
+        QCOMPARE(events[2], QStringLiteral("piece:好"));
     }
 
     void stoppedAfterErrorObject() {

@@ -15,6 +15,7 @@
 #include "ai/AiInterviewAiCellMac.h"
 #include "ai/AiInterviewCellMac.h"
 #include "ai/AiInterviewVC.h"
+#include "ai/StreamingClient.h"
 #include "ai/InterviewRowList.h"
 #include "core/Defaults.h"
 #include "core/FNetworkTool.h"
@@ -270,6 +271,23 @@ private Q_SLOTS:
         page->aiResponseTapped();
         TestHelpers::drainMainQueue(100);
         QCOMPARE(ai->requests().size(), 1);
+        page->stopInterview();
+    }
+
+    // An answer that cannot come says why in its row, instead of staying empty.
+    void unreachableAnswerSaysWhy() {
+        qputenv("VELQO_AI_STREAM_BASE", QByteArray());
+        AiInterviewVC *page = nullptr;
+        auto window = openWindow(interviewSettings(1, 1), page);
+        QVERIFY(waitUntil([&] { return speech->connectionCount() == 1; }, 10000));
+        QVERIFY(waitUntil([&] { return !page->textView()->isReadOnly(); }));
+        page->textView()->setPlainText(QStringLiteral("请介绍一下你自己"));
+        page->aiResponseTapped();
+        QVERIFY(waitUntil([&] {
+            return drawnText(page->bottomTableView()->row(0)) ==
+                   QStringLiteral("1:") + AiInterviewVC::kNoAnswer + StreamingClient::kNoAddress;
+        }));
+        QVERIFY(ai->requests().isEmpty());
         page->stopInterview();
     }
 

@@ -6,12 +6,14 @@
 #include <QTimer>
 
 // An HTTP server on 127.0.0.1 that answers every request badly: with a body of `bodyBytes`
-// bytes written chunk by chunk as the client reads (Content-Length announced or not), or by
-// trickling one byte every `trickleMs` without end.
+// bytes written piece by piece as the client reads (Content-Length announced, not announced, or
+// chunked transfer), or by trickling one byte every `trickleMs` without end. `sentBytes` counts
+// the body bytes the client has taken off the server.
 class HostileHttpServer : public QTcpServer {
 public:
     qint64 bodyBytes = 0;
-    bool announceLength = true;
+    enum class Framing { contentLength, untilClose, chunked };
+    Framing framing = Framing::contentLength;
     int trickleMs = 0;
     QByteArray chunk = QByteArray(64 * 1024, ' '); // JSON whitespace: the body never decodes to
                                                    // anything but a failure once cut off
@@ -32,8 +34,10 @@ private:
             return;
         socket->setProperty("answered", true);
         QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
-        if (trickleMs > 0 || !announceLength)
+        if (trickleMs > 0 || framing == Framing::untilClose)
             head += "Connection: close\r\n";
+        else if (framing == Framing::chunked)
+            head += "Transfer-Encoding: chunked\r\n";
         else
             head += "Content-Length: " + QByteArray::number(bodyBytes) + "\r\n";
         socket->write(head + "\r\n");
@@ -52,10 +56,15 @@ private:
             if (*remaining <= 0 || socket->bytesToWrite() > 0)
                 return;
             const qint64 n = std::min<qint64>(chunk.size(), *remaining);
-            socket->write(chunk.constData(), n);
+            if (framing == Framing::chunked)
+                socket->write(QByteArray::number(n, 16) + "\r\n" + chunk.left(n) + "\r\n");
+            else
+                socket->write(chunk.constData(), n);
             *remaining -= n;
             sentBytes += n;
-            if (*remaining <= 0 && !announceLength)
+            if (*remaining <= 0 && framing == Framing::chunked)
+                socket->write("0\r\n\r\n");
+            if (*remaining <= 0 && framing != Framing::contentLength)
                 socket->disconnectFromHost();
         };
         connect(socket, &QTcpSocket::bytesWritten, socket, more);

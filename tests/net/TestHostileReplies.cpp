@@ -10,34 +10,37 @@ namespace {
 
 constexpr qint64 kHugeBody = 50 * 1024 * 1024;
 constexpr qint64 kLogBudget = 64 * 1024; // the log of one call, whatever its reply
+// What the kernel's socket buffers on the loopback hold between server and client at most.
+constexpr qint64 kSocketSlack = 16 * 1024 * 1024;
 
 } // namespace
 
 class TestHostileReplies : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A 50 MB reply is refused as a failure once the client has read a few MB of it (socket
-    // buffers let the server write some more), and the
-    // log holds no more than a bounded prefix.
+    // A 50 MB reply is refused as a failure once the client has read the limit's worth of it,
+    // whatever its framing says: the server gets out no more than the limit and what the socket
+    // buffers hold, never the body's end. The log holds no more than a bounded prefix.
     void hugeReplyIsRefused_data() {
-        QTest::addColumn<bool>("announceLength");
-        QTest::newRow("Content-Length announced") << true;
-        QTest::newRow("no Content-Length") << false;
+        QTest::addColumn<HostileHttpServer::Framing>("framing");
+        QTest::newRow("Content-Length announced") << HostileHttpServer::Framing::contentLength;
+        QTest::newRow("no Content-Length") << HostileHttpServer::Framing::untilClose;
+        QTest::newRow("chunked") << HostileHttpServer::Framing::chunked;
     }
     void hugeReplyIsRefused() {
-        QFETCH(bool, announceLength);
+        QFETCH(HostileHttpServer::Framing, framing);
         NetFixture f;
         HostileHttpServer server;
         server.bodyBytes = kHugeBody;
-        server.announceLength = announceLength;
+        server.framing = framing;
         StderrCapture log;
         const FResult r = f.request(server.url());
         const QByteArray logged = log.text();
         QCOMPARE(r.status, FResponseStatus::failure);
         QVERIFY(r.message && r.message->contains("larger than"));
-        // How much the server got out before the refusal depends on the network thread's pace
-        // and the socket buffers; it never gets the whole body out.
-        QVERIFY2(server.sentBytes < kHugeBody, QByteArray::number(server.sentBytes).constData());
+        // The loopback's socket buffers take a few MB beyond what the client read.
+        QVERIFY2(server.sentBytes < FNetworkTool::kMaxReplyBytes + kSocketSlack,
+                 QByteArray::number(server.sentBytes).constData());
         QVERIFY2(logged.size() < kLogBudget, QByteArray::number(logged.size()).constData());
         f.settle();
         QCOMPARE(f.completions, 1);

@@ -1,4 +1,6 @@
 #include <QBuffer>
+#include <QLabel>
+#include <QJsonObject>
 #include <QImageWriter>
 #include <QRandomGenerator>
 #include <QTcpServer>
@@ -6,7 +8,9 @@
 
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
+#include "support/StderrCapture.h"
 #include "support/TestRegistry.h"
+#include "uikit/ProgressHUD.h"
 
 #include "NetFixture.h"
 
@@ -125,6 +129,39 @@ private Q_SLOTS:
         QCOMPARE(part.data, jpegAt(img, quality));
     }
 
+    // A picture upload's reply carries the translated picture: it may be as large as the picture
+    // it answers (4 MB plus a byte a pixel), well past the 4 MB of other replies; a reply past
+    // that limit is still refused. A 12-megapixel picture here stands for a large photo.
+    void pictureReplyIsBoundedByThePicture_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qint64>("replyBytes");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("12 MP, 8.4 MB reply") << QSize(4000, 3000) << qint64(8'400'000) << true;
+        QTest::newRow("small picture, 8.4 MB reply") << QSize(40, 30) << qint64(8'400'000) << false;
+        QTest::newRow("12 MP, reply past 4 MB + 12 MB") << QSize(4000, 3000) << qint64(17'000'000) << false;
+    }
+    void pictureReplyIsBoundedByThePicture() {
+        QFETCH(QSize, size);
+        QFETCH(qint64, replyBytes);
+        QFETCH(bool, accepted);
+        NetFixture f;
+        const QString picture(replyBytes, QChar('A')); // Base64 of the translated picture
+        f.backend.replySuccess("/api/Translation/BaiduTanslation", QJsonObject{{"image", picture}});
+        QImage img(size, QImage::Format_RGB888);
+        img.fill(Qt::darkCyan);
+        const FResult r = f.wait(
+            [&](FCompletion c) {
+                FNetworkTool::shared().uploadImage(
+                    "/api/Translation/BaiduTanslation?from=zh&to=en&paste=1&type=5", img, {}, c);
+            },
+            30000);
+        QCOMPARE(r.isSuccess(), accepted);
+        if (accepted)
+            QCOMPARE(r.result().toObject().value("image").toString().size(), picture.size());
+        else
+            QVERIFY(r.message && r.message->contains("larger than"));
+    }
+
     // Requests and picture uploads compare "isSucceed" with "true"; file uploads read it as a flag.
     void successTest_data() {
         QTest::addColumn<int>("kind");
@@ -183,6 +220,39 @@ private Q_SLOTS:
         f.settle();
         QCOMPARE(f.toasts.size(), 1);
         QCOMPARE(f.toasts.first().text, QString("图片太大"));
+    }
+
+    // A refusal of 3,000 characters shows as one line cut to the window's width, on a panel that
+    // stays inside the window; the log keeps its lines under 2,000 characters.
+    void longRefusalFitsTheWindow() {
+        NetFixture f;
+        NetFixture::mainWindow()->resize(1000, 700);
+        const QString message = QStringLiteral("图片翻译失败：") + QString(3000, QChar(u'错'));
+        f.backend.replyUnusual("/api/u", message);
+        StderrCapture log;
+        const FResult r = upload(f, image, "/api/u");
+        const QByteArray logged = log.text();
+        QCOMPARE(r.message, std::optional<QString>(message));
+        f.settle();
+        QCOMPARE(f.toasts.size(), 1);
+        QVERIFY(f.toasts.first().text.startsWith(QStringLiteral("图片翻译失败：")));
+        QVERIFY(f.toasts.first().text.endsWith(QStringLiteral("…")));
+        // The text as drawn: centred on its label, as wide as it is.
+        const QLabel *label = ProgressHUD::shared().statusLabel();
+        QWidget *window = label->window();
+        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        const QPoint centre = label->mapTo(window, label->rect().center());
+        const QRect drawn(centre.x() - textWidth / 2, centre.y() - label->height() / 2, textWidth,
+                          label->height());
+        QVERIFY2(window->rect().contains(drawn), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                .arg(drawn.x())
+                                                                .arg(drawn.y())
+                                                                .arg(drawn.width())
+                                                                .arg(drawn.height())
+                                                                .arg(window->width())
+                                                                .arg(window->height())));
+        for (const QByteArray &line : logged.split('\n'))
+            QVERIFY2(QString::fromUtf8(line).size() <= 2000, line.left(120).constData());
     }
 
     // Without any reply the file upload shows the network toast; the picture upload does not.

@@ -93,13 +93,10 @@ void ChunkedStreamServer::sendChunks(QPointer<QTcpSocket> socket, Reply reply, i
     if (!socket)
         return;
     if (index >= reply.chunks.size()) {
-        if (reply.breakOff) {
-            socket->abort();
-            return;
-        }
-        socket->write("0\r\n\r\n");
-        socket->flush();
-        socket->disconnectFromHost();
+        if (reply.fillBytes > 0 && !reply.fill.isEmpty())
+            sendFill(socket, reply);
+        else
+            end(socket, reply);
         return;
     }
     const QByteArray &chunk = reply.chunks[index];
@@ -107,4 +104,31 @@ void ChunkedStreamServer::sendChunks(QPointer<QTcpSocket> socket, Reply reply, i
     socket->flush();
     QTimer::singleShot(reply.gapMs, this,
                        [this, socket, reply, index] { sendChunks(socket, reply, index + 1); });
+}
+
+void ChunkedStreamServer::end(QTcpSocket *socket, const Reply &reply) {
+    if (reply.breakOff) {
+        socket->abort();
+        return;
+    }
+    socket->write("0\r\n\r\n");
+    socket->flush();
+    socket->disconnectFromHost();
+}
+
+void ChunkedStreamServer::sendFill(QTcpSocket *socket, const Reply &reply) {
+    auto remaining = std::make_shared<qint64>(reply.fillBytes);
+    QPointer<QTcpSocket> guarded(socket);
+    const auto more = [this, guarded, reply, remaining] {
+        // At most one piece queued: written as fast as the client takes it.
+        if (!guarded || guarded->bytesToWrite() > 0 || *remaining <= 0)
+            return;
+        const QByteArray piece = reply.fill.left(std::min<qint64>(reply.fill.size(), *remaining));
+        guarded->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
+        *remaining -= piece.size();
+        if (*remaining <= 0)
+            end(guarded, reply);
+    };
+    connect(socket, &QTcpSocket::bytesWritten, this, more);
+    more();
 }

@@ -24,6 +24,10 @@ public:
         int gapMs = 5;            // pause between chunks
         bool breakOff = false;    // close the connection after the chunks, without the last chunk
         bool waitRelease = false; // hold the chunks until release() is called
+        // After the chunks: `fill` again and again, fillBytes in all, each time the client has
+        // taken the last one (no pause): huge bodies at the pace of the reader.
+        QByteArray fill = {};
+        qint64 fillBytes = 0;
     };
     struct Request {
         QByteArray method;
@@ -57,6 +61,8 @@ private:
     void onReadyRead(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const Reply &reply);
     void sendChunks(QPointer<QTcpSocket> socket, Reply reply, int index);
+    void sendFill(QTcpSocket *socket, const Reply &reply);
+    void end(QTcpSocket *socket, const Reply &reply);
 
     QTcpServer m_server;
     QList<Reply> m_replies;
