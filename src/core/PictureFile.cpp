@@ -1,6 +1,5 @@
 #include "core/PictureFile.h"
 
-
 namespace {
 
 constexpr unsigned char kMarker = 0xFF;
