@@ -53,10 +53,24 @@ struct AllowList {
         return list;
     }
 
-    bool allows(const LayoutFinding &f) const {
-        return entries.contains(f.key()) ||
-               entries.contains(f.window + QStringLiteral(" | * | ") + f.rule);
+    // The entry that allows f, or "" when none does. Besides "window | path | rule" and
+    // "window | * | rule", "design colours | TEXT on BACK | contrast" allows a colour pair the
+    // design sets wherever it is drawn.
+    QString allowing(const LayoutFinding &f) const {
+        if (entries.contains(f.key()))
+            return f.key();
+        const QString anyPath = f.window + QStringLiteral(" | * | ") + f.rule;
+        if (entries.contains(anyPath))
+            return anyPath;
+        if (f.rule == QLatin1String("contrast") && f.detail.startsWith(QLatin1String("text "))) {
+            const QString pair = f.detail.mid(5).section(QLatin1Char(':'), 0, 0);
+            const QString colours = QStringLiteral("design colours | %1 | contrast").arg(pair);
+            if (entries.contains(colours))
+                return colours;
+        }
+        return {};
     }
+    bool allows(const LayoutFinding &f) const { return !allowing(f).isEmpty(); }
 };
 
 // A translucent window as the user sees it: over a dark desktop.
@@ -116,12 +130,19 @@ class TestGallery : public QObject {
         // the walk goes on.
         const GalleryWindow *current = nullptr;
         int alertCount = 0;
+        QPointer<QWidget> settling; // an alert seen once: grabbed at the next look, once laid out
         QTimer modalWatch;
         modalWatch.setInterval(50);
         connect(&modalWatch, &QTimer::timeout, this, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !current)
                 return;
+            if (modal != settling) {
+                settling = modal;
+                return;
+            }
+            if (modal->layout())
+                modal->layout()->activate();
             const QString name = QString::fromLatin1(modal->metaObject()->className());
             const QString file = QStringLiteral("%1-over-%2-%3-dpr%4.png")
                                      .arg(name, current->window, current->state)
@@ -132,7 +153,9 @@ class TestGallery : public QObject {
             const QList<LayoutFinding> found = LayoutCheck::run(modal, window, shot);
             for (const LayoutFinding &f : found) {
                 findingsOut << "dpr" << dpr << " " << f.toString() << "\n";
-                if (!allowed.allows(f))
+                if (allowed.allows(f))
+                    usedAllowances.insert(allowed.allowing(f));
+                else
                     failures.append(QStringLiteral("dpr%1 %2").arg(dpr).arg(f.toString()));
             }
             out << "| " << name << " | over " << current->window << " | " << dpr << " | [" << file << "](" << file
@@ -157,9 +180,7 @@ class TestGallery : public QObject {
             for (const LayoutFinding &f : findings) {
                 findingsOut << "dpr" << dpr << " " << f.toString() << "\n";
                 if (allowed.allows(f)) {
-                    usedAllowances.insert(allowed.entries.contains(f.key())
-                                              ? f.key()
-                                              : f.window + QStringLiteral(" | * | ") + f.rule);
+                    usedAllowances.insert(allowed.allowing(f));
                     continue;
                 }
                 ++shown;
