@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ProcessMaps.h"
+#include "SpawnArgs.h"
 #include "platform/ocr/OcrLanguages.h"
 #include "platform/ocr/TextRecognizer.h"
 #include "screen/ScreenPictures.h"
@@ -67,17 +68,11 @@ Run runProcess(const QStringList &command) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    std::vector<QByteArray> args;
-    for (const QString &a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    SpawnArgs args(command);
     QElapsedTimer t;
     t.start();
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+    if (::posix_spawnp(&pid, args.program(), &actions, nullptr, args.argv(), environ) != 0)
         return run;
     int status = 0;
     rusage usage{};

@@ -42,6 +42,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "SpawnArgs.h"
 #include "support/FakeSpeechService.h"
 
 extern char **environ;
@@ -223,13 +224,7 @@ ClientRun runClient(const QStringList &command, const QString &pushLog, StandIn 
     ClientRun run;
     if (standIn)
         standIn->reset();
-    std::vector<QByteArray> args;
-    for (const QString &a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
+    SpawnArgs args(command);
     int out[2];
     if (pipe(out) != 0)
         return run;
@@ -238,7 +233,7 @@ ClientRun runClient(const QStringList &command, const QString &pushLog, StandIn 
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawnp(&pid, args.program(), &actions, nullptr, args.argv(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {

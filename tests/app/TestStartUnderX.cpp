@@ -23,14 +23,14 @@
 
 namespace {
 
-QByteArray today() {
+QByteArray consentDay() {
     return QDate::currentDate().toString("yyyy-MM-dd").toUtf8();
 }
 
 const QByteArray kProfile = "\"userInfo\":{\"account\":\"a\",\"agoraId\":\"\",\"avatarAddress\":\"\","
                             "\"hasPassword\":true,\"userId\":\"42\",\"mobile\":\"\",\"nickName\":\"n\"}";
 
-bool write(const QString &path, const QByteArray &bytes) {
+bool writeFile(const QString &path, const QByteArray &bytes) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
@@ -80,7 +80,7 @@ private Q_SLOTS:
         std::thread writer([path = app.defaultsFile()] {
             QFile fifo(path);
             if (fifo.open(QIODevice::WriteOnly))
-                fifo.write("{\"toDayTime\":\"" + today() + "\"}");
+                fifo.write("{\"toDayTime\":\"" + consentDay() + "\"}");
         });
         writer.join();
         QVERIFY2(app.waitForLog("main window shows LoginVC"), app.log().constData());
@@ -99,9 +99,9 @@ private Q_SLOTS:
         AppUnderX app;
         for (const char *name : {"VELQO_API_BASE", "VELQO_AI_STREAM_BASE", "VELQO_STATIC_BASE"})
             app.setEnvironment(name, backend.baseUrl());
-        QVERIFY(write(app.defaultsFile(), "{\"toDayTime\":\"" + today() + "\"," + kProfile + "}"));
+        QVERIFY(writeFile(app.defaultsFile(), "{\"toDayTime\":\"" + consentDay() + "\"," + kProfile + "}"));
         const QString database = app.home() + "/Documents/GRDB/history.sqlite";
-        QVERIFY(write(database, QByteArray(64 * 1024, 'x')));
+        QVERIFY(writeFile(database, QByteArray(64 * 1024, 'x')));
         QVERIFY(app.start());
         QVERIFY2(app.waitForLog("main window shows HomeVC"), app.log().constData());
         QVERIFY2(app.log().contains("历史记录文件已损坏"), app.log().constData());

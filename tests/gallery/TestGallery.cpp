@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLayout>
 #include <QPainter>
 #include <QProcess>
 #include <QRegularExpression>
