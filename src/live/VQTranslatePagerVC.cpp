@@ -316,7 +316,8 @@ void VQTranslatePagerVC::layoutViews() {
     const int w = width();
     const int h = height();
     openImg()->setGeometry(15, 20, 25, 25);
-    optionView()->setGeometry(40, 20 + 25 / 2 - 20, 900, 40);
+    // The bar's controls run from its left; it ends at the page's right edge, not 40 past it.
+    optionView()->setGeometry(40, 20 + 25 / 2 - 20, std::min(900, w - 40), 40);
     layoutScrollView();
     currentChannelView()->setGeometry(w - 15 - 200, h - 10 - 30, 200, 30);
     const QSize version = versionLab()->sizeHint();
