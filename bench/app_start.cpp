@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "BenchMeasures.h"
 #include "ProcessMaps.h"
 
 extern char **environ;
@@ -150,10 +151,7 @@ std::optional<Start> startOnce(MapWatch &watch, const QString &program) {
     return result;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+double median(const std::vector<double> &v) { return BenchMeasures::percentile(v, 0.5); }
 
 } // namespace
 

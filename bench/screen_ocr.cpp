@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "BenchMeasures.h"
 #include "ProcessMaps.h"
 #include "SpawnArgs.h"
 #include "platform/ocr/OcrLanguages.h"
@@ -89,10 +90,7 @@ Run runProcess(const QStringList &command) {
     return run;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+double median(const std::vector<double> &v) { return BenchMeasures::percentile(v, 0.5); }
 
 // --read PICTURE PICKMS: opens the feature, reads when the region is picked, then warm reads.
 // Prints "first WALL CPU", "warm WALL CPU" lines and "text ok" or "text wrong".
