@@ -306,6 +306,14 @@ QList<GalleryWindow> windows() {
         TipAlertView::shared().showSuccess(page, QStringLiteral("保存成功"), QStringLiteral("确定"));
         return page->window();
     });
+    add("TipAlertView", longest, [] {
+        QWidget *page = host();
+        TipAlertView::shared().showSuccess(
+            page, QStringLiteral("保存成功"), QStringLiteral("确定"),
+            QStringLiteral("/home/user/Pictures/Velqo/translated-pictures-of-the-week/"
+                           "1734300000.0-a-rather-long-picture-name-translated.png"));
+        return page->window();
+    });
     add("ProgressHUD", error, [] {
         QWidget *page = host();
         ProgressHUD::shared().containerView = page->window();
