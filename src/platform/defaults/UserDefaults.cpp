@@ -65,11 +65,9 @@ QString UserDefaults::defaultFilePath() {
 
 void UserDefaults::reload() {
     flush(); // what this store changed is on disk before the file is read again
-    if (m_reading) {
-        // A read begun earlier is outdated; whatever waits for it still runs when it ends.
-        m_reader.waitForDone();
-        m_reading.reset();
-    }
+    // A read begun earlier is outdated; whatever waits for it still runs when it ends.
+    m_reader.waitForDone();
+    m_reading.reset();
     apply(readFile(m_path));
 }
 
@@ -131,13 +129,9 @@ void UserDefaults::ensureLoaded() const {
 void UserDefaults::finishLoading() {
     if (m_loaded)
         return;
-    if (!m_reading) {
-        apply(readFile(m_path));
-        return;
-    }
     m_reader.waitForDone();
     const std::shared_ptr<FileContents> result = std::exchange(m_reading, nullptr);
-    apply(std::move(*result));
+    apply(result ? std::move(*result) : readFile(m_path));
 }
 
 void UserDefaults::whenLoaded(QObject *context, std::function<void()> fn) {

@@ -59,10 +59,7 @@ DesktopShortcuts &DesktopShortcuts::shared() {
 }
 
 void DesktopShortcuts::add(const Shortcut &shortcut) {
-    for (qsizetype i = 0; i < m_shortcuts.size(); ++i) {
-        if (m_shortcuts.at(i).id == shortcut.id)
-            m_shortcuts.removeAt(i--);
-    }
+    m_shortcuts.removeIf([&](const Shortcut &s) { return s.id == shortcut.id; });
     m_shortcuts.append(shortcut);
     if (m_state == State::unsupported) {
         if (shortcut.fallback)

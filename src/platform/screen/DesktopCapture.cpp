@@ -56,14 +56,16 @@ QList<QImage> DesktopCapture::cutPerScreen(const QImage &desktop, const QList<QR
 
 void DesktopCapture::captureScreens(QObject *context, Done done) {
     const QList<QScreen *> screens = ScreenCapture::screens();
+    // Only a Wayland session has the portal to turn to, so only there are the pictures checked.
+    const bool wayland = isWaylandSession();
     Result direct;
     bool usable = !screens.isEmpty();
     for (QScreen *s : screens) {
         const QImage picture = ScreenCapture::grab(s);
-        usable = usable && !picture.isNull() && !isAllBlack(picture);
+        usable = usable && !picture.isNull() && !(wayland && isAllBlack(picture));
         direct.pictures.append(picture);
     }
-    if (usable || !isWaylandSession()) {
+    if (usable || !wayland) {
         done(direct);
         return;
     }
