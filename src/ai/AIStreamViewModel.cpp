@@ -12,6 +12,7 @@
 
 #include "ai/AIStreamingClient.h"
 #include "ai/ChatRowWriter.h"
+#include "core/BackgroundTask.h"
 #include "platform/log/LogPrint.h"
 #include "history/GRDBDataManager.h"
 #include "platform/dispatch/MainQueue.h"
@@ -216,14 +217,10 @@ std::optional<QString> AIStreamViewModel::getAllChatJSData() const {
 }
 
 void AIStreamViewModel::loadRecord(QObject *context, std::function<void(const QString &record)> done) const {
-    QPointer<QObject> receiver(context);
-    (void)QtConcurrent::run([writer = m_rowWriter, store = &m_store, receiver, done = std::move(done)] {
-        const std::optional<QString> record = readRecord(*writer, *store);
-        if (!record)
-            return;
-        mainQueue().async([receiver, done, record] {
-            if (receiver)
+    BackgroundTask::run<std::optional<QString>>(
+        context, [writer = m_rowWriter, store = &m_store] { return readRecord(*writer, *store); },
+        [done = std::move(done)](const std::optional<QString> &record) {
+            if (record)
                 done(*record);
         });
-    });
 }

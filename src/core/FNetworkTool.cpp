@@ -66,9 +66,6 @@ std::optional<QJsonValue> decodeJson(const QByteArray &body) {
     return doc.array().first();
 }
 
-// What the client reads of a reply at most: every endpoint answers with a small JSON envelope,
-// except those that return a picture (FNetworkTool::pictureReplyLimit).
-constexpr qint64 kMaxReplyBytes = FNetworkTool::kMaxReplyBytes;
 // Bodies larger than this are decoded on a worker thread, so the window keeps answering.
 constexpr qsizetype kDecodeOnWorkerBytes = 256 * 1024;
 // What the log keeps of a reply body: its line stays under 2,000 characters.

@@ -6,9 +6,13 @@ constexpr unsigned char kMarker = 0xFF;
 constexpr unsigned char kSos = 0xDA; // start of scan: entropy-coded data follows its header
 constexpr unsigned char kEoi = 0xD9; // end of image
 
+bool isRestart(unsigned char marker) {
+    return marker >= 0xD0 && marker <= 0xD7;
+}
+
 bool standsAlone(unsigned char marker) {
     // TEM and RST0..RST7 have no length field.
-    return marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7);
+    return marker == 0x01 || isRestart(marker);
 }
 
 } // namespace
@@ -42,7 +46,7 @@ bool PictureFile::isCompleteJpeg(QByteArrayView data) {
         if (marker != kSos)
             continue;
         // Entropy-coded data runs to the next marker that is not a stuffed 0xFF00 or a restart.
-        while (i + 1 < n && !(at(i) == kMarker && at(i + 1) != 0 && !(at(i + 1) >= 0xD0 && at(i + 1) <= 0xD7)))
+        while (i + 1 < n && !(at(i) == kMarker && at(i + 1) != 0 && !isRestart(at(i + 1))))
             ++i;
     }
     return false;

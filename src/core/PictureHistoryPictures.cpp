@@ -43,11 +43,6 @@ QString PictureHistoryPictures::filePath(const QString &folder, const PictureHis
            (side == Side::source ? QStringLiteral(".source") : QStringLiteral(".translated"));
 }
 
-bool PictureHistoryPictures::inFiles(const QString &folder, const PictureHistoryModel &record) {
-    return QFile::exists(filePath(folder, record, Side::source)) &&
-           QFile::exists(filePath(folder, record, Side::translated));
-}
-
 QString PictureHistoryPictures::inlineText(const PictureHistoryModel &record, Side side) {
     return side == Side::source ? record.oldImgage : record.newImgage;
 }

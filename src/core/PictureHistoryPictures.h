@@ -30,8 +30,6 @@ public:
     // The file of one picture of a record, named by the record's time (digits and a point only,
     // whatever the stored title says).
     static QString filePath(const QString &folder, const PictureHistoryModel &record, Side side);
-    // Whether both of the record's pictures are in files.
-    static bool inFiles(const QString &folder, const PictureHistoryModel &record);
     // The record's stored picture in the given side: inline Base64 when it has one.
     static QString inlineText(const PictureHistoryModel &record, Side side);
 

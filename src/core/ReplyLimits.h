@@ -27,7 +27,6 @@ public:
     Breach breach() const { return m_breach; }
     // Why the reply was cut off, for the caller's error message (empty when it was not).
     QString describe() const;
-    qint64 maxBytes() const { return m_maxBytes; }
 
     // The body received so far, including what the finished reply still holds; empty once the
     // reply was cut off.
