@@ -61,10 +61,18 @@ PictureHistoryList::Contents PictureHistoryList::load() {
 void PictureHistoryList::write(const QList<PictureHistoryModel> &records) {
     const QString folder = PictureHistoryPictures::folder();
     QSet<double> kept;
+    for (const PictureHistoryModel &r : records)
+        kept.insert(r.timeStr);
+    for (const PictureHistoryModel &r : load().records)
+        if (!kept.contains(r.timeStr))
+            PictureHistoryPictures::remove(folder, r);
+    store(folder, records);
+}
+
+void PictureHistoryList::store(const QString &folder, const QList<PictureHistoryModel> &records) {
     QList<PictureHistoryModel> stored;
     stored.reserve(records.size());
     for (PictureHistoryModel r : records) {
-        kept.insert(r.timeStr);
         // A picture already in its file stays out of the settings.
         if (!r.oldImgage.isEmpty() &&
             QFile::exists(PictureHistoryPictures::filePath(folder, r, Side::source)))
@@ -74,9 +82,6 @@ void PictureHistoryList::write(const QList<PictureHistoryModel> &records) {
             r.newImgage.clear();
         stored.append(r);
     }
-    for (const PictureHistoryModel &r : load().records)
-        if (!kept.contains(r.timeStr))
-            PictureHistoryPictures::remove(folder, r);
     UnreadableValues::keepFrom(listKey(), decodes);
     Defaults::set(PictureHistoryModel::key(), stored);
 }
@@ -122,9 +127,10 @@ void PictureHistoryList::migrateLater(const QList<PictureHistoryModel> &records)
 }
 
 void PictureHistoryList::append(const PictureHistoryModel &record) {
+    // Nothing is dropped: no record loses its files, so the list is read once.
     QList<PictureHistoryModel> records = read();
     records.append(record);
-    write(records);
+    store(PictureHistoryPictures::folder(), records);
 }
 
 QString PictureHistoryList::unreadableKey() {

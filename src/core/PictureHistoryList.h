@@ -33,5 +33,7 @@ public:
     static bool isMigrating();
 
 private:
+    // Writes the list, leaving out of the settings every picture already in its file.
+    static void store(const QString &folder, const QList<PictureHistoryModel> &records);
     static void migrateLater(const QList<PictureHistoryModel> &records);
 };
