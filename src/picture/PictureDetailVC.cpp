@@ -92,13 +92,13 @@ void PictureDetailVC::showPicture(bool translated) {
     m_imageImg->clearImage();
     if (!model)
         return;
-    QPointer<PictureDetailVC> self(this);
+    // Nothing comes back once this page is gone.
     PictureHistoryPictures::load(this, *model, translated ? Side::translated : Side::source,
-                                 PictureHistoryPictures::kShownBound, [self, load](const QImage &picture) {
-                                     if (!self || load != self->m_pictureLoad)
+                                 PictureHistoryPictures::kShownBound, [this, load](const QImage &picture) {
+                                     if (load != m_pictureLoad)
                                          return;
-                                     self->m_imageImg->setImage(picture);
-                                     self->layoutViews();
+                                     m_imageImg->setImage(picture);
+                                     layoutViews();
                                  });
 }
 

@@ -39,12 +39,11 @@ void PictureTanslateHistroyCell::setModel(const PictureHistoryModel &model) {
     m_titleLab->setText(model.title);
     showPicture(QImage());
     const int load = ++m_pictureLoad;
-    QPointer<PictureTanslateHistroyCell> self(this);
-    // Kept small: the row shows it within 80 × 60.
+    // Kept small: the row shows it within 80 × 60. Nothing comes back once the cell is gone.
     PictureHistoryPictures::load(this, model, PictureHistoryPictures::Side::translated, QSize(160, 120),
-                                 [self, load](const QImage &thumb) {
-                                     if (self && load == self->m_pictureLoad)
-                                         self->showPicture(thumb);
+                                 [this, load](const QImage &thumb) {
+                                     if (load == m_pictureLoad)
+                                         showPicture(thumb);
                                  });
 }
 

@@ -105,12 +105,12 @@ void PictureTranslateDetailView::enlarge(PictureHistoryPictures::Side side) {
     const int load = ++m_pictureLoad;
     if (!model)
         return;
-    // Read off the UI thread; shown once read, unless another picture was asked for meanwhile.
-    QPointer<PictureTranslateDetailView> self(this);
+    // Read off the UI thread; shown once read, unless another picture was asked for meanwhile
+    // (nothing comes back once this view is gone).
     PictureHistoryPictures::load(this, *model, side, PictureHistoryPictures::kShownBound,
-                                 [self, load](const QImage &picture) {
-                                     if (self && load == self->m_pictureLoad)
-                                         self->lookImgView()->setPicture(picture);
+                                 [this, load](const QImage &picture) {
+                                     if (load == m_pictureLoad)
+                                         lookImgView()->setPicture(picture);
                                  });
 }
 

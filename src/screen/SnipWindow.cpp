@@ -8,10 +8,14 @@
 #include "screen/SnipWindowController.h"
 
 namespace {
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 Qt::WindowFlags overlayFlags() {
     // On Wayland a tool window becomes the child of the active window, and the compositor then
     // hands the pointer to that parent; the overlay is a window of its own there.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+    if (onWayland())
         return Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
     return Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint;
 }
@@ -24,6 +28,13 @@ SnipWindow::SnipWindow(SnipWindowController *controller)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::CrossCursor);
+}
+
+void SnipWindow::showOverScreen() {
+    if (onWayland())
+        showFullScreen();
+    else
+        show();
 }
 
 void SnipWindow::paintEvent(QPaintEvent *) {

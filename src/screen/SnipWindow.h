@@ -17,6 +17,10 @@ public:
         update();
     }
 
+    // Shows the window over its screen: full-screen on Wayland, where a compositor places
+    // windows itself and keeps none above the others on a client's word; else as placed.
+    void showOverScreen();
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

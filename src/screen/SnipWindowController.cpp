@@ -91,12 +91,7 @@ void SnipWindowController::startCapture(const QImage &screenPicture) {
         connect(m_cancelButton, &QPushButton::clicked, this, [this] { m_owner->closeOverlays(); });
         m_cancelButton->hide();
     }
-    // A Wayland compositor places windows itself and keeps none above the others on a client's
-    // word: a full-screen window is the one way to cover the screen there.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        m_window->showFullScreen();
-    else
-        m_window->show();
+    m_window->showOverScreen();
     m_window->raise();
     m_window->activateWindow();
 
