@@ -1,6 +1,5 @@
 #include "Gallery.h"
 
-#include <QBuffer>
 #include <QPainter>
 
 #include "account/BusinessCooperationAlertView.h"
@@ -83,6 +82,7 @@
 #include "uikit/VersionForceAlertView.h"
 #include "uikit/Web1ViewVC.h"
 #include "uikit/WebViewVC.h"
+#include "support/TestHelpers.h"
 
 namespace Gallery {
 
@@ -177,20 +177,12 @@ QImage somePicture() {
     return image;
 }
 
-QString base64Png(const QImage &image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return QString::fromLatin1(bytes.toBase64());
-}
-
 PictureHistoryModel pictureRecord(int i) {
     PictureHistoryModel r;
     r.timeStr = 1734300000.0 + i;
     r.title = QString::number(r.timeStr, 'f', 1);
     r.time = QStringLiteral("2024-12-16 0%1:00:00").arg(i % 10);
-    r.oldImgage = base64Png(somePicture());
+    r.oldImgage = TestHelpers::pngBase64(somePicture());
     r.newImgage = r.oldImgage;
     r.sourceText = QStringLiteral("Hello, world");
     r.resultText = QStringLiteral("你好，世界");

@@ -1,7 +1,6 @@
 // The screen-translation engine against a stand-in backend and translation service on
 // 127.0.0.1, with real Tesseract for the on-device mode: what is sent, what each reply turns
 // into, and that every run ends in exactly one report that reaches only its own run.
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,14 +15,6 @@
 
 namespace {
 const QString kUpload = QStringLiteral("/api/Translation/BaiduTanslation");
-
-QString pngBase64(const QImage &image) {
-    QByteArray png;
-    QBuffer b(&png);
-    b.open(QIODevice::WriteOnly);
-    image.save(&b, "PNG");
-    return QString::fromLatin1(png.toBase64());
-}
 
 // What a run reported.
 struct Reports {
@@ -66,7 +57,7 @@ private Q_SLOTS:
         translated.fill(Qt::blue);
         m_backend->replySuccess(
             kUpload,
-            QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", pngBase64(translated)}}}});
+            QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", TestHelpers::pngBase64(translated)}}}});
         Reports r;
         watch(tool, r);
         QImage sent(200, 100, QImage::Format_RGB32);
@@ -155,7 +146,7 @@ private Q_SLOTS:
         translated.fill(Qt::green);
         m_backend->replySuccess(
             kUpload,
-            QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", pngBase64(translated)}}}});
+            QJsonObject{{"error_code", 0}, {"data", QJsonObject{{"pasteImg", TestHelpers::pngBase64(translated)}}}});
         QImage sent(50, 50, QImage::Format_RGB32);
         sent.fill(Qt::white);
         Reports first;

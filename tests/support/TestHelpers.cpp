@@ -1,5 +1,6 @@
 #include "support/TestHelpers.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -127,6 +128,14 @@ QString alertTipText() {
 
 void hideAlertTip() {
     TipAlertView::shared().tipView()->hide();
+}
+
+QString pngBase64(const QImage &image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(png.toBase64());
 }
 
 } // namespace TestHelpers

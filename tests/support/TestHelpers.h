@@ -50,6 +50,9 @@ int redPixelsIn(const QImage &image, const QRect &area);
 // The text of the shared tip pop-up (TipAlertView) while it shows, "" otherwise; and hiding it,
 // so the next check starts without it.
 QString alertTipText();
+
+// image as PNG in Base64, the way the backend sends pictures.
+QString pngBase64(const QImage &image);
 void hideAlertTip();
 
 } // namespace TestHelpers
