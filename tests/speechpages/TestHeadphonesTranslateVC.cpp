@@ -255,6 +255,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->timeLab()->text() == "00:00:01"; }, 3000));
 
         const QString fileName = page->fileName;
+        // The recorder's stream may start later than the clock on a busy machine.
+        QVERIFY(waitUntil([&] { return QFile(RecordingTool::shared().recordingPath(fileName)).size() > 4096; }));
         clickStart();
         QCOMPARE(page->startBtn()->titleLab()->text(), QString("开始识别"));
         QVERIFY(!page->isRunning());
