@@ -44,6 +44,9 @@ private Q_SLOTS:
         TextRecognizer recognizer;
         // An empty picture is refused without the engine.
         QCOMPARE(recognizer.recognize(QImage(), QStringLiteral("eng")).error, QStringLiteral("图片为空"));
+        // Letting engines go, or asking about them, before any was started loads nothing.
+        recognizer.releaseEngines();
+        QCOMPARE(recognizer.idleEngines(QStringLiteral("eng")), 0);
         QVERIFY(!mapped("libtesseract"));
 
         const ScreenPicture p = ScreenPicture::mixed();

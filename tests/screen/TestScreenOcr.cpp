@@ -2,6 +2,8 @@
 // where they were drawn, whether the picture is read whole or in bands on several engines.
 #include <QTest>
 
+#include <future>
+
 #include "platform/ocr/OcrLanguages.h"
 #include "platform/ocr/TextRecognizer.h"
 #include "screen/ScreenPictures.h"
@@ -79,17 +81,24 @@ private Q_SLOTS:
         QCOMPARE(TextRecognizer::tidyLine(raw), tidy);
     }
 
+    // engines 0: as the recogniser comes, which holds one engine (each holds its own models).
     void readsMixedLinesWithTheirBoxes_data() {
         QTest::addColumn<int>("engines");
-        QTest::newRow("one engine") << 1;
-        QTest::newRow("bands on four") << 4;
+        QTest::addColumn<int>("held");
+        QTest::newRow("as it comes") << 0 << 1;
+        QTest::newRow("one engine") << 1 << 1;
+        QTest::newRow("bands on four") << 4 << 4;
     }
     void readsMixedLinesWithTheirBoxes() {
         QFETCH(int, engines);
+        QFETCH(int, held);
         const ScreenPicture p = ScreenPicture::mixed();
         TextRecognizer r;
-        r.setParallelism(engines);
-        const auto result = r.recognize(p.image, OcrLanguages::packsFor("zh-Hans"));
+        if (engines > 0)
+            r.setParallelism(engines);
+        const QString packs = OcrLanguages::packsFor("zh-Hans");
+        const auto result = r.recognize(p.image, packs);
+        QCOMPARE(r.idleEngines(packs), held);
         QVERIFY2(result.ok(), qPrintable(result.error));
         QCOMPARE(result.lines.size(), p.lineRects.size());
         const auto *fox = lineAt(result.lines, p.lineRects.at(0));
@@ -104,6 +113,31 @@ private Q_SLOTS:
         // Top to bottom, one line per drawn line.
         for (int i = 1; i < result.lines.size(); ++i)
             QVERIFY(result.lines.at(i).box.top() > result.lines.at(i - 1).box.top());
+    }
+
+    // Released engines go; a read after the release starts one again and reads right; an engine
+    // that was reading when the release came goes when its read ends.
+    void releasedEnginesGoAndComeBack() {
+        const ScreenPicture p = ScreenPicture::mixed();
+        const QString packs = OcrLanguages::packsFor("zh-Hans");
+        TextRecognizer r;
+        QVERIFY(r.prepare(packs));
+        QCOMPARE(r.idleEngines(packs), 1);
+        r.releaseEngines();
+        QCOMPARE(r.idleEngines(packs), 0);
+
+        const auto again = r.recognize(p.image, packs);
+        QVERIFY2(again.ok(), qPrintable(again.error));
+        QCOMPARE(again.lines.size(), p.lineRects.size());
+        QCOMPARE(r.idleEngines(packs), 1);
+
+        auto reading = std::async(std::launch::async, [&] { return r.recognize(p.image, packs); });
+        QTRY_COMPARE_WITH_TIMEOUT(r.idleEngines(packs), 0, 60000); // the read has taken the engine
+        r.releaseEngines();
+        const auto during = reading.get();
+        QVERIFY2(during.ok(), qPrintable(during.error));
+        QCOMPARE(during.lines.size(), p.lineRects.size());
+        QCOMPARE(r.idleEngines(packs), 0);
     }
 
     void blankPictureHasNoLines() {

@@ -18,4 +18,8 @@ public:
     virtual void setParallelism(int engines) = 0;
     virtual bool prepare(const QString &languages, QString *error) = 0;
     virtual TextRecognizer::Result recognize(const QImage &image, const QString &languages) = 0;
+    // Lets every engine go: idle ones now, those reading when their read ends.
+    virtual void releaseEngines() = 0;
+    // The engines of a language set waiting for a picture.
+    virtual int idleEngines(const QString &languages) = 0;
 };

@@ -1,7 +1,6 @@
 #include "platform/ocr/TesseractRecognizer.h"
 
-#include <QThread>
-
+#include <malloc.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
@@ -53,8 +52,7 @@ extern "C" OcrEngine *velqoCreateOcrEngine() {
     return new TesseractRecognizer;
 }
 
-TesseractRecognizer::TesseractRecognizer()
-    : m_parallelism(std::clamp(QThread::idealThreadCount(), 1, 4)) {}
+TesseractRecognizer::TesseractRecognizer() = default;
 
 TesseractRecognizer::~TesseractRecognizer() = default;
 
@@ -80,7 +78,12 @@ TesseractRecognizer::Engine TesseractRecognizer::acquire(const QString &language
             *error = QStringLiteral("缺少文字识别语言包：") + missing.join(QStringLiteral("、"));
         return {};
     }
-    auto engine = std::make_unique<tesseract::TessBaseAPI>();
+    Engine engine;
+    {
+        std::lock_guard lock(m_mutex);
+        engine.generation = m_generation;
+    }
+    engine.api = std::make_unique<tesseract::TessBaseAPI>();
     if (engine->Init(dataDir.toLocal8Bit().constData(), languages.toLatin1().constData(),
                      tesseract::OEM_LSTM_ONLY) != 0) {
         if (error)
@@ -95,22 +98,50 @@ void TesseractRecognizer::release(const QString &languages, Engine engine) {
     if (!engine)
         return;
     engine->Clear();
+    {
+        std::lock_guard lock(m_mutex);
+        if (engine.generation == m_generation) {
+            m_idle[languages].push_back(std::move(engine));
+            return;
+        }
+    }
+    engine = {};
+    malloc_trim(0);
+}
+
+void TesseractRecognizer::releaseEngines() {
+    std::map<QString, std::vector<Engine>> idle;
+    {
+        std::lock_guard lock(m_mutex);
+        ++m_generation;
+        idle.swap(m_idle);
+    }
+    if (idle.empty())
+        return;
+    idle.clear();
+    // The models are many small blocks; without a trim most of their pages stay with the process.
+    malloc_trim(0);
+}
+
+int TesseractRecognizer::idleEngines(const QString &languages) {
     std::lock_guard lock(m_mutex);
-    m_idle[languages].push_back(std::move(engine));
+    const auto it = m_idle.find(languages);
+    return it == m_idle.end() ? 0 : int(it->second.size());
 }
 
 bool TesseractRecognizer::prepare(const QString &languages, QString *error) {
     // The engines start side by side: starting one is mostly reading its packs, a second or so.
+    const int engines = m_parallelism;
     std::vector<std::future<Engine>> starting;
-    std::vector<QString> errors(static_cast<size_t>(m_parallelism));
-    for (int i = 0; i < m_parallelism; ++i)
+    std::vector<QString> errors(static_cast<size_t>(engines));
+    for (int i = 0; i < engines; ++i)
         starting.push_back(std::async(std::launch::async, [this, &languages, &errors, i] {
             return acquire(languages, &errors[size_t(i)]);
         }));
     bool ok = false;
     for (auto &f : starting) {
         Engine e = f.get();
-        ok = ok || e != nullptr;
+        ok = ok || bool(e);
         release(languages, std::move(e));
     }
     if (!ok && error)
@@ -119,7 +150,7 @@ bool TesseractRecognizer::prepare(const QString &languages, QString *error) {
 }
 
 QList<RecognizedLine> TesseractRecognizer::readBand(tesseract::TessBaseAPI *api, const QImage &gray, int top,
-                                               int bottom) {
+                                                    int bottom) {
     oneMathThread();
     QList<RecognizedLine> out;
     const int rows = bottom - top;
@@ -159,7 +190,20 @@ TextRecognizer::Result TesseractRecognizer::recognize(const QImage &image, const
     Engine first = acquire(languages, &result.error);
     if (!first)
         return result;
+    const int parallelism = m_parallelism;
+    if (parallelism == 1) {
+        // One engine reads the picture whole: no need to find where it could be cut.
+        result.lines = readBand(first.api.get(), gray, 0, gray.height());
+        release(languages, std::move(first));
+        return result;
+    }
+    result.lines = readInBands(std::move(first), gray, languages, parallelism, &result.error);
+    return result;
+}
 
+QList<RecognizedLine> TesseractRecognizer::readInBands(Engine first, const QImage &gray,
+                                                       const QString &languages, int parallelism,
+                                                       QString *error) {
     // Where the lines lie: cheap next to reading them, and it tells where the picture can be cut.
     QList<QRect> lineBoxes;
     first->SetPageSegMode(tesseract::PSM_AUTO);
@@ -174,22 +218,21 @@ TextRecognizer::Result TesseractRecognizer::recognize(const QImage &image, const
     }
     if (lineBoxes.isEmpty()) {
         release(languages, std::move(first));
-        return result;
+        return {};
     }
 
-    const auto bands = cutBands(lineBoxes, gray.height(), m_parallelism);
+    const auto bands = cutBands(lineBoxes, gray.height(), parallelism);
     if (bands.size() == 1) {
-        result.lines = readBand(first.get(), gray, 0, gray.height());
+        QList<RecognizedLine> lines = readBand(first.api.get(), gray, 0, gray.height());
         release(languages, std::move(first));
-        return result;
+        return lines;
     }
 
     // One engine per band, the bands read at once; each band keeps a margin of blank rows.
-    std::vector<std::future<QList<RecognizedLine>>> pending;
     std::vector<Engine> engines;
     engines.push_back(std::move(first));
     for (qsizetype i = 1; i < bands.size(); ++i) {
-        Engine e = acquire(languages, &result.error);
+        Engine e = acquire(languages, error);
         if (!e)
             break;
         engines.push_back(std::move(e));
@@ -197,24 +240,25 @@ TextRecognizer::Result TesseractRecognizer::recognize(const QImage &image, const
     if (engines.size() < size_t(bands.size())) {
         for (Engine &e : engines)
             release(languages, std::move(e));
-        return result;
+        return {};
     }
-    result.error.clear();
+    std::vector<std::future<QList<RecognizedLine>>> pending;
     for (qsizetype i = 0; i < bands.size(); ++i) {
         const int top = std::max(0, bands.at(i).first - (i > 0 ? kBandMargin : 0));
         const int bottom = std::min(int(gray.height()), bands.at(i).second + kBandMargin);
-        tesseract::TessBaseAPI *api = engines.at(size_t(i)).get();
+        tesseract::TessBaseAPI *api = engines.at(size_t(i)).api.get();
         pending.push_back(std::async(std::launch::async, [this, api, &gray, top, bottom] {
             return readBand(api, gray, top, bottom);
         }));
     }
+    QList<RecognizedLine> lines;
     for (auto &f : pending)
-        result.lines += f.get();
+        lines += f.get();
     for (Engine &e : engines)
         release(languages, std::move(e));
     // A line read twice in the overlap of two bands is kept once.
     QList<RecognizedLine> unique;
-    for (const RecognizedLine &line : std::as_const(result.lines)) {
+    for (const RecognizedLine &line : std::as_const(lines)) {
         const bool seen = std::any_of(unique.cbegin(), unique.cend(), [&](const RecognizedLine &u) {
             const QRect o = u.box.intersected(line.box);
             return o.height() * 2 > std::min(u.box.height(), line.box.height()) &&
@@ -223,6 +267,5 @@ TextRecognizer::Result TesseractRecognizer::recognize(const QImage &image, const
         if (!seen)
             unique.append(line);
     }
-    result.lines = unique;
-    return result;
+    return unique;
 }

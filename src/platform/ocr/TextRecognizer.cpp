@@ -1,9 +1,9 @@
 #include "platform/ocr/TextRecognizer.h"
 
-#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/loader/EngineLibrary.h"
 #include "platform/ocr/OcrEngine.h"
@@ -22,12 +22,13 @@ TextRecognizer &TextRecognizer::shared() {
     return recognizer;
 }
 
-TextRecognizer::TextRecognizer()
-    : m_parallelism(std::clamp(QThread::idealThreadCount(), 1, 4)) {}
+TextRecognizer::TextRecognizer() = default;
 
 TextRecognizer::~TextRecognizer() {
     // A preparation still running uses this recogniser.
     for (auto &[languages, done] : m_preparing)
+        done.wait();
+    for (auto &done : m_released)
         done.wait();
 }
 
@@ -88,6 +89,32 @@ TextRecognizer::Result TextRecognizer::recognize(const QImage &image, const QStr
         preparing.wait(); // its engines are this read's
     OcrEngine *e = engine(&result.error);
     return e ? e->recognize(image, languages) : result;
+}
+
+void TextRecognizer::releaseEngines() {
+    OcrEngine *loaded = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto &[languages, done] : m_preparing)
+            m_released.push_back(done);
+        m_preparing.clear();
+        std::erase_if(m_released, [](const std::shared_future<bool> &f) {
+            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        loaded = m_engine.get();
+    }
+    // A preparation still running started its engines before this release: they go as it ends.
+    if (loaded)
+        loaded->releaseEngines();
+}
+
+int TextRecognizer::idleEngines(const QString &languages) {
+    OcrEngine *loaded = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        loaded = m_engine.get();
+    }
+    return loaded ? loaded->idleEngines(languages) : 0;
 }
 
 QString TextRecognizer::tidyLine(const QString &text) {

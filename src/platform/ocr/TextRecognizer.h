@@ -8,17 +8,20 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/ocr/RecognizedLine.h"
 
 class OcrEngine;
 
 // Finds the lines of text in a picture. Starting an engine for a language set is the slow part
-// (a second or more), so engines are kept per language set and reused; a picture whose lines
-// can be cut into horizontal bands is read band by band on several engines at once. The engine
-// (Tesseract) is a library of its own, loaded on first use; prepareInBackground() does that and
-// starts the engines ahead of the first picture. Safe to call from any thread; calls block until
-// the picture is read.
+// (half a second or more), so engines are kept per language set and reused until
+// releaseEngines(). Each engine holds its own copy of the language models (about 60 MB for
+// Chinese and English), so one engine reads a picture unless setParallelism() allows more; then a
+// picture whose lines can be cut into horizontal bands is read band by band on several engines at
+// once. The engine (Tesseract) is a library of its own, loaded on first use; prepareInBackground()
+// does that and starts the engines ahead of the first picture. Safe to call from any thread;
+// calls block until the picture is read.
 class TextRecognizer {
 public:
     struct Result {
@@ -31,7 +34,7 @@ public:
     TextRecognizer();
     ~TextRecognizer();
 
-    // How many engines read one picture at once (default: up to 4, by the machine's cores).
+    // How many engines read one picture at once (default 1).
     void setParallelism(int engines);
     int parallelism() const { return m_parallelism; }
 
@@ -44,6 +47,13 @@ public:
 
     Result recognize(const QImage &image, const QString &languages);
 
+    // Lets the engines go and gives their memory back, when no picture is expected for a while:
+    // idle engines now, an engine that is reading when its read ends. The engine library stays
+    // loaded; the next preparation or read starts engines again. Loads nothing.
+    void releaseEngines();
+    // How many engines of a language set wait for a picture (0 before the engine is loaded).
+    int idleEngines(const QString &languages);
+
     // Tesseract puts a blank between CJK characters; removes those and trims the line.
     static QString tidyLine(const QString &text);
 
@@ -54,5 +64,7 @@ private:
     std::unique_ptr<OcrEngine> m_engine;
     QString m_engineError;
     std::map<QString, std::shared_future<bool>> m_preparing;
-    int m_parallelism;
+    // Preparations from before a release, waited for on destruction.
+    std::vector<std::shared_future<bool>> m_released;
+    int m_parallelism = 1;
 };
