@@ -38,6 +38,17 @@ void ScreenTool::prepareRecognizer() {
         TextRecognizer::shared().prepareInBackground(OcrLanguages::packsFor(leftModel().originalKey));
 }
 
+void ScreenTool::featureOpened(const void *part) {
+    m_openParts.insert(part);
+    prepareRecognizer();
+}
+
+void ScreenTool::featureClosed(const void *part) {
+    if (!m_openParts.remove(part) || !m_openParts.isEmpty())
+        return;
+    TextRecognizer::shared().releaseEngines();
+}
+
 quint64 ScreenTool::begin() {
     ++m_run;
     m_runPicture = reslutBlock;

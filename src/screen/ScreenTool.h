@@ -4,6 +4,7 @@
 #include <QJsonValue>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -51,6 +52,12 @@ public:
     // language start in the background, so the first region read costs what a later one does.
     void prepareRecognizer();
 
+    // A part of the feature (the page, a picking session) has opened or closed. Opening prepares
+    // the recogniser; when the last open part closes, the recogniser lets its engines go, so the
+    // memory of the language models is held only while the feature is in use.
+    void featureOpened(const void *part);
+    void featureClosed(const void *part);
+
     // How one line's translation is drawn over the picture: the translated text, centred, red
     // on white, in a 9-point font, inside the line's box (picture pixels).
     static void drawLine(QImage &canvas, const QRect &box, const QString &text);
@@ -72,6 +79,7 @@ private:
     void translateRecognizedText(quint64 run, const RecognizedLine &line);
     void handleLineTranslation(quint64 run, const QRect &box, const std::optional<QJsonValue> &body);
 
+    QSet<const void *> m_openParts;
     std::optional<LanguageListModel> m_leftModel;
     LanguageListModel m_rightModel;
     quint64 m_run = 0;

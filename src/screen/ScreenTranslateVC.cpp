@@ -137,6 +137,7 @@ ScreenTranslateVC::ScreenTranslateVC(QWidget *parent)
 }
 
 ScreenTranslateVC::~ScreenTranslateVC() {
+    ScreenTool::shared().featureClosed(this);
     // The overlays are kept while closed, and then belong to no view.
     if (m_useView && !m_useView->parent())
         delete m_useView;
@@ -190,7 +191,12 @@ void ScreenTranslateVC::layoutSubviews() {
 void ScreenTranslateVC::showEvent(QShowEvent *event) {
     LayoutView::showEvent(event);
     refreshHotKeyTip();
-    ScreenTool::shared().prepareRecognizer();
+    ScreenTool::shared().featureOpened(this);
+}
+
+void ScreenTranslateVC::hideEvent(QHideEvent *event) {
+    LayoutView::hideEvent(event);
+    ScreenTool::shared().featureClosed(this);
 }
 
 void ScreenTranslateVC::refreshHotKeyNote() {

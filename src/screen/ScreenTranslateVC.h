@@ -59,6 +59,7 @@ public:
 protected:
     void layoutSubviews() override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     int mode() const;

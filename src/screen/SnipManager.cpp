@@ -30,7 +30,7 @@ void SnipManager::start() {
     ++m_session;
     m_escHotKey->setPaused(false);
     logPrint(QStringLiteral("区域截图开始"));
-    ScreenTool::shared().prepareRecognizer();
+    ScreenTool::shared().featureOpened(this);
     m_windowFrames = WindowList::frontToBack();
     // Before the overlays take the focus: the window the user acted in gets the tips.
     m_startedFrom = QApplication::activeWindow();
@@ -55,4 +55,5 @@ void SnipManager::end() {
     m_controllers.clear();
     m_windowFrames.clear();
     m_startedFrom = nullptr;
+    ScreenTool::shared().featureClosed(this);
 }

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "core/FNetworkTool.h"
+#include "platform/ocr/TextRecognizer.h"
 #include "screen/ScreenPictures.h"
 #include "screen/ScreenTool.h"
 #include "support/FakeBackend.h"
@@ -214,6 +215,39 @@ private Q_SLOTS:
         QCOMPARE(r.count(), 1);
         QCOMPARE(r.pictures.size(), 1);
         QCOMPARE(m_backend->requestsTo("/translation_en_zh").size(), withText ? 1 : 0);
+    }
+
+    // The recogniser's engines are held while a part of the feature is open (the page, a picking
+    // session) and let go when the last part closes; opening again brings them back.
+    void recognizerEnginesLiveWhileTheFeatureIsOpen() {
+        ScreenTool &tool = ScreenTool::shared();
+        tool.modeType = 0;
+        tool.setLeftModel({"Y", "英文", "en-US", "en"});
+        TextRecognizer &recognizer = TextRecognizer::shared();
+        const QString packs = QStringLiteral("eng");
+        recognizer.releaseEngines();
+        int page = 0;
+        int picking = 0;
+        tool.featureOpened(&page);
+        tool.featureOpened(&picking);
+        QVERIFY(TestHelpers::waitUntil([&] { return recognizer.idleEngines(packs) == 1; }, 60000));
+        tool.featureClosed(&picking);
+        tool.featureClosed(&picking); // closing twice lets nothing go while the page is open
+        QCOMPARE(recognizer.idleEngines(packs), 1);
+        tool.featureClosed(&page);
+        QCOMPARE(recognizer.idleEngines(packs), 0);
+
+        tool.featureOpened(&picking);
+        QVERIFY(TestHelpers::waitUntil([&] { return recognizer.idleEngines(packs) == 1; }, 60000));
+        // A region read while the feature is open is read on the prepared engine.
+        const ScreenPicture p = ScreenPicture::draw(QSize(400, 120), {"Press the hot key"}, 18, 40);
+        const auto read = recognizer.recognize(p.image, packs);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.lines.size(), 1);
+        QCOMPARE(read.lines.first().text, QStringLiteral("Press the hot key"));
+        QCOMPARE(recognizer.idleEngines(packs), 1);
+        tool.featureClosed(&picking);
+        QCOMPARE(recognizer.idleEngines(packs), 0);
     }
 };
 
