@@ -11,6 +11,7 @@
 #include "core/Defaults.h"
 #include "core/PageHooks.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/ocr/TextRecognizer.h"
 #include "core/UserBaseModel.h"
 #include "screen/CustomSegmentedView.h"
 #include "screen/SnipManager.h"
@@ -248,6 +249,32 @@ private Q_SLOTS:
         for (HomeTipNoView *t : mainWindow.findChildren<HomeTipNoView *>())
             QVERIFY(!t->isVisible());
         TipAlertView::shared().sureTip();
+    }
+
+    // In on-device mode the recogniser's engine is held while the page is shown or a picking
+    // session runs, and let go when neither is: the language models leave with the feature.
+    void recognizerEngineFollowsThePageAndThePicking() {
+        UserBaseModel profile;
+        profile.userId = QStringLiteral("42");
+        UserBaseModel::store(profile);
+        TextRecognizer &recognizer = TextRecognizer::shared();
+        const QString packs = QStringLiteral("eng"); // the on-device mode's first source, English
+        Shown s;
+        QTest::mouseClick(s.page->segmentView()->buttons().at(0), Qt::LeftButton);
+        QCOMPARE(ScreenTool::shared().modeType, 0);
+        QVERIFY(TestHelpers::waitUntil([&] { return recognizer.idleEngines(packs) == 1; }, 60000));
+
+        QTest::mouseClick(s.page->startBtn(), Qt::LeftButton);
+        QVERIFY(TestHelpers::waitUntil([] { return SnipManager::shared().isRunning(); }));
+        s.window.hide(); // the page goes; the picking session still needs the engine
+        QCOMPARE(recognizer.idleEngines(packs), 1);
+        SnipManager::shared().end();
+        QCOMPARE(recognizer.idleEngines(packs), 0);
+
+        s.window.show();
+        QVERIFY(TestHelpers::waitUntil([&] { return recognizer.idleEngines(packs) == 1; }, 60000));
+        s.window.hide();
+        QCOMPARE(recognizer.idleEngines(packs), 0);
     }
 
     void tutorialCoversThePageUntilClosed() {
