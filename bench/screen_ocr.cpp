@@ -4,7 +4,8 @@
 // program (--read) that opens the screen translation in on-device mode, as a user does, and
 // reads the region when the user would have picked it (kPickMs later): its first read, then
 // warm reads. Also printed: a read asked for at the very moment the feature opens. Wall time,
-// CPU time and peak memory of each, the ratios to the command's, and a check of the text read.
+// CPU time and peak memory of each, the ratios to the command's, how many engines the process
+// held, and a check of the text read (every line found, three of them read right).
 // Exits 1 when a target is missed, 2 when nothing was measured.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,6 +36,7 @@ namespace {
 
 constexpr int kRounds = 3;
 constexpr int kWarmRuns = 3;
+constexpr int kLines = 20; // drawn in the picture
 // From opening the feature to a region picked: the picker's overlay and a drag.
 constexpr int kPickMs = 1500;
 constexpr double kFirstReadTarget = 1.0; // of the command's wall time
@@ -115,10 +117,11 @@ int readAsTheApplication(const QString &file, int pickMs) {
         QString text;
         for (const RecognizedLine &l : r.lines)
             text += l.text + QLatin1Char('\n');
-        textOk = textOk && r.ok() && textIsRight(text);
+        textOk = textOk && r.ok() && r.lines.size() == kLines && textIsRight(text);
         std::printf("%s %.3f %.3f\n", i == 0 ? "first" : "warm", wall, cpuSeconds() - cpu0);
     }
     std::printf("text %s\n", textOk ? "ok" : "wrong");
+    std::printf("engines %d\n", TextRecognizer::shared().idleEngines(packs));
     std::printf("libraries %s\n",
                 qPrintable(ProcessMaps::matching(ProcessMaps::libraries(), ProcessMaps::engineLibraries())
                                .join(QLatin1Char(','))));
@@ -129,6 +132,7 @@ struct Reads {
     double first = 0;
     double firstCpu = 0;
     double warm = 0;
+    int engines = 0;
     bool textOk = false;
 };
 
@@ -142,6 +146,8 @@ Reads parse(const QByteArray &output) {
             r.firstCpu = f[2].toDouble();
         } else if (f.size() == 3 && f[0] == "warm") {
             warm.push_back(f[1].toDouble());
+        } else if (f.size() == 2 && f[0] == "engines") {
+            r.engines = f[1].toInt();
         } else if (line == "text ok") {
             r.textOk = true;
         }
@@ -197,9 +203,11 @@ int main(int argc, char **argv) {
         atOnceRatios.push_back(immediate.first / cmd.wall);
         memoryRatios.push_back(app.peakMb / cmd.peakMb);
         std::printf("round %d: command wall %.2f s cpu %.2f s peak %.0f MB | first read %.2f s (%.2fx, cpu %.2f s), "
-                    "warm %.2f s (%.2fx), read at the opening %.2f s (%.2fx) | process peak %.0f MB (%.2fx)\n",
+                    "warm %.2f s (%.2fx), read at the opening %.2f s (%.2fx) | process peak %.0f MB (%.2fx), "
+                    "engines held %d\n",
                     round, cmd.wall, cmd.cpu, cmd.peakMb, reads.first, firstRatios.back(), reads.firstCpu, reads.warm,
-                    warmRatios.back(), immediate.first, atOnceRatios.back(), app.peakMb, memoryRatios.back());
+                    warmRatios.back(), immediate.first, atOnceRatios.back(), app.peakMb, memoryRatios.back(),
+                    reads.engines);
     }
     const double first = median(firstRatios);
     const double memory = median(memoryRatios);
