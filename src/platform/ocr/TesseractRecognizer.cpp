@@ -1,5 +1,7 @@
 #include "platform/ocr/TesseractRecognizer.h"
 
+#include <QThreadPool>
+
 #include <malloc.h>
 #include <omp.h>
 #include <tesseract/baseapi.h>
@@ -110,17 +112,22 @@ void TesseractRecognizer::release(const QString &languages, Engine engine) {
 }
 
 void TesseractRecognizer::releaseEngines() {
-    std::map<QString, std::vector<Engine>> idle;
+    auto idle = std::make_shared<std::map<QString, std::vector<Engine>>>();
     {
         std::lock_guard lock(m_mutex);
         ++m_generation;
-        idle.swap(m_idle);
+        idle->swap(m_idle);
     }
-    if (idle.empty())
+    if (idle->empty())
         return;
-    idle.clear();
-    // The models are many small blocks; without a trim most of their pages stay with the process.
-    malloc_trim(0);
+    // Taking the models apart and trimming the heap costs tens of milliseconds: not on the
+    // caller's thread, which is the UI's when a page closes.
+    QThreadPool::globalInstance()->start([idle] {
+        idle->clear();
+        // The models are many small blocks; without a trim most of their pages stay with the
+        // process.
+        malloc_trim(0);
+    });
 }
 
 int TesseractRecognizer::idleEngines(const QString &languages) {
