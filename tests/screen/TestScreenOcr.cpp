@@ -1,5 +1,6 @@
 // Real Tesseract on pictures drawn here: the lines come back with their text and with boxes
-// where they were drawn, whether the picture is read whole or in bands on several engines.
+// where they were drawn, whether the picture is read whole or in bands on several engines; the
+// engines a recogniser holds, and that released ones go.
 #include <QTest>
 
 #include <future>
