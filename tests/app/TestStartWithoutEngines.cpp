@@ -1,5 +1,7 @@
 // The built application starts without the web engine and the text recogniser's Tesseract:
-// they are loaded when a web view is first shown or a region first read.
+// they are loaded when a web view is first shown or a region first read. Nor does it make a GL
+// context at start: the GL driver (on a software renderer LLVM with it) comes with the first
+// web view.
 #include <QFile>
 #include <QTest>
 
@@ -23,6 +25,9 @@ private Q_SLOTS:
         for (const char *engine : {"libQt6WebEngineCore", "libQt6WebChannel", "libtesseract", "liblept",
                                    "velqo_platform_web_engine", "velqo_platform_ocr_engine"})
             QVERIFY2(!mapped.contains(engine), engine);
+        // A GL driver: GLX's and EGL's vendor libraries (libGLX_mesa …) and DRI drivers.
+        for (const char *driver : {"libGLX_", "libEGL_", "_dri.so", "libLLVM"})
+            QVERIFY2(!mapped.contains(driver), driver);
         // No start of the process over again (OpenMP's limit comes with the recogniser now).
         QVERIFY(!app.log().contains("engine velqo_platform"));
         app.stop();
