@@ -9,8 +9,9 @@
 class KeychainBackend;
 
 // Small secrets (the remembered sign-in password) in the desktop's Secret Service, through
-// libsecret (KeychainBackend, loaded with the first secret asked for). Nothing is ever written to a plain file: when no Secret Service answers on the
-// session bus, storing fails and reading finds nothing.
+// libsecret (KeychainBackend, loaded with the first secret asked for). Nothing is ever written
+// to a plain file: when no Secret Service answers on the session bus, storing fails and reading
+// finds nothing.
 //
 // The calls run in order on one worker thread, so a store issued before a read is seen by it;
 // the callbacks run on the main thread, and are dropped when `context` is gone by then.
