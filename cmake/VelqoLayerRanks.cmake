@@ -25,7 +25,7 @@ velqo_layer_uses(platform/web platform)          # Qt Widgets; the web engine is
 velqo_layer_uses(platform/ocr platform)          # Qt Gui; Tesseract is loaded on first use
 velqo_layer_uses(platform/screen platform)       # Qt Gui, xcb, Qt D-Bus (the desktop portal)
 velqo_layer_uses(platform/hotkey platform/screen) # Qt Gui, xcb-keysyms, the portal's requests
-velqo_layer_uses(platform/keychain platform)     # libsecret
+velqo_layer_uses(platform/keychain platform)     # libsecret is loaded on first use
 velqo_layer_uses(platform/qr platform)           # libqrencode, Qt Gui
 
 velqo_layer_uses(core platform platform/keychain)

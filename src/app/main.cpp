@@ -9,7 +9,7 @@
 #include "platform/web/WebShell.h"
 
 int main(int argc, char **argv) {
-    // The web engine comes with the first web view; it needs shared GL contexts from the start.
+    // The web engine comes with the first web view; for root it must run without its sandbox.
     WebShell::prepareEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velqo"));

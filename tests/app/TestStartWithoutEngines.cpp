@@ -1,5 +1,8 @@
-// The built application starts without the web engine and the text recogniser's Tesseract:
-// they are loaded when a web view is first shown or a region first read.
+// The built application starts without the web engine, the text recogniser's Tesseract and the
+// keychain's libsecret: they are loaded when a web view is first shown, a region first read or
+// a secret first asked for. Nor does it make a GL
+// context at start: the GL driver (on a software renderer LLVM with it) comes with the first
+// web view.
 #include <QFile>
 #include <QTest>
 
@@ -21,8 +24,12 @@ private Q_SLOTS:
         const QByteArray mapped = maps.readAll();
         QVERIFY(mapped.contains("libQt6Widgets")); // the maps of the right process
         for (const char *engine : {"libQt6WebEngineCore", "libQt6WebChannel", "libtesseract", "liblept",
-                                   "velqo_platform_web_engine", "velqo_platform_ocr_engine"})
+                                   "libsecret", "velqo_platform_web_engine", "velqo_platform_ocr_engine",
+                                   "velqo_platform_keychain_engine"})
             QVERIFY2(!mapped.contains(engine), engine);
+        // A GL driver: GLX's and EGL's vendor libraries (libGLX_mesa …) and DRI drivers.
+        for (const char *driver : {"libGLX_", "libEGL_", "_dri.so", "libLLVM"})
+            QVERIFY2(!mapped.contains(driver), driver);
         // No start of the process over again (OpenMP's limit comes with the recogniser now).
         QVERIFY(!app.log().contains("engine velqo_platform"));
         app.stop();

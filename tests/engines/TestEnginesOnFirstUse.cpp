@@ -1,5 +1,6 @@
-// The browser engine and the text recogniser's Tesseract are libraries of their own, loaded
-// when first needed: this binary links neither, so what it maps is what the layers loaded.
+// The browser engine, the text recogniser's Tesseract and the keychain's libsecret are libraries
+// of their own, loaded when first needed: this binary links none of them, so what it maps is
+// what the layers loaded.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -7,11 +8,13 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "platform/keychain/Keychain.h"
 #include "platform/loader/EngineLibrary.h"
 #include "platform/ocr/OcrLanguages.h"
 #include "platform/ocr/TextRecognizer.h"
 #include "platform/web/WebShell.h"
 #include "screen/ScreenPictures.h"
+#include "support/PrivateSecretService.h"
 #include "support/TestRegistry.h"
 
 namespace {
@@ -120,6 +123,27 @@ private Q_SLOTS:
             QStringLiteral("window.velqoMark + ':' + typeof window.webkit.messageHandlers.ping.postMessage"),
             [&result](const QVariant &r) { result = r; });
         QTRY_COMPARE_WITH_TIMEOUT(result.toString(), QStringLiteral("set:function"), 20000);
+    }
+
+    // Without a session bus nothing is tried and nothing loaded; with the Secret Service the
+    // first secret stored brings libsecret, and the secret is read back through it.
+    void keychainLoadsLibsecretWithTheFirstSecret() {
+        QVERIFY(!mapped("libsecret"));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "");
+        QVERIFY(!Keychain::shared().storeNow(QStringLiteral("engines"), QStringLiteral("pw")));
+        QVERIFY(!Keychain::shared().readNow(QStringLiteral("engines")));
+        QVERIFY(!mapped("libsecret"));
+        QVERIFY(!EngineLibrary::isLoaded(QStringLiteral("velqo_platform_keychain_engine")));
+
+        PrivateSecretService secrets;
+        QVERIFY2(secrets.start(), qPrintable(secrets.error()));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", secrets.busAddress().toUtf8());
+        QVERIFY(Keychain::shared().storeNow(QStringLiteral("engines"), QStringLiteral("pw")));
+        QVERIFY(mapped("libsecret"));
+        QCOMPARE(Keychain::shared().readNow(QStringLiteral("engines")), std::optional<QString>(QStringLiteral("pw")));
+        QVERIFY(Keychain::shared().removeNow(QStringLiteral("engines")));
+        QVERIFY(!Keychain::shared().readNow(QStringLiteral("engines")));
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "");
     }
 
     void preparedEnginesServeTheFirstRead() {

@@ -5,39 +5,12 @@
 #include <QPointer>
 #include <QThreadPool>
 
-#include <libsecret/secret.h>
-
 #include "platform/dispatch/MainQueue.h"
+#include "platform/keychain/KeychainBackend.h"
+#include "platform/loader/EngineLibrary.h"
 #include "platform/log/LogPrint.h"
 
 namespace {
-
-const SecretSchema *schema() {
-    static const SecretSchema s = {"org.velqo.Velqo.Password",
-                                   SECRET_SCHEMA_NONE,
-                                   {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                    {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                    {nullptr, SecretSchemaAttributeType(0)}},
-                                   0,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr};
-    return &s;
-}
-
-constexpr const char *kService = "Velqo";
-
-void logError(const char *what, GError *error) {
-    // The message names the failure (no service, locked collection); it never holds the secret.
-    logPrint(QStringLiteral("钥匙串%1失败: %2")
-                 .arg(QString::fromUtf8(what), error ? QString::fromUtf8(error->message) : QString()));
-    if (error)
-        g_error_free(error);
-}
 
 QThreadPool &worker() {
     static QThreadPool *pool = [] {
@@ -65,55 +38,43 @@ bool Keychain::sessionBusKnown() {
     return !runtime.isEmpty() && QFileInfo::exists(QDir(runtime).filePath(QStringLiteral("bus")));
 }
 
+KeychainBackend *Keychain::backend() {
+    // Made once, by the first caller (the worker, or a blocking form); it lives as long as the
+    // process, like the library that holds it.
+    static KeychainBackend *const made = []() -> KeychainBackend * {
+        QString error;
+        const auto create = EngineLibrary::factory<KeychainBackend::Factory>(
+            QLatin1String(KeychainBackend::libraryName), KeychainBackend::factoryName, &error);
+        if (!create) {
+            logPrint(QStringLiteral("钥匙串不可用: ") + error);
+            return nullptr;
+        }
+        return create();
+    }();
+    return made;
+}
+
 bool Keychain::storeNow(const QString &account, const QString &secret) {
     if (!sessionBusKnown()) {
         logPrint(QStringLiteral("钥匙串不可用: 没有会话总线"));
         return false;
     }
-    GError *error = nullptr;
-    const QByteArray acc = account.toUtf8();
-    const QByteArray pwd = secret.toUtf8();
-    const QByteArray label = QByteArray("Velqo ") + acc;
-    const gboolean ok =
-        secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.constData(), pwd.constData(),
-                                   nullptr, &error, "service", kService, "account", acc.constData(), nullptr);
-    if (!ok || error) {
-        logError("保存", error);
-        return false;
-    }
-    return true;
+    KeychainBackend *b = backend();
+    return b && b->store(account, secret);
 }
 
 std::optional<QString> Keychain::readNow(const QString &account) {
     if (!sessionBusKnown())
         return std::nullopt;
-    GError *error = nullptr;
-    const QByteArray acc = account.toUtf8();
-    gchar *found = secret_password_lookup_sync(schema(), nullptr, &error, "service", kService, "account",
-                                               acc.constData(), nullptr);
-    if (error) {
-        logError("读取", error);
-        return std::nullopt;
-    }
-    if (!found)
-        return std::nullopt;
-    QString value = QString::fromUtf8(found);
-    secret_password_free(found);
-    return value;
+    KeychainBackend *b = backend();
+    return b ? b->read(account) : std::nullopt;
 }
 
 bool Keychain::removeNow(const QString &account) {
     if (!sessionBusKnown())
         return false;
-    GError *error = nullptr;
-    const QByteArray acc = account.toUtf8();
-    const gboolean ok = secret_password_clear_sync(schema(), nullptr, &error, "service", kService, "account",
-                                                   acc.constData(), nullptr);
-    if (error) {
-        logError("删除", error);
-        return false;
-    }
-    return ok;
+    KeychainBackend *b = backend();
+    return b && b->remove(account);
 }
 
 void Keychain::run(std::function<void()> job) {

@@ -6,9 +6,12 @@
 #include <functional>
 #include <optional>
 
+class KeychainBackend;
+
 // Small secrets (the remembered sign-in password) in the desktop's Secret Service, through
-// libsecret. Nothing is ever written to a plain file: when no Secret Service answers on the
-// session bus, storing fails and reading finds nothing.
+// libsecret (KeychainBackend, loaded with the first secret asked for). Nothing is ever written
+// to a plain file: when no Secret Service answers on the session bus, storing fails and reading
+// finds nothing.
 //
 // The calls run in order on one worker thread, so a store issued before a read is seen by it;
 // the callbacks run on the main thread, and are dropped when `context` is gone by then.
@@ -33,6 +36,8 @@ public:
 
 private:
     Keychain();
+    // The Secret Service's engine, loaded on first call; nullptr when it cannot be loaded.
+    static KeychainBackend *backend();
     void run(std::function<void()> job);
     // Runs job on the worker; done (optional) gets its result on the main thread while context
     // (when given) still exists.

@@ -1,6 +1,5 @@
 #include "platform/web/WebShell.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +11,7 @@
 
 #include "platform/loader/EngineLibrary.h"
 #include "platform/log/LogPrint.h"
+#include "platform/web/SharedGraphicsContext.h"
 #include "platform/web/WebShellEngine.h"
 
 WebShell::WebShell(QWidget *parent, Storage storage)
@@ -26,8 +26,6 @@ WebShell::~WebShell() {
 }
 
 bool WebShell::prepareEngine() {
-    if (!QCoreApplication::instance())
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         return false;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
@@ -38,6 +36,8 @@ bool WebShell::prepareEngine() {
 WebShellEngine *WebShell::engine() const {
     if (m_engine || m_engineFailed)
         return m_engine;
+    // The engine looks for the application's share context as its library loads.
+    SharedGraphicsContext::ensure();
     QString error;
     const auto create = EngineLibrary::factory<WebShellEngine::Factory>(
         QLatin1String(WebShellEngine::libraryName), WebShellEngine::factoryName, &error);

@@ -93,11 +93,10 @@ public:
     // Whether this shell has its engine yet.
     bool hasEngine() const { return m_engine != nullptr; }
 
-    // Call before the application object is made. The web engine shares its GL contexts with
-    // the application's, which it can only do when they are made shared from the start: the
-    // engine is loaded later, with the first web view, so this asks for them. It also refuses
-    // to start as root with its sandbox on: for root (only), switches the sandbox off and says
-    // so; true when it switched it off.
+    // Call before the first web view. The web engine refuses to start as root with its sandbox
+    // on: for root (only), switches the sandbox off and says so; true when it switched it off.
+    // (The GL contexts the engine shares with the application's are made when its library is
+    // loaded: SharedGraphicsContext.)
     static bool prepareEngine();
 
     // Opens a web address in the system browser; anything but http and https is refused.
