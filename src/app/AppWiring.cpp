@@ -9,6 +9,7 @@
 #include "app/SettingsWiring.h"
 #include "app/SigninWiring.h"
 #include "core/PageHooks.h"
+#include "core/VQGlobalOptionManager.h"
 #include "uikit/Toast.h"
 
 void AppWiring::install() {
@@ -24,4 +25,5 @@ void AppWiring::install() {
     PageHooks &hooks = PageHooks::shared();
     hooks.toast = [](const QString &text) { showToast(text); };
     hooks.networkFailureToast = showNetworkFailureToast;
+    hooks.closeTranslateWindow = [] { VQGlobalOptionManager::shared().closeTranslateWindow(); };
 }

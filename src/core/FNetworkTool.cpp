@@ -22,7 +22,6 @@
 #include "core/ReplyLimits.h"
 #include "core/PageHooks.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -423,7 +422,8 @@ void FNetworkTool::forceLogout() {
     logPrint(QStringLiteral("forced sign-out"));
     UserDefaults::standard().remove(kLoginTokenKey);
     UserBaseModel::store(std::nullopt);
-    VQGlobalOptionManager::shared().closeTranslateWindow();
+    if (PageHooks::shared().closeTranslateWindow)
+        PageHooks::shared().closeTranslateWindow();
     if (PageHooks::shared().showSignIn)
         PageHooks::shared().showSignIn(QColor(240, 240, 240));
 }

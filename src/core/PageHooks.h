@@ -21,6 +21,8 @@ struct PageHooks {
     // The live subtitle page of the floating window, and how it stops when that window goes.
     Make livePage;
     std::function<void(QWidget *page)> stopLivePage;
+    // The floating subtitle window closes and its live page stops (sign-out).
+    std::function<void()> closeTranslateWindow;
 
     // The main window shows a new sign-in page on the given background (sign-out).
     std::function<void(const QColor &background)> showSignIn;

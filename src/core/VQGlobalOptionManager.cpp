@@ -9,7 +9,6 @@
 #include "core/PageHooks.h"
 #include "core/TranslateSettingModel.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/notify/NotificationCenter.h"
 
 namespace {
 
@@ -44,48 +43,9 @@ VQGlobalOptionManager &VQGlobalOptionManager::shared() {
     return *manager;
 }
 
-template <typename T>
-void VQGlobalOptionManager::assign(T &member, const T &value, T TranslateSettingModel::*field,
-                                   const QString &notification) {
-    member = value;
-    const TypedKey<TranslateSettingModel> &key = TranslateSettingModel::key();
-    if (!Defaults::get(key))
-        Defaults::set(key, TranslateSettingModel::defaultModel());
-    TranslateSettingModel model = Defaults::get(key).value_or(TranslateSettingModel::defaultModel());
-    model.*field = value;
-    Defaults::set(key, model);
-    if (!notification.isEmpty())
-        NotificationCenter::defaultCenter().post(notification);
-}
-
-void VQGlobalOptionManager::setIsMicRelay(bool value) {
-    assign(m_isMicRelay, value, &TranslateSettingModel::isMicRelay, kChangTranslateSettingMic);
-}
-
-void VQGlobalOptionManager::setFontSize(int value) {
-    assign(m_fontSize, value, &TranslateSettingModel::fontSize, kChangTranslateSetting);
-}
-
-void VQGlobalOptionManager::setIsShowBilingual(int value) {
-    assign(m_isShowBilingual, value, &TranslateSettingModel::isShowBilingual, kChangTranslateSetting);
-}
-
-void VQGlobalOptionManager::setSubtitleLines(int value) {
-    assign(m_subtitleLines, value, &TranslateSettingModel::subtitleLines, kChangTranslateSetting);
-}
-
-void VQGlobalOptionManager::setOriginalTextColor(const QString &value) {
-    assign(m_originalTextColor, value, &TranslateSettingModel::originalTextColor, kChangTranslateSetting);
-}
-
-void VQGlobalOptionManager::setTranslationTextColor(const QString &value) {
-    assign(m_translationTextColor, value, &TranslateSettingModel::translationTextColor,
-           kChangTranslateSetting);
-}
-
 // Announced by nothing: the open floating window takes the new colour at once.
 void VQGlobalOptionManager::setBackgroundColor(const QString &value) {
-    assign(m_backgroundColor, value, &TranslateSettingModel::backgroundColor, QString());
+    options().setBackgroundColor(value);
     if (m_translateWindow)
         setWindowBackground(m_translateWindow, translateWindowBackground(value));
 }
@@ -149,7 +109,7 @@ void VQGlobalOptionManager::openTranslateWindow() {
             makeWindow(makePage(PageHooks::shared().livePage), Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                                                    Qt::WindowStaysOnTopHint);
         window->setAttribute(Qt::WA_TranslucentBackground);
-        setWindowBackground(window, translateWindowBackground(m_backgroundColor));
+        setWindowBackground(window, translateWindowBackground(backgroundColor()));
         const QScreen *screen = QGuiApplication::primaryScreen();
         window->setGeometry(
             translateWindowFrame(screen ? screen->geometry() : QRect(QPoint(), kTranslateWindowSize)));

@@ -9,18 +9,18 @@
 
 #include <functional>
 
-struct TranslateSettingModel;
+#include "core/TranslateOptions.h"
 
 // The display options of the live subtitles and the two windows that belong to them: the
 // floating subtitle window (content: the live page) and the settings window (content: the
-// settings page), both pages made through PageHooks. Each option change is saved into the
-// signed-in user's TranslateSettingModel and announced; pages never talk to each other about
-// options. Main thread only.
+// settings page), both pages made through PageHooks. The options themselves are held by
+// TranslateOptions (each change is saved into the signed-in user's TranslateSettingModel and
+// announced there); pages never talk to each other about options. Main thread only.
 class VQGlobalOptionManager : public QObject {
     Q_OBJECT
 public:
-    static inline const QString kChangTranslateSetting = QStringLiteral("changTranslateSetting");
-    static inline const QString kChangTranslateSettingMic = QStringLiteral("changTranslateSettingMic");
+    static inline const QString &kChangTranslateSetting = TranslateOptions::kChangTranslateSetting;
+    static inline const QString &kChangTranslateSettingMic = TranslateOptions::kChangTranslateSettingMic;
 
     static constexpr QSize kTranslateWindowSize{900, 200};
     static constexpr int kTranslateWindowBottom = 100;
@@ -30,25 +30,25 @@ public:
     static VQGlobalOptionManager &shared();
 
     // True while a live session of any page runs; a plain flag.
-    bool isTranslate() const { return m_isTranslate; }
-    void setIsTranslate(bool value) { m_isTranslate = value; }
+    bool isTranslate() const { return options().isTranslate(); }
+    void setIsTranslate(bool value) { options().setIsTranslate(value); }
 
     // Saved and announced with "changTranslateSettingMic".
-    bool isMicRelay() const { return m_isMicRelay; }
-    void setIsMicRelay(bool value);
+    bool isMicRelay() const { return options().isMicRelay(); }
+    void setIsMicRelay(bool value) { options().setIsMicRelay(value); }
     // Saved and announced with "changTranslateSetting".
-    int fontSize() const { return m_fontSize; }
-    void setFontSize(int value);
-    int isShowBilingual() const { return m_isShowBilingual; }
-    void setIsShowBilingual(int value);
-    int subtitleLines() const { return m_subtitleLines; }
-    void setSubtitleLines(int value);
-    QString originalTextColor() const { return m_originalTextColor; }
-    void setOriginalTextColor(const QString &value);
-    QString translationTextColor() const { return m_translationTextColor; }
-    void setTranslationTextColor(const QString &value);
+    int fontSize() const { return options().fontSize(); }
+    void setFontSize(int value) { options().setFontSize(value); }
+    int isShowBilingual() const { return options().isShowBilingual(); }
+    void setIsShowBilingual(int value) { options().setIsShowBilingual(value); }
+    int subtitleLines() const { return options().subtitleLines(); }
+    void setSubtitleLines(int value) { options().setSubtitleLines(value); }
+    QString originalTextColor() const { return options().originalTextColor(); }
+    void setOriginalTextColor(const QString &value) { options().setOriginalTextColor(value); }
+    QString translationTextColor() const { return options().translationTextColor(); }
+    void setTranslationTextColor(const QString &value) { options().setTranslationTextColor(value); }
     // Saved, not announced; recolours the open floating window.
-    QString backgroundColor() const { return m_backgroundColor; }
+    QString backgroundColor() const { return options().backgroundColor(); }
     void setBackgroundColor(const QString &value);
 
     // The floating subtitle window while it exists.
@@ -82,23 +82,12 @@ protected:
 private:
     VQGlobalOptionManager() = default;
 
-    // Stores the value, writes it into the user's stored model (the default model first when
-    // none can be read) and posts the notification, if any.
-    template <typename T>
-    void assign(T &member, const T &value, T TranslateSettingModel::*field, const QString &notification);
+    static TranslateOptions &options() { return TranslateOptions::shared(); }
     // Closing of the floating window by the user: stops its page and forgets it. Always allows it.
     bool windowShouldClose(QWidget *sender);
     static void stopLivePage(QWidget *page);
     static QWidget *livePageOf(QWidget *window);
 
-    bool m_isTranslate = false;
-    bool m_isMicRelay = false;
-    int m_fontSize = 12;
-    int m_isShowBilingual = 2;
-    int m_subtitleLines = 1;
-    QString m_backgroundColor = QStringLiteral("#1D1E1F");
-    QString m_originalTextColor = QStringLiteral("#DEDEDE");
-    QString m_translationTextColor = QStringLiteral("#DEDEDE");
     QPointer<QWidget> m_translateWindow;
     QPointer<QWidget> m_settingWindow;
 };

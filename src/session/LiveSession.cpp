@@ -6,7 +6,7 @@
 #include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "core/TranslateOptions.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
 #include "platform/defaults/UserDefaults.h"
@@ -56,13 +56,13 @@ QUuid LiveSession::renew() {
 bool LiveSession::openAudioRoute(bool required) {
     const bool ready = VQAudioDeviceManager::shared().toSettingAudio(true);
     if (ready || !required)
-        VQGlobalOptionManager::shared().setIsTranslate(true);
+        TranslateOptions::shared().setIsTranslate(true);
     return ready;
 }
 
 void LiveSession::closeAudioRoute() {
     VQAudioDeviceManager::shared().toSettingAudio(false);
-    VQGlobalOptionManager::shared().setIsTranslate(false);
+    TranslateOptions::shared().setIsTranslate(false);
 }
 
 // ------------------------------------------------------------------------------------------

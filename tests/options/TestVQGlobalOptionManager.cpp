@@ -3,8 +3,11 @@
 #include <QScreen>
 #include <QTest>
 
+#include <tuple>
+
 #include "app/AppDelegate.h"
 #include "core/Defaults.h"
+#include "core/TranslateOptions.h"
 #include "core/TranslateSettingModel.h"
 #include "core/UserBaseModel.h"
 #include "core/VQGlobalOptionManager.h"
@@ -119,6 +122,47 @@ private Q_SLOTS:
         VQGlobalOptionManager::shared().setSubtitleLines(2);
         stored.subtitleLines = 2;
         QCOMPARE(Defaults::get(TranslateSettingModel::key()), std::optional(stored));
+    }
+
+    // The options live in one place: what the widget-free holder sets, the manager reads, and
+    // the other way round, so the speech layer and the pages never see two different values.
+    void eachOptionHasOnePlace_data() {
+        QTest::addColumn<bool>("throughManager");
+        QTest::newRow("set through the manager") << true;
+        QTest::newRow("set through the holder") << false;
+    }
+    void eachOptionHasOnePlace() {
+        QFETCH(bool, throughManager);
+        VQGlobalOptionManager &manager = VQGlobalOptionManager::shared();
+        TranslateOptions &holder = TranslateOptions::shared();
+        if (throughManager) {
+            manager.setIsTranslate(true);
+            manager.setIsMicRelay(true);
+            manager.setFontSize(30);
+            manager.setIsShowBilingual(1);
+            manager.setSubtitleLines(3);
+            manager.setOriginalTextColor("#101010");
+            manager.setTranslationTextColor("#202020");
+            manager.setBackgroundColor("#303030");
+        } else {
+            holder.setIsTranslate(true);
+            holder.setIsMicRelay(true);
+            holder.setFontSize(30);
+            holder.setIsShowBilingual(1);
+            holder.setSubtitleLines(3);
+            holder.setOriginalTextColor("#101010");
+            holder.setTranslationTextColor("#202020");
+            holder.setBackgroundColor("#303030");
+        }
+        const auto seen = [](const auto &o) {
+            return std::tuple(o.isTranslate(), o.isMicRelay(), o.fontSize(), o.isShowBilingual(), o.subtitleLines(),
+                              o.originalTextColor(), o.translationTextColor(), o.backgroundColor());
+        };
+        const auto expected = std::tuple(true, true, 30, 1, 3, QString("#101010"), QString("#202020"),
+                                         QString("#303030"));
+        QVERIFY(seen(manager) == expected);
+        QVERIFY(seen(holder) == expected);
+        manager.setIsTranslate(false);
     }
 
     void openingLoadsTheStoredModelThroughTheSetters() {
