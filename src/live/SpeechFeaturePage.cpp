@@ -22,6 +22,7 @@
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
 #include "uikit/PopUpButton.h"
+#include "uikit/Toast.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ SpeechFeaturePage::SpeechFeaturePage(const QString &title, const QString &settin
     : QWidget(parent)
     , m_session(new LiveSession(clockTimerName, nullptr, this))
     , m_arrowBottom(arrowBottom) {
-    m_session->setNoticeHost(this);
+    m_session->setNoticeHandler(toastsOver(this));
     connect(m_session, &LiveSession::clockTicked, this, &SpeechFeaturePage::tickClock);
     connect(m_session, &LiveSession::endRequested, this, [this] { endSession(); });
     resize(kInitialSize);

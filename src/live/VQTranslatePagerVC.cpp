@@ -53,7 +53,7 @@ VQTranslatePagerVC::VQTranslatePagerVC(QWidget *parent)
             return std::nullopt;
         return LiveSessionRules::savedSnapshot(*saveModel, rows.dataArr, QDateTime::currentDateTime());
     });
-    m_session.setNoticeHost(this);
+    m_session.setNoticeHandler(toastsOver(this));
     connect(&m_session, &LiveSession::clockTicked, this, &VQTranslatePagerVC::tickClock);
     connectRunners();
     // The sound did not come back: the session ends as a stop click ends it, saving its rows.

@@ -5,6 +5,7 @@
 
 #include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
+#include "core/PageHooks.h"
 #include "core/UserBaseModel.h"
 #include "core/TranslateOptions.h"
 #include "history/RecordingTool.h"
@@ -13,7 +14,6 @@
 #include "session/MicrophoneAudioSource.h"
 #include "session/SubtitleTool.h"
 #include "speech/VQAudioDeviceManager.h"
-#include "uikit/Toast.h"
 
 LiveSession::LiveSession(QString clockTimerName, std::unique_ptr<SessionAudioSource> audio, QObject *parent)
     : QObject(parent)
@@ -179,7 +179,10 @@ void LiveSession::retryAudio() {
 
 void LiveSession::tell(const QString &text) {
     Q_EMIT notice(text);
-    showToast(text, m_noticeHost);
+    if (m_noticeHandler)
+        m_noticeHandler(text);
+    else if (PageHooks::shared().toast)
+        PageHooks::shared().toast(text);
 }
 
 // ------------------------------------------------------------------------------------------
