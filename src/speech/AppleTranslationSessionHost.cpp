@@ -11,7 +11,7 @@ constexpr int kSettleMs = 200;
 
 AppleTranslationSessionHost::AppleTranslationSessionHost(std::shared_ptr<TranslationEngine> engine,
                                                          QObject *parent)
-    : QObject(parent)
+    : TranslationSessionHost(parent)
     , m_engine(std::move(engine)) {}
 
 AppleTranslationSessionHost::~AppleTranslationSessionHost() {
@@ -34,9 +34,10 @@ void AppleTranslationSessionHost::setWindowLevel(QWidget *window, int level) {
         window->show(); // changing the flags hides a window
 }
 
-void AppleTranslationSessionHost::prepare(const QString &source, const QString &target, QWidget *container,
+void AppleTranslationSessionHost::prepare(const QString &source, const QString &target, QObject *containerObject,
                                           Continuation done) {
     cleanup();
+    QWidget *container = qobject_cast<QWidget *>(containerObject);
 
     // A view is in a window once its top-level widget has a native window.
     QWidget *window = container ? container->window() : nullptr;
