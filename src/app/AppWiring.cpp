@@ -9,7 +9,7 @@
 #include "app/SettingsWiring.h"
 #include "app/SigninWiring.h"
 #include "core/PageHooks.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/Toast.h"
 
 void AppWiring::install() {

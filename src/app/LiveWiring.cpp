@@ -6,7 +6,7 @@
 #include "live/SpeechRecognitionVC.h"
 #include "live/VQTranslatePagerVC.h"
 #include "platform/notify/NotificationCenter.h"
-#include "speech/AppleTranslationSessionHost.h"
+#include "live/AppleTranslationSessionHost.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "history/ExportSavePanel.h"
+#include "historyui/ExportSavePanel.h"
 
 #include <QFileDialog>
 #include <QStandardPaths>

@@ -1,10 +1,10 @@
-#include "history/HistoryListCell.h"
+#include "historyui/HistoryListCell.h"
 
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
-#include "history/TranslateCellBase.h"
+#include "historyui/TranslateCellBase.h"
 #include "platform/log/LogPrint.h"
 
 HistoryListCell::HistoryListCell(QWidget *parent)

@@ -1,9 +1,9 @@
-#include "history/HistoryMainVC.h"
+#include "historyui/HistoryMainVC.h"
 
 #include <QVBoxLayout>
 
-#include "history/HistoryListCell.h"
-#include "history/RowListView.h"
+#include "historyui/HistoryListCell.h"
+#include "historyui/RowListView.h"
 #include "history/SavedSessionList.h"
 
 HistoryMainVC::HistoryMainVC(QWidget *parent)

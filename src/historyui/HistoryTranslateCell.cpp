@@ -1,4 +1,4 @@
-#include "history/HistoryTranslateCell.h"
+#include "historyui/HistoryTranslateCell.h"
 
 #include <QLabel>
 

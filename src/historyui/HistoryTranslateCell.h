@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/TranslateCellBase.h"
+#include "historyui/TranslateCellBase.h"
 
 // A subtitle row in the session detail dialog: both texts in dark grey at 14 pixels, whatever
 // the floating window's display options say.

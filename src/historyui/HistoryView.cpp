@@ -1,4 +1,4 @@
-#include "history/HistoryView.h"
+#include "historyui/HistoryView.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -6,9 +6,9 @@
 
 #include "history/GRDBDataManager.h"
 #include "history/HistorySessions.h"
-#include "history/ImageButton.h"
-#include "history/SessionDetailFlow.h"
-#include "history/SubtitleExportView.h"
+#include "historyui/ImageButton.h"
+#include "historyui/SessionDetailFlow.h"
+#include "historyui/SubtitleExportView.h"
 #include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/TipAlertView.h"

@@ -1,4 +1,4 @@
-#include "history/ImageButton.h"
+#include "historyui/ImageButton.h"
 
 #include <QIcon>
 #include <QPushButton>

@@ -1,9 +1,9 @@
-#include "history/PageExportHooks.h"
+#include "historyui/PageExportHooks.h"
 
 #include <QPointer>
 #include <QWidget>
 
-#include "history/ExportSavePanel.h"
+#include "historyui/ExportSavePanel.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/TipTool.h"
 

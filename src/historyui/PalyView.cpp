@@ -1,11 +1,11 @@
-#include "history/PalyView.h"
+#include "historyui/PalyView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 
-#include "history/ImageButton.h"
+#include "historyui/ImageButton.h"
 
 namespace {
 constexpr int kSteps = 1000;

@@ -1,4 +1,4 @@
-#include "history/RowListView.h"
+#include "historyui/RowListView.h"
 
 #include <QVBoxLayout>
 

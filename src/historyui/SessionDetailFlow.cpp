@@ -1,12 +1,12 @@
-#include "history/SessionDetailFlow.h"
+#include "historyui/SessionDetailFlow.h"
 
 #include <QPointer>
 
-#include "history/PageExportHooks.h"
+#include "historyui/PageExportHooks.h"
 #include "history/RecordingTool.h"
-#include "history/SubtitleDetailAlertShareView.h"
-#include "history/SubtitleDetailAlertView.h"
-#include "history/SubtitleExportView.h"
+#include "historyui/SubtitleDetailAlertShareView.h"
+#include "historyui/SubtitleDetailAlertView.h"
+#include "historyui/SubtitleExportView.h"
 
 SessionDetailFlow::SessionDetailFlow(QWidget *page, SubtitleExportView *table, QString textExported,
                                      std::function<QWidget *()> container)

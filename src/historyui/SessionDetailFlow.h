@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "history/SubtitleDetailAlertView.h"
+#include "historyui/SubtitleDetailAlertView.h"
 #include "history/VQHistoryListModel.h"
 
 class QWidget;

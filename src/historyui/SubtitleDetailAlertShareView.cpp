@@ -1,4 +1,4 @@
-#include "history/SubtitleDetailAlertShareView.h"
+#include "historyui/SubtitleDetailAlertShareView.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "history/SubtitleDetailAlertView.h"
+#include "historyui/SubtitleDetailAlertView.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -7,11 +7,11 @@
 #include <cmath>
 
 #include "history/FormatPlaybackTime.h"
-#include "history/HistoryTranslateCell.h"
-#include "history/ImageButton.h"
-#include "history/PalyView.h"
+#include "historyui/HistoryTranslateCell.h"
+#include "historyui/ImageButton.h"
+#include "historyui/PalyView.h"
 #include "history/RecordingTool.h"
-#include "history/RowListView.h"
+#include "historyui/RowListView.h"
 #include "platform/log/LogPrint.h"
 #include "uikit/ClickRecognizer.h"
 

@@ -1,9 +1,9 @@
-#include "history/SubtitleExportCell.h"
+#include "historyui/SubtitleExportCell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "history/TranslateCellBase.h"
+#include "historyui/TranslateCellBase.h"
 #include "uikit/SettingSelectBtnView.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewLayer.h"

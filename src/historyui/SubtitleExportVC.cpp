@@ -1,11 +1,11 @@
-#include "history/SubtitleExportVC.h"
+#include "historyui/SubtitleExportVC.h"
 
 #include <QPointer>
 
-#include "history/HistoryView.h"
+#include "historyui/HistoryView.h"
 #include "history/SavedSessionList.h"
-#include "history/SessionDetailFlow.h"
-#include "history/SubtitleExportView.h"
+#include "historyui/SessionDetailFlow.h"
+#include "historyui/SubtitleExportView.h"
 #include "platform/log/LogPrint.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/ViewLayer.h"

@@ -1,10 +1,10 @@
-#include "history/SubtitleExportView.h"
+#include "historyui/SubtitleExportView.h"
 
 #include <QLabel>
 #include <QPointer>
 
-#include "history/RowListView.h"
-#include "history/SubtitleExportCell.h"
+#include "historyui/RowListView.h"
+#include "historyui/SubtitleExportCell.h"
 
 namespace {
 QLabel *columnTitle(const QString &text, QWidget *parent) {

@@ -1,4 +1,4 @@
-#include "history/TranslateCellBase.h"
+#include "historyui/TranslateCellBase.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -18,7 +18,7 @@
 #include "core/SecretListModel.h"
 #include "core/SystemSysSwitchModel.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "core/VersionAlertRule.h"
 #include "core/VersionModel.h"
 #include "home/ChatWKPage.h"

@@ -1,8 +1,8 @@
-#include "speech/AppleTranslationSessionHost.h"
+#include "live/AppleTranslationSessionHost.h"
 
 #include "platform/dispatch/MainQueue.h"
 #include "speech/AppleLiveTranslationError.h"
-#include "speech/AppleTranslationSessionView.h"
+#include "live/AppleTranslationSessionView.h"
 
 namespace {
 // The engine's answer reaches the caller this much later, after its dialog has gone.

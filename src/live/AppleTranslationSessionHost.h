@@ -11,7 +11,7 @@
 
 #include "platform/ondevice/OnDeviceResult.h"
 #include "platform/ondevice/TranslationEngine.h"
-#include "speech/AppleTranslationSessionView.h"
+#include "live/AppleTranslationSessionView.h"
 #include "speech/TranslationSessionHost.h"
 
 // The translation session host of the on-device live translation service: mounts a hidden

@@ -1,4 +1,4 @@
-#include "speech/AppleTranslationSessionView.h"
+#include "live/AppleTranslationSessionView.h"
 
 #include <QLocale>
 #include <QPointer>

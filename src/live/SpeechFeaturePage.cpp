@@ -8,7 +8,7 @@
 
 #include "core/FNetworkTool.h"
 #include "platform/log/LogPrint.h"
-#include "history/RowListView.h"
+#include "historyui/RowListView.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveSessionRules.h"
 #include "live/SpeechPageRules.h"

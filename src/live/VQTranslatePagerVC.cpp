@@ -15,7 +15,7 @@
 #include "core/DefaultsKeys.h"
 #include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/TipVC.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"

@@ -7,7 +7,7 @@
 
 #include "core/AppTheme.h"
 #include "core/Defaults.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
 #include "speech/DanmakuShareTool.h"
 #include "meeting/MeetingAudioSource.h"

@@ -1,4 +1,4 @@
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

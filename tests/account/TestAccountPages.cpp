@@ -23,7 +23,7 @@
 #include "core/RememberedAccount.h"
 #include "core/UserBaseModel.h"
 #include "core/VersionModel.h"
-#include "history/HistoryView.h"
+#include "historyui/HistoryView.h"
 #include "uikit/VersionForceAlertView.h"
 #include "home/VersionMianVC.h"
 #include "platform/defaults/UserDefaults.h"

@@ -14,7 +14,7 @@
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
 #include "core/PageHooks.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/HomeTipNoView.h"
 #include "support/FakeBackend.h"
 #include "support/TestHelpers.h"

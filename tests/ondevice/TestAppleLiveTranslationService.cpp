@@ -7,7 +7,7 @@
 
 #include "support/FakeOnDeviceEngines.h"
 #include "speech/AppleLiveTranslationService.h"
-#include "speech/AppleTranslationSessionHost.h"
+#include "live/AppleTranslationSessionHost.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 

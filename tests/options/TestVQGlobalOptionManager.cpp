@@ -10,7 +10,7 @@
 #include "core/TranslateOptions.h"
 #include "core/TranslateSettingModel.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "home/HomeVC.h"
 #include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"
@@ -135,25 +135,20 @@ private Q_SLOTS:
         QFETCH(bool, throughManager);
         VQGlobalOptionManager &manager = VQGlobalOptionManager::shared();
         TranslateOptions &holder = TranslateOptions::shared();
-        if (throughManager) {
-            manager.setIsTranslate(true);
-            manager.setIsMicRelay(true);
-            manager.setFontSize(30);
-            manager.setIsShowBilingual(1);
-            manager.setSubtitleLines(3);
-            manager.setOriginalTextColor("#101010");
-            manager.setTranslationTextColor("#202020");
-            manager.setBackgroundColor("#303030");
-        } else {
-            holder.setIsTranslate(true);
-            holder.setIsMicRelay(true);
-            holder.setFontSize(30);
-            holder.setIsShowBilingual(1);
-            holder.setSubtitleLines(3);
-            holder.setOriginalTextColor("#101010");
-            holder.setTranslationTextColor("#202020");
-            holder.setBackgroundColor("#303030");
-        }
+        const auto setAll = [](auto &o) {
+            o.setIsTranslate(true);
+            o.setIsMicRelay(true);
+            o.setFontSize(30);
+            o.setIsShowBilingual(1);
+            o.setSubtitleLines(3);
+            o.setOriginalTextColor("#101010");
+            o.setTranslationTextColor("#202020");
+            o.setBackgroundColor("#303030");
+        };
+        if (throughManager)
+            setAll(manager);
+        else
+            setAll(holder);
         const auto seen = [](const auto &o) {
             return std::tuple(o.isTranslate(), o.isMicRelay(), o.fontSize(), o.isShowBilingual(), o.subtitleLines(),
                               o.originalTextColor(), o.translationTextColor(), o.backgroundColor());
