@@ -10,7 +10,7 @@
 #include "account/SysConfigRequest.h"
 #include "core/FNetworkTool.h"
 #include "core/JsonFields.h"
-#include "core/PageHooks.h"
+#include "core/WindowHooks.h"
 #include "core/RememberedAccount.h"
 #include "core/UserBaseModel.h"
 #include "uikit/VQGlobalOptionManager.h"
@@ -180,7 +180,7 @@ void MeMianVC::handleDeleteAccountReply(const FResult &reply) {
     VQGlobalOptionManager::shared().closeTranslateWindow();
     // This page goes with the home screen it sits in: switch once this call has returned.
     mainQueue().async([] {
-        if (const auto &showSignIn = PageHooks::shared().showSignIn)
+        if (const auto &showSignIn = WindowHooks::shared().showSignIn)
             showSignIn(Qt::white);
     });
 }

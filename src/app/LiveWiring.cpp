@@ -1,6 +1,6 @@
 #include "app/LiveWiring.h"
 
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "home/HomeFeaturePages.h"
 #include "live/HeadphonesTranslateVC.h"
 #include "live/SpeechRecognitionVC.h"

@@ -13,7 +13,7 @@
 #include "core/MeetingSettingsModel.h"
 #include "core/PictureHistoryList.h"
 #include "core/PictureTranslationReply.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "core/PictureHistoryModel.h"
 #include "core/SecretListModel.h"
 #include "core/SystemSysSwitchModel.h"

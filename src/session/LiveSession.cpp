@@ -5,7 +5,7 @@
 
 #include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
-#include "core/PageHooks.h"
+#include "core/WindowHooks.h"
 #include "core/UserBaseModel.h"
 #include "core/TranslateOptions.h"
 #include "history/RecordingTool.h"
@@ -181,8 +181,8 @@ void LiveSession::tell(const QString &text) {
     Q_EMIT notice(text);
     if (m_noticeHandler)
         m_noticeHandler(text);
-    else if (PageHooks::shared().toast)
-        PageHooks::shared().toast(text);
+    else if (WindowHooks::shared().toast)
+        WindowHooks::shared().toast(text);
 }
 
 // ------------------------------------------------------------------------------------------

@@ -126,7 +126,7 @@ public:
     // ---- messages ----
     // How the messages of this session reach the user: the page shows them over its own window
     // (a meeting or floating window of its own). Unset, they are shown over the main window
-    // (PageHooks' toast).
+    // (WindowHooks' toast).
     void setNoticeHandler(std::function<void(const QString &text)> show) { m_noticeHandler = std::move(show); }
 
     // ---- reconnecting ----

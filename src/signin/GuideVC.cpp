@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "core/FirstScreenRule.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "core/UserBaseModel.h"
 #include "uikit/VQGlobalOptionManager.h"
 #include "platform/dispatch/MainQueue.h"

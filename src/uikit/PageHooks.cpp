@@ -1,4 +1,4 @@
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 
 PageHooks &PageHooks::shared() {
     static PageHooks hooks;

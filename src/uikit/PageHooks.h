@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QColor>
 #include <QString>
 
 #include <functional>
 
 class QWidget;
 
-// Ways for lower layers and sibling features to reach pages they cannot name. core, uikit,
-// speech, history and each feature folder build without the folders above or beside them;
-// the app fills these slots at start with the real pages (src/app/*Wiring.cpp). An empty slot
-// does nothing and an empty maker makes nothing.
+// Ways for the UI kit and the features to reach pages they cannot name: uikit, historyui and
+// each feature folder build without the folders above or beside them; the app fills these
+// slots at start with the real pages (src/app/*Wiring.cpp). The layers without widgets have
+// their own slots (WindowHooks, in core). An empty slot does nothing and an empty maker makes
+// nothing.
 struct PageHooks {
     using Make = std::function<QWidget *()>;
 
@@ -21,11 +21,7 @@ struct PageHooks {
     // The live subtitle page of the floating window, and how it stops when that window goes.
     Make livePage;
     std::function<void(QWidget *page)> stopLivePage;
-    // The floating subtitle window closes and its live page stops (sign-out).
-    std::function<void()> closeTranslateWindow;
 
-    // The main window shows a new sign-in page on the given background (sign-out).
-    std::function<void(const QColor &background)> showSignIn;
     // The main window shows the guide's successor: the sign-in page or home.
     std::function<void()> showSignInOrHome;
     // The main window shows home (building it when another page is up), runs onHome on it and
@@ -34,10 +30,6 @@ struct PageHooks {
     // The home screen in the main window turns to its sidebar page at index; the window comes
     // forward.
     std::function<void(int index)> showHomeSection;
-
-    // A short message shown over the main window, and the one that says the network failed.
-    std::function<void(const QString &text)> toast;
-    std::function<void()> networkFailureToast;
 
     // Registers the user's screen-translation hot key anew from the stored choice.
     std::function<void()> installScreenTranslateHotKey;

@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/Defaults.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "core/TranslateSettingModel.h"
 #include "platform/dispatch/MainQueue.h"
 

@@ -13,7 +13,7 @@
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "uikit/VQGlobalOptionManager.h"
 #include "uikit/HomeTipNoView.h"
 #include "support/FakeBackend.h"
