@@ -18,7 +18,7 @@
 #include "BenchMeasures.h"
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "live/VQTranslatePagerVC.h"
 #include "speech/WRSDKManager.h"
 #include "support/FakeBackend.h"

@@ -28,28 +28,45 @@ velqo_layer_uses(platform/hotkey platform/screen) # Qt Gui, xcb-keysyms, the por
 velqo_layer_uses(platform/keychain platform)     # libsecret is loaded on first use
 velqo_layer_uses(platform/qr platform)           # libqrencode, Qt Gui
 
+# The models, the REST client and the subtitle options, without widgets.
 velqo_layer_uses(core platform platform/keychain)
+# Widgets: toasts, tips, overlays, the windows of the subtitle options.
 velqo_layer_uses(uikit core platform/web platform/audio)
+# Recorders, socket clients and engines, without widgets.
 velqo_layer_uses(speech core platform/speechsdk platform/ondevice)
-velqo_layer_uses(history uikit platform/audio)
+# The database, saved sessions, recordings and export, without widgets.
+velqo_layer_uses(history core platform/audio)
+# The history pages.
+velqo_layer_uses(historyui history uikit)
+# The running session of a speech page, without widgets.
 velqo_layer_uses(session speech history)
 
 # Features: each names what it uses.
-velqo_layer_uses(live session)
-velqo_layer_uses(meeting session platform/qr)
+velqo_layer_uses(live session historyui)
+velqo_layer_uses(meeting session uikit platform/qr)
 velqo_layer_uses(screen uikit platform/ocr platform/screen platform/hotkey)
 velqo_layer_uses(picture uikit)
 velqo_layer_uses(document uikit)
-velqo_layer_uses(ai session)
+velqo_layer_uses(ai session uikit)
 velqo_layer_uses(signin uikit)
-velqo_layer_uses(settings history speech)
-velqo_layer_uses(account history platform/qr)
+velqo_layer_uses(settings historyui speech)
+velqo_layer_uses(account historyui platform/qr)
 velqo_layer_uses(onboarding uikit)
 velqo_layer_uses(home uikit)
 set(VELQO_FEATURE_FOLDERS
   live meeting screen picture document ai signin settings account onboarding home)
 
 velqo_layer_uses(app ${VELQO_FEATURE_FOLDERS})
+
+# The layers that show nothing: every part of the platform but the web views, core, the speech
+# layer, the data of history and the live-session core. Whatever they use, none of them links a
+# library matching VELQO_WIDGET_LIBRARY_PATTERN (widgets, SVG, the web engine), so a program
+# made of them (the speech client, a capture tool) loads none of those: the configure step
+# refuses such a link (cmake/VelqoLayerLinks.cmake).
+set(VELQO_WIDGET_FREE_LAYERS platform platform/audio platform/speechsdk platform/ondevice platform/ocr
+  platform/screen platform/hotkey platform/keychain platform/qr core speech history session)
+set(VELQO_WIDGET_LIBRARY_PATTERN
+  "^Qt[0-9]*::(Widgets|OpenGLWidgets|Svg|SvgWidgets|WebEngine[A-Za-z]*|WebChannel[A-Za-z]*)$")
 
 # The layer a path under src/ belongs to ("platform/audio/PulseConnection.h" -> platform/audio,
 # "platform/log/LogPrint.h" -> platform, "core/AESCode.h" -> core); "" for a path outside every

@@ -10,11 +10,11 @@
 #include "account/SysConfigRequest.h"
 #include "core/FNetworkTool.h"
 #include "core/JsonFields.h"
-#include "core/PageHooks.h"
+#include "core/WindowHooks.h"
 #include "core/RememberedAccount.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
-#include "history/HistoryView.h"
+#include "uikit/VQGlobalOptionManager.h"
+#include "historyui/HistoryView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/log/LogPrint.h"
@@ -180,7 +180,7 @@ void MeMianVC::handleDeleteAccountReply(const FResult &reply) {
     VQGlobalOptionManager::shared().closeTranslateWindow();
     // This page goes with the home screen it sits in: switch once this call has returned.
     mainQueue().async([] {
-        if (const auto &showSignIn = PageHooks::shared().showSignIn)
+        if (const auto &showSignIn = WindowHooks::shared().showSignIn)
             showSignIn(Qt::white);
     });
 }

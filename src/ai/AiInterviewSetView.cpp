@@ -9,7 +9,7 @@
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
 #include "platform/log/LogPrint.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"

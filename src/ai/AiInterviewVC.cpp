@@ -16,7 +16,7 @@
 #include "ai/StreamingClient.h"
 #include "core/Defaults.h"
 #include "platform/log/LogPrint.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "history/GRDBDataManager.h"
 #include "history/RecordingTool.h"
 #include "platform/dispatch/MainQueue.h"

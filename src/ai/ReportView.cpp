@@ -11,7 +11,7 @@
 #include "ai/ScriptLiteral.h"
 #include "ai/TagContainerView.h"
 #include "core/FNetworkTool.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "history/GRDBDataManager.h"
 #include "uikit/TipAlertView.h"
 

@@ -7,7 +7,7 @@
 #include "ai/AiInterviewVC.h"
 #include "app/AppDelegate.h"
 #include "uikit/MainWindow.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "home/HomeFeaturePages.h"
 #include "home/HomeVC.h"
 

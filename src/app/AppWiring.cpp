@@ -8,7 +8,8 @@
 #include "app/PictureWiring.h"
 #include "app/SettingsWiring.h"
 #include "app/SigninWiring.h"
-#include "core/PageHooks.h"
+#include "core/WindowHooks.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/Toast.h"
 
 void AppWiring::install() {
@@ -21,7 +22,8 @@ void AppWiring::install() {
     PictureWiring::install();
     DocumentWiring::install();
 
-    PageHooks &hooks = PageHooks::shared();
+    WindowHooks &hooks = WindowHooks::shared();
     hooks.toast = [](const QString &text) { showToast(text); };
     hooks.networkFailureToast = showNetworkFailureToast;
+    hooks.closeTranslateWindow = [] { VQGlobalOptionManager::shared().closeTranslateWindow(); };
 }

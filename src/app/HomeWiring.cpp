@@ -1,7 +1,7 @@
 #include "app/HomeWiring.h"
 
 #include "app/AppDelegate.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "home/HomeVC.h"
 
 namespace {

@@ -1,11 +1,12 @@
 #include "app/LiveWiring.h"
 
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "home/HomeFeaturePages.h"
 #include "live/HeadphonesTranslateVC.h"
 #include "live/SpeechRecognitionVC.h"
 #include "live/VQTranslatePagerVC.h"
 #include "platform/notify/NotificationCenter.h"
+#include "live/AppleTranslationSessionHost.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ void LiveWiring::install() {
     PageHooks &hooks = PageHooks::shared();
     hooks.livePage = [] { return new VQTranslatePagerVC; };
     hooks.stopLivePage = stopLivePage;
+    // The live page's on-device translation gets its session through a hidden view in the page.
+    TranslationSessionHost::maker() = [](std::shared_ptr<TranslationEngine> engine, QObject *parent) {
+        return new AppleTranslationSessionHost(std::move(engine), parent);
+    };
 
     HomeFeaturePages &pages = HomeFeaturePages::shared();
     pages.speechRecognition = [](HomeVC *) { return new SpeechRecognitionVC; };

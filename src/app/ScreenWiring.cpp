@@ -1,7 +1,7 @@
 #include "app/ScreenWiring.h"
 
 #include "app/AppDelegate.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "home/HomeFeaturePages.h"
 #include "screen/ScreenTranslateVC.h"
 #include "uikit/CurrentChannelView.h"

@@ -1,6 +1,6 @@
 #include "app/SettingsWiring.h"
 
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "home/HomeFeaturePages.h"
 #include "settings/SettingMainVC.h"
 #include "settings/SystemSettingVC.h"

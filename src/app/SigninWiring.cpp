@@ -1,13 +1,14 @@
 #include "app/SigninWiring.h"
 
 #include "app/AppDelegate.h"
-#include "core/PageHooks.h"
+#include "core/WindowHooks.h"
+#include "uikit/PageHooks.h"
 #include "signin/LoginVC.h"
 
 void SigninWiring::install() {
     PageHooks &hooks = PageHooks::shared();
     hooks.signInPage = [] { return new LoginVC; };
-    hooks.showSignIn = [](const QColor &background) {
+    WindowHooks::shared().showSignIn = [](const QColor &background) {
         AppDelegate *delegate = AppDelegate::shared();
         MainWindow *window = delegate ? delegate->window() : nullptr;
         if (!window)

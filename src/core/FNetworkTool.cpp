@@ -20,9 +20,8 @@
 #include "core/LogMask.h"
 #include "platform/log/LogPrint.h"
 #include "core/ReplyLimits.h"
-#include "core/PageHooks.h"
+#include "core/WindowHooks.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -423,9 +422,10 @@ void FNetworkTool::forceLogout() {
     logPrint(QStringLiteral("forced sign-out"));
     UserDefaults::standard().remove(kLoginTokenKey);
     UserBaseModel::store(std::nullopt);
-    VQGlobalOptionManager::shared().closeTranslateWindow();
-    if (PageHooks::shared().showSignIn)
-        PageHooks::shared().showSignIn(QColor(240, 240, 240));
+    if (WindowHooks::shared().closeTranslateWindow)
+        WindowHooks::shared().closeTranslateWindow();
+    if (WindowHooks::shared().showSignIn)
+        WindowHooks::shared().showSignIn(QColor(240, 240, 240));
 }
 
 void FNetworkTool::uploadImage(const QString &path, const QImage &image, const QVariantMap &parameters,
@@ -566,14 +566,14 @@ void FNetworkTool::handleUploadResponse(UploadKind kind, const std::optional<QJs
 
 void FNetworkTool::toastLater(const QString &message) {
     mainQueue().after(kToastDelayMs, this, [message] {
-        if (PageHooks::shared().toast)
-            PageHooks::shared().toast(message);
+        if (WindowHooks::shared().toast)
+            WindowHooks::shared().toast(message);
     });
 }
 
 void FNetworkTool::networkFailureToastLater() {
     mainQueue().after(kToastDelayMs, this, [] {
-        if (PageHooks::shared().networkFailureToast)
-            PageHooks::shared().networkFailureToast();
+        if (WindowHooks::shared().networkFailureToast)
+            WindowHooks::shared().networkFailureToast();
     });
 }

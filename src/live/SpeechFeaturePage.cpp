@@ -8,7 +8,7 @@
 
 #include "core/FNetworkTool.h"
 #include "platform/log/LogPrint.h"
-#include "history/RowListView.h"
+#include "historyui/RowListView.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveSessionRules.h"
 #include "live/SpeechPageRules.h"
@@ -22,6 +22,7 @@
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
 #include "uikit/PopUpButton.h"
+#include "uikit/Toast.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ SpeechFeaturePage::SpeechFeaturePage(const QString &title, const QString &settin
     : QWidget(parent)
     , m_session(new LiveSession(clockTimerName, nullptr, this))
     , m_arrowBottom(arrowBottom) {
-    m_session->setNoticeHost(this);
+    m_session->setNoticeHandler(toastsOver(this));
     connect(m_session, &LiveSession::clockTicked, this, &SpeechFeaturePage::tickClock);
     connect(m_session, &LiveSession::endRequested, this, [this] { endSession(); });
     resize(kInitialSize);

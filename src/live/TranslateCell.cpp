@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 
 TranslateCell::TranslateCell(QWidget *parent)
     : TranslateCellBase(Qt::white, true, parent) {}

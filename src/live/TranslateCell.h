@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/TranslateSettingModel.h"
-#include "history/TranslateCellBase.h"
+#include "historyui/TranslateCellBase.h"
 
 // A row of the live subtitle page. Its look follows the floating window's display options as
 // they are when the row is set: font size, the two text colours and which texts show

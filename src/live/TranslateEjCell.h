@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/TranslateCellBase.h"
+#include "historyui/TranslateCellBase.h"
 
 // A row of the headphone interpretation page: both texts in dark grey; the page sets the font.
 class TranslateEjCell : public TranslateCellBase {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/TranslateCellBase.h"
+#include "historyui/TranslateCellBase.h"
 
 // A row of the speech recognition page: the recognised text only, in black. The page sets the
 // label's text and font itself.

@@ -15,7 +15,7 @@
 #include "core/DefaultsKeys.h"
 #include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/TipVC.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
@@ -53,7 +53,7 @@ VQTranslatePagerVC::VQTranslatePagerVC(QWidget *parent)
             return std::nullopt;
         return LiveSessionRules::savedSnapshot(*saveModel, rows.dataArr, QDateTime::currentDateTime());
     });
-    m_session.setNoticeHost(this);
+    m_session.setNoticeHandler(toastsOver(this));
     connect(&m_session, &LiveSession::clockTicked, this, &VQTranslatePagerVC::tickClock);
     connectRunners();
     // The sound did not come back: the session ends as a stop click ends it, saving its rows.

@@ -7,7 +7,7 @@
 
 #include "core/AppTheme.h"
 #include "core/Defaults.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
 #include "speech/DanmakuShareTool.h"
 #include "meeting/MeetingAudioSource.h"
@@ -110,7 +110,7 @@ void MeetingVC::makeSessions() {
     connect(m_mineSession, &LiveSession::clockTicked, this, &MeetingVC::tickClock);
     for (LiveSession *side : {m_mineSession, m_otherSession}) {
         // What befalls the meeting's sound is told over the meeting window, where it runs.
-        side->setNoticeHost(this);
+        side->setNoticeHandler(toastsOver(this));
         // A side whose sound did not come back ends the meeting as the stop button does.
         connect(side, &LiveSession::endRequested, this, [this] {
             if (m_isPlaying)

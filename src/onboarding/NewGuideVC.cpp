@@ -2,7 +2,7 @@
 
 #include <QLabel>
 
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ImageView.h"
 #include "uikit/MainWindow.h"

@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "platform/log/LogPrint.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
 #include "screen/HotKeyChoice.h"

@@ -5,7 +5,7 @@
 
 #include "core/Defaults.h"
 #include "platform/log/LogPrint.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "platform/hotkey/GlobalHotKey.h"
 #include "platform/notify/NotificationCenter.h"
 #include "screen/CustomSegmentedView.h"

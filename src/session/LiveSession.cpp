@@ -5,15 +5,15 @@
 
 #include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
+#include "core/WindowHooks.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "core/TranslateOptions.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
 #include "platform/defaults/UserDefaults.h"
 #include "session/MicrophoneAudioSource.h"
 #include "session/SubtitleTool.h"
 #include "speech/VQAudioDeviceManager.h"
-#include "uikit/Toast.h"
 
 LiveSession::LiveSession(QString clockTimerName, std::unique_ptr<SessionAudioSource> audio, QObject *parent)
     : QObject(parent)
@@ -56,13 +56,13 @@ QUuid LiveSession::renew() {
 bool LiveSession::openAudioRoute(bool required) {
     const bool ready = VQAudioDeviceManager::shared().toSettingAudio(true);
     if (ready || !required)
-        VQGlobalOptionManager::shared().setIsTranslate(true);
+        TranslateOptions::shared().setIsTranslate(true);
     return ready;
 }
 
 void LiveSession::closeAudioRoute() {
     VQAudioDeviceManager::shared().toSettingAudio(false);
-    VQGlobalOptionManager::shared().setIsTranslate(false);
+    TranslateOptions::shared().setIsTranslate(false);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -179,7 +179,10 @@ void LiveSession::retryAudio() {
 
 void LiveSession::tell(const QString &text) {
     Q_EMIT notice(text);
-    showToast(text, m_noticeHost);
+    if (m_noticeHandler)
+        m_noticeHandler(text);
+    else if (WindowHooks::shared().toast)
+        WindowHooks::shared().toast(text);
 }
 
 // ------------------------------------------------------------------------------------------

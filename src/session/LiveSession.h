@@ -5,7 +5,6 @@
 #include <QString>
 #include <QTimer>
 #include <QUuid>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -125,9 +124,10 @@ public:
     static bool shareFrame(const QString &sourceText, const QString &translation, bool isSentence);
 
     // ---- messages ----
-    // The view whose window shows the session: the toasts of this session go over that
-    // window (a meeting or floating window of its own); unset, over the main window.
-    void setNoticeHost(QWidget *host) { m_noticeHost = host; }
+    // How the messages of this session reach the user: the page shows them over its own window
+    // (a meeting or floating window of its own). Unset, they are shown over the main window
+    // (WindowHooks' toast).
+    void setNoticeHandler(std::function<void(const QString &text)> show) { m_noticeHandler = std::move(show); }
 
     // ---- reconnecting ----
     // The pause before attempt `attempt` (0 first): first × 2^attempt, at most max; after
@@ -144,7 +144,7 @@ Q_SIGNALS:
     void audioResumed();
     // Capture did not come back: the page ends its session the way a stop click does.
     void endRequested();
-    // A message for the user (also shown as a toast over the notice host's window).
+    // A message for the user (also handed to the notice handler).
     void notice(const QString &text);
 
 private:
@@ -167,6 +167,6 @@ private:
     int m_maxDelayMs = 8000;
     int m_attempts = 6;
     QTimer m_saveTimer;
-    QPointer<QWidget> m_noticeHost;
+    std::function<void(const QString &text)> m_noticeHandler;
     std::function<std::optional<VQHistoryListModel>()> m_snapshot;
 };

@@ -2,7 +2,6 @@
 
 #include <QPointer>
 #include <QUuid>
-#include <QWidget>
 
 #include <optional>
 
@@ -30,11 +29,11 @@ public:
 
     explicit OnDeviceRunner(LiveSession &session, QObject *parent = nullptr);
 
-    // The engines (the system's unless a test gives others) and the view in whose window the
-    // translation session is hosted.
+    // The engines (the system's unless a test gives others) and the page's view, in whose
+    // window the translation session is hosted.
     void setEngines(OnDeviceEngines engines) { m_engines = std::move(engines); }
     const OnDeviceEngines &engines() const { return m_engines; }
-    void setHost(QWidget *host) { m_host = host; }
+    void setHost(QObject *host) { m_host = host; }
     // The device can transcribe and translate on its own (never on Linux's system engines).
     bool isAvailable() const;
 
@@ -82,7 +81,7 @@ private:
     static void dropService(QPointer<AppleLiveTranslationService> &service);
 
     OnDeviceEngines m_engines = OnDeviceEngines::system();
-    QPointer<QWidget> m_host;
+    QPointer<QObject> m_host;
     QPointer<AppleLiveTranslationService> m_service;
     std::optional<QUuid> m_preparationID;
     QPointer<AppleLiveTranslationService> m_prepared;

@@ -4,7 +4,7 @@
 #include <QPointer>
 
 #include "core/AppTheme.h"
-#include "history/SubtitleExportVC.h"
+#include "historyui/SubtitleExportVC.h"
 #include "settings/SettingMainLeftView.h"
 #include "settings/SubtitleSettingVC.h"
 #include "settings/TranslateSettingVC.h"

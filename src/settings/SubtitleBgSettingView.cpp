@@ -1,6 +1,6 @@
 #include "settings/SubtitleBgSettingView.h"
 
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "settings/SubtitleOptionRules.h"
 
 SubtitleBgSettingView::SubtitleBgSettingView(QWidget *parent)

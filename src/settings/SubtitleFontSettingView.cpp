@@ -1,6 +1,6 @@
 #include "settings/SubtitleFontSettingView.h"
 
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "settings/SubtitleOptionRules.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "settings/SubtitleLineSettingView.h"
 
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "settings/SubtitleOptionRules.h"
 
 SubtitleLineSettingView::SubtitleLineSettingView(QWidget *parent)

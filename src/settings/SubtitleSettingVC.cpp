@@ -5,7 +5,7 @@
 #include "core/AppTheme.h"
 #include "core/Defaults.h"
 #include "core/TranslateSettingModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "settings/SubtitleBgSettingView.h"
 #include "settings/SubtitleFontSettingView.h"
 #include "settings/SubtitleLineSettingView.h"

@@ -1,6 +1,6 @@
 #include "settings/SubtitleShowSettingView.h"
 
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "settings/SubtitleOptionRules.h"
 
 SubtitleShowSettingView::SubtitleShowSettingView(QWidget *parent)

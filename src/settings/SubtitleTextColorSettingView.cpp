@@ -2,7 +2,7 @@
 
 #include "core/Defaults.h"
 #include "core/TranslateSettingModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "settings/SubtitleOptionRules.h"
 
 SubtitleTextColorSettingView::SubtitleTextColorSettingView(QWidget *parent)

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "core/AppTheme.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "platform/notify/NotificationCenter.h"
 #include "settings/AudioSourceSummary.h"
 #include "uikit/SettingSelectBtnView.h"

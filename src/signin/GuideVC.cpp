@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/FirstScreenRule.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "platform/dispatch/MainQueue.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/ViewStyle.h"

@@ -5,7 +5,7 @@
 
 #include "core/ChatCaptchaMessage.h"
 #include "core/GlobalFunctions.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "core/UserBaseModel.h"
 #include "core/VersionAlertRule.h"
 #include "core/VersionModel.h"

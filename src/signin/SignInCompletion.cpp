@@ -2,7 +2,7 @@
 
 #include <QPointer>
 
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"

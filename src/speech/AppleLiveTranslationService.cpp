@@ -3,12 +3,11 @@
 #include <QSet>
 #include <QThread>
 #include <QTimer>
-#include <QWidget>
 
 #include <limits>
 
 #include "platform/ondevice/LocaleLanguage.h"
-#include "speech/AppleTranslationSessionHost.h"
+#include "speech/TranslationSessionHost.h"
 
 namespace {
 // A partial result is translated once no newer result came for this long.
@@ -22,7 +21,7 @@ OnDeviceError errorOf(AppleLiveTranslationError e) {
 struct AppleLiveTranslationService::Preparation {
     QString source;
     QString target;
-    QPointer<QWidget> container;
+    QPointer<QObject> container;
     Completion done;
     std::shared_ptr<SpeechTranscriber> transcriber;
     std::shared_ptr<SpeechAnalyzer> analyzer;
@@ -57,7 +56,7 @@ OnDeviceResult<QString> AppleLiveTranslationService::supportedLocale(const QStri
     return *locale;
 }
 
-void AppleLiveTranslationService::prepare(const QString &source, const QString &target, QWidget *container,
+void AppleLiveTranslationService::prepare(const QString &source, const QString &target, QObject *container,
                                           Completion done) {
     SpeechEngine &speech = *m_engines.speech;
     if (!speech.isTranscriberAvailable())
@@ -119,11 +118,13 @@ void AppleLiveTranslationService::prepareAnalyzer(const std::shared_ptr<Preparat
 }
 
 void AppleLiveTranslationService::prepareSession(const std::shared_ptr<Preparation> &p) {
-    auto *host = new AppleTranslationSessionHost(m_engines.translation, this);
+    TranslationSessionHost *host = TranslationSessionHost::make(m_engines.translation, this);
+    if (!host)
+        return p->done(errorOf(AppleLiveTranslationError::sessionUnavailable));
     QPointer<AppleLiveTranslationService> self(this);
-    QPointer<AppleTranslationSessionHost> hostGuard(host);
+    QPointer<TranslationSessionHost> hostGuard(host);
     host->prepare(p->source, p->target, p->container,
-                  [self, p, hostGuard](OnDeviceResult<AppleTranslationSessionHost::Prepared> result) {
+                  [self, p, hostGuard](OnDeviceResult<TranslationSessionHost::Prepared> result) {
                       if (!self)
                           return;
                       if (!result.ok()) {

@@ -16,8 +16,7 @@
 #include "speech/AppleLiveTranslationEvent.h"
 #include "speech/AppleTranslationLanguage.h"
 
-class AppleTranslationSessionHost;
-class QWidget;
+class TranslationSessionHost;
 
 // Recognises and translates speech on the device: PCM chunks in (16 kHz, 16-bit, mono), the
 // recognised text of every transcriber result out, with the translation of final results at
@@ -40,9 +39,11 @@ public:
     ~AppleLiveTranslationService() override;
 
     // Checks the device, the source language and the pair, installs the speech assets,
-    // prepares the analyzer and obtains the translation session through a hidden view in
-    // `container`. On translationModelNotInstalled the prepared parts stay until stop().
-    void prepare(const QString &source, const QString &target, QWidget *container, Completion done);
+    // prepares the analyzer and obtains the translation session through a session host (made
+    // by TranslationSessionHost's maker) in `container`, the caller's view. Without a maker the
+    // session is unavailable. On translationModelNotInstalled the prepared parts stay until
+    // stop().
+    void prepare(const QString &source, const QString &target, QObject *container, Completion done);
     // Opens the input and starts analysis and the reading of results.
     void start(Completion done);
     // Hands one PCM chunk to the analyzer; ignored unless running, empty or odd-sized.
@@ -86,7 +87,7 @@ private:
     std::shared_ptr<SpeechAnalyzer> m_analyzer;
     std::shared_ptr<SpeechTranscriber> m_transcriber;
     std::shared_ptr<TranslationSession> m_translationSession;
-    QPointer<AppleTranslationSessionHost> m_sessionHost;
+    QPointer<TranslationSessionHost> m_sessionHost;
     bool m_inputOpen = false;
     bool m_resultsTaskRunning = false;
     std::shared_ptr<PartialTranslation> m_partialTranslation;

@@ -4,7 +4,7 @@
 #include <QThread>
 
 #include "platform/log/LogPrint.h"
-#include "core/VQGlobalOptionManager.h"
+#include "core/TranslateOptions.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "platform/dispatch/MainQueue.h"
 
@@ -14,7 +14,7 @@ constexpr int kDeviceSettleMs = 2000;
 const QString kNoRouteDevice = QStringLiteral("❌ 未找到可用于系统声音识别的虚拟声卡或播放设备");
 
 bool userChoseMicrophone() {
-    return VQGlobalOptionManager::shared().isMicRelay();
+    return TranslateOptions::shared().isMicRelay();
 }
 } // namespace
 

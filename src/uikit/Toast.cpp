@@ -1,6 +1,8 @@
 #include "uikit/Toast.h"
 
+#include <QPointer>
 #include <QTextBoundaryFinder>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -19,6 +21,10 @@ void showToast(const QString &text, QWidget *over) {
     ProgressHUD &hud = ProgressHUD::shared();
     hud.show(text, ProgressHUDMode::text, nullptr, over);
     hud.performHideDelayed(toastDuration(text), 1);
+}
+
+std::function<void(const QString &text)> toastsOver(QWidget *host) {
+    return [host = QPointer<QWidget>(host)](const QString &text) { showToast(text, host); };
 }
 
 void showNetworkFailureToast() {

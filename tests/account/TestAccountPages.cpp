@@ -19,11 +19,11 @@
 #include "account/ShareAppAlertView.h"
 #include "account/ShareAppVC.h"
 #include "core/FNetworkTool.h"
-#include "core/PageHooks.h"
+#include "core/WindowHooks.h"
 #include "core/RememberedAccount.h"
 #include "core/UserBaseModel.h"
 #include "core/VersionModel.h"
-#include "history/HistoryView.h"
+#include "historyui/HistoryView.h"
 #include "uikit/VersionForceAlertView.h"
 #include "home/VersionMianVC.h"
 #include "platform/defaults/UserDefaults.h"
@@ -70,7 +70,7 @@ private Q_SLOTS:
     }
     void cleanup() {
         backend.reset();
-        PageHooks::shared().showSignIn = nullptr;
+        WindowHooks::shared().showSignIn = nullptr;
     }
 
     void headerShowsTheRefreshedProfile() {
@@ -213,7 +213,7 @@ private Q_SLOTS:
         auto *page = holder.place(new MeMianVC);
         QVERIFY(waitUntil([&] { return UserBaseModel::stored().has_value(); }));
         int signIns = 0;
-        PageHooks::shared().showSignIn = [&](const QColor &) { ++signIns; };
+        WindowHooks::shared().showSignIn = [&](const QColor &) { ++signIns; };
 
         backend->replyUnusual("/api/member/offuser", "稍后再试");
         page->handleMoreItem(5);

@@ -21,7 +21,7 @@
 #include "core/FNetworkTool.h"
 #include "core/LanguageListModel.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "history/GRDBDataManager.h"
 #include "core/MCGCDTimer.h"
 #include "platform/audio/PcmPlayer.h"

@@ -2,8 +2,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
-#include "core/VQGlobalOptionManager.h"
-#include "history/HistoryTranslateCell.h"
+#include "uikit/VQGlobalOptionManager.h"
+#include "historyui/HistoryTranslateCell.h"
 #include "live/TranslateCell.h"
 #include "live/TranslateEjCell.h"
 #include "live/TranslateSbCell.h"

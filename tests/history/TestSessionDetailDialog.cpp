@@ -5,16 +5,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include "history/HistoryListCell.h"
-#include "history/HistoryMainVC.h"
-#include "history/HistoryTranslateCell.h"
+#include "historyui/HistoryListCell.h"
+#include "historyui/HistoryMainVC.h"
+#include "historyui/HistoryTranslateCell.h"
 #include "history/MemoryAudioDevices.h"
-#include "history/PalyView.h"
+#include "historyui/PalyView.h"
 #include "history/RecordingTool.h"
-#include "history/RowListView.h"
+#include "historyui/RowListView.h"
 #include "history/SavedSessionList.h"
-#include "history/SubtitleDetailAlertShareView.h"
-#include "history/SubtitleDetailAlertView.h"
+#include "historyui/SubtitleDetailAlertShareView.h"
+#include "historyui/SubtitleDetailAlertView.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 

@@ -10,7 +10,7 @@
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/FNetworkTool.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "live/LiveLanguageRules.h"
 #include "session/SubtitleTool.h"
 #include "live/LiveRowTable.h"

@@ -3,7 +3,7 @@
 #include <QTest>
 
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/TestRegistry.h"
 

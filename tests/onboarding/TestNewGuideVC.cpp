@@ -1,7 +1,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "onboarding/NewGuideVC.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"

@@ -7,7 +7,7 @@
 
 #include "support/FakeOnDeviceEngines.h"
 #include "speech/AppleLiveTranslationService.h"
-#include "speech/AppleTranslationSessionHost.h"
+#include "live/AppleTranslationSessionHost.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
@@ -211,6 +211,34 @@ private Q_SLOTS:
         QCOMPARE(started.error.has_value(), !prepared);
         QVERIFY(stop());
         QCOMPARE(container->findChildren<AppleTranslationSessionView *>().size(), 0);
+    }
+
+    // The session comes through a view of the page: with no host maker given, or a container
+    // that is no view, the preparation ends with "session unavailable", nothing is mounted and
+    // the service does not start.
+    void noViewToHostTheSession_data() {
+        QTest::addColumn<bool>("withMaker");
+        QTest::newRow("no host maker") << false;
+        QTest::newRow("container is no view") << true;
+    }
+    void noViewToHostTheSession() {
+        QFETCH(bool, withMaker);
+        const TranslationSessionHost::Maker kept = TranslationSessionHost::maker();
+        if (!withMaker)
+            TranslationSessionHost::maker() = nullptr;
+        QObject notAView;
+        Outcome o;
+        service->prepare("en-US", "zh", withMaker ? &notAView : container.get(), o.completion());
+        QVERIFY(waitUntil([&] { return o.done; }));
+        TranslationSessionHost::maker() = kept;
+        QVERIFY(o.error);
+        QCOMPARE(appleLiveTranslationError(*o.error), AppleLiveTranslationError::sessionUnavailable);
+        QVERIFY(!fakes.log->contains("session en-US>zh"));
+        QVERIFY(container->findChildren<AppleTranslationSessionView *>().isEmpty());
+        Outcome started;
+        service->start(started.completion());
+        QVERIFY(started.error);
+        QVERIFY(stop());
     }
 
     void notSupportedOnThisSystem() {

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 #include "support/FakeOnDeviceEngines.h"
-#include "speech/AppleTranslationSessionHost.h"
+#include "live/AppleTranslationSessionHost.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 

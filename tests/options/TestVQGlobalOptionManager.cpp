@@ -3,11 +3,14 @@
 #include <QScreen>
 #include <QTest>
 
+#include <tuple>
+
 #include "app/AppDelegate.h"
 #include "core/Defaults.h"
+#include "core/TranslateOptions.h"
 #include "core/TranslateSettingModel.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "home/HomeVC.h"
 #include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"
@@ -119,6 +122,42 @@ private Q_SLOTS:
         VQGlobalOptionManager::shared().setSubtitleLines(2);
         stored.subtitleLines = 2;
         QCOMPARE(Defaults::get(TranslateSettingModel::key()), std::optional(stored));
+    }
+
+    // The options live in one place: what the widget-free holder sets, the manager reads, and
+    // the other way round, so the speech layer and the pages never see two different values.
+    void eachOptionHasOnePlace_data() {
+        QTest::addColumn<bool>("throughManager");
+        QTest::newRow("set through the manager") << true;
+        QTest::newRow("set through the holder") << false;
+    }
+    void eachOptionHasOnePlace() {
+        QFETCH(bool, throughManager);
+        VQGlobalOptionManager &manager = VQGlobalOptionManager::shared();
+        TranslateOptions &holder = TranslateOptions::shared();
+        const auto setAll = [](auto &o) {
+            o.setIsTranslate(true);
+            o.setIsMicRelay(true);
+            o.setFontSize(30);
+            o.setIsShowBilingual(1);
+            o.setSubtitleLines(3);
+            o.setOriginalTextColor("#101010");
+            o.setTranslationTextColor("#202020");
+            o.setBackgroundColor("#303030");
+        };
+        if (throughManager)
+            setAll(manager);
+        else
+            setAll(holder);
+        const auto seen = [](const auto &o) {
+            return std::tuple(o.isTranslate(), o.isMicRelay(), o.fontSize(), o.isShowBilingual(), o.subtitleLines(),
+                              o.originalTextColor(), o.translationTextColor(), o.backgroundColor());
+        };
+        const auto expected = std::tuple(true, true, 30, 1, 3, QString("#101010"), QString("#202020"),
+                                         QString("#303030"));
+        QVERIFY(seen(manager) == expected);
+        QVERIFY(seen(holder) == expected);
+        manager.setIsTranslate(false);
     }
 
     void openingLoadsTheStoredModelThroughTheSetters() {

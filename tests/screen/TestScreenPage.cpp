@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "core/Defaults.h"
-#include "core/PageHooks.h"
+#include "uikit/PageHooks.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/ocr/TextRecognizer.h"
 #include "core/UserBaseModel.h"

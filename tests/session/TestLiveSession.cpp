@@ -19,6 +19,7 @@
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/ProgressHUD.h"
+#include "uikit/Toast.h"
 
 using TestHelpers::waitUntil;
 
@@ -116,7 +117,7 @@ private Q_SLOTS:
                  line.sourceText);
     }
 
-    // What the session tells goes over the window of its host (a meeting or floating window),
+    // What the session tells goes where its page shows it (over a meeting or floating window),
     // not over the main window.
     void noticesShowOverTheHostWindow() {
         QWidget meeting;
@@ -124,7 +125,7 @@ private Q_SLOTS:
         meeting.show();
         QVERIFY(QTest::qWaitForWindowExposed(&meeting));
         auto *page = new QWidget(&meeting);
-        session->setNoticeHost(page);
+        session->setNoticeHandler(toastsOver(page));
         session->setReconnectPolicy(500, 500, 1);
         QSignalSpy ended(session.get(), &LiveSession::endRequested);
         QVERIFY(captureFlows(false));

@@ -7,7 +7,7 @@
 
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "history/SavedSessionList.h"
 #include "history/VQTranslationHistoryDetailsModel.h"
 #include "session/CloudRunner.h"

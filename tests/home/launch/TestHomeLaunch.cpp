@@ -5,7 +5,7 @@
 #include "core/FNetworkTool.h"
 #include "core/FirstScreenRule.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/CustomTextFieldCell.h"
 #include "uikit/HomeItemCell.h"
 #include "uikit/HomeMainItemView.h"

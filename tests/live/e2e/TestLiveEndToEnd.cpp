@@ -14,7 +14,7 @@
 #include "core/FNetworkTool.h"
 #include "core/MCGCDTimer.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
 #include "live/LiveLanguageRules.h"

@@ -12,7 +12,7 @@
 #include "core/MCGCDTimer.h"
 #include "core/MeetingSettingsModel.h"
 #include "core/UserBaseModel.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "history/GRDBDataManager.h"
 #include "history/RecordingTool.h"
 #include "home/HomeFeatureWindow.h"

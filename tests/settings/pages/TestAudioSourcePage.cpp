@@ -1,7 +1,7 @@
 #include <QLabel>
 #include <QTest>
 
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "platform/audio/PulseAudioSystem.h"
 #include "settings/AudioSourceSummary.h"
 #include "uikit/SettingSelectBtnView.h"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/FNetworkTool.h"
-#include "core/VQGlobalOptionManager.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "live/VQTranslatePagerVC.h"
 #include "settings/SubtitleFontSettingView.h"
 #include "settings/SubtitleSettingVC.h"

@@ -1,0 +1,90 @@
+# The link graph of the layer libraries, checked at configure time (include after
+# VelqoLayerRanks.cmake, once every layer target exists):
+#  - a layer library links only layers its own may use, whatever declared the link; an engine
+#    library (loaded on first use) is linked by no layer at all;
+#  - a layer of VELQO_WIDGET_FREE_LAYERS reaches no library matching
+#    VELQO_WIDGET_LIBRARY_PATTERN, directly or through any library it links.
+# Each target carries its layer in the property VELQO_LAYER, an engine also VELQO_ENGINE.
+
+# The targets `target` links, directly: its own link libraries (for a built target) and the ones
+# it hands on; $<LINK_ONLY:x> counts as x, other generator expressions and plain flags or paths
+# are not targets and are left out.
+function(velqo_linked_targets target out_var)
+  get_target_property(type ${target} TYPE)
+  get_target_property(imported ${target} IMPORTED)
+  set(links "")
+  if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+    get_target_property(links ${target} LINK_LIBRARIES)
+  endif()
+  get_target_property(ilinks ${target} INTERFACE_LINK_LIBRARIES)
+  set(result "")
+  foreach(dep ${links} ${ilinks})
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" dep "${dep}")
+    if(NOT dep OR dep MATCHES "NOTFOUND$" OR NOT TARGET "${dep}")
+      continue()
+    endif()
+    get_target_property(aliased ${dep} ALIASED_TARGET)
+    if(aliased)
+      set(dep ${aliased})
+    endif()
+    list(APPEND result ${dep})
+  endforeach()
+  list(REMOVE_DUPLICATES result)
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
+# Fails when `target` reaches a library matching VELQO_WIDGET_LIBRARY_PATTERN; the message names
+# the chain of links that reaches it.
+function(velqo_refuse_widget_links target layer)
+  set(seen ${target})
+  set(todo ${target})
+  string(MAKE_C_IDENTIFIER "${target}" key)
+  set(chain_${key} ${target})
+  while(todo)
+    list(POP_FRONT todo t)
+    string(MAKE_C_IDENTIFIER "${t}" key)
+    set(chain "${chain_${key}}")
+    velqo_linked_targets(${t} deps)
+    foreach(dep ${deps})
+      if(dep IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${dep})
+      if(dep MATCHES "${VELQO_WIDGET_LIBRARY_PATTERN}")
+        message(FATAL_ERROR "${target} links ${dep} (${chain} -> ${dep}): "
+          "${layer} links no widgets, SVG or web engine (VELQO_WIDGET_FREE_LAYERS)")
+      endif()
+      string(MAKE_C_IDENTIFIER "${dep}" key)
+      set(chain_${key} "${chain} -> ${dep}")
+      list(APPEND todo ${dep})
+    endforeach()
+  endwhile()
+endfunction()
+
+# velqo_check_layer_links(TARGETS...): the checks above for the given layer targets.
+function(velqo_check_layer_links)
+  foreach(t ${ARGN})
+    get_target_property(layer ${t} VELQO_LAYER)
+    get_target_property(engine ${t} VELQO_ENGINE)
+    velqo_linked_targets(${t} deps)
+    foreach(dep ${deps})
+      get_target_property(dep_layer ${dep} VELQO_LAYER)
+      if(NOT dep_layer)
+        continue()
+      endif()
+      get_target_property(dep_engine ${dep} VELQO_ENGINE)
+      if(dep_engine)
+        message(FATAL_ERROR "${t} links ${dep}: an engine is loaded when first used, never linked")
+      endif()
+      velqo_layer_may_use(${layer} ${dep_layer} ok)
+      if(NOT ok OR (dep_layer STREQUAL layer AND NOT engine))
+        message(FATAL_ERROR "${t} links ${dep}: ${layer} may use only ${VELQO_LAYER_USES_${layer}} and what those use")
+      endif()
+    endforeach()
+    if(layer IN_LIST VELQO_WIDGET_FREE_LAYERS)
+      velqo_refuse_widget_links(${t} ${layer})
+    endif()
+  endforeach()
+  list(LENGTH ARGN n)
+  message(STATUS "${n} layer libraries, every link within the layer graph")
+endfunction()

@@ -1,0 +1,6 @@
+#include "core/WindowHooks.h"
+
+WindowHooks &WindowHooks::shared() {
+    static WindowHooks hooks;
+    return hooks;
+}
