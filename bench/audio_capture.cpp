@@ -2,11 +2,14 @@
 // asked for (60 unless a number is given) and counted from the first click heard: a tone with a
 // click about every half second (jittered by up to 20 ms, so that where a click falls in a
 // chunk or a message varies) is played into a null output made for the run, and the
-// NlsVoiceRecorder records its monitor, handing its audio on as the cloud speech engines take it
-// (each piece as the server hands it over; --chunks: in whole 640-byte chunks instead).
+// NlsVoiceRecorder records its monitor.
 //  1. The player at the server's default latency, as applications play: CPU seconds of the
-//     capture thread (and of the whole process) per second of audio.
-//  2. Capture to the wire beside parec: the player at about 20 ms latency, so that a click
+//     capture thread (and of the whole process) per second of audio, once with the recorder
+//     handing each piece on as the server hands it over (as the cloud speech engines take it),
+//     once in whole 640-byte chunks (as the other engines take it), in turn.
+//  2. Capture to the wire beside parec, the recorder handing pieces on as captured (--chunks:
+//     in whole chunks, as before the cloud engines took pieces): the player at about 20 ms
+//     latency, so that a click
 //     reaches the output about when it is written; all the recorder hands on is pushed to a
 //     speech recognizer streaming to the stand-in speech service on 127.0.0.1, while
 //     `parec --latency-msec=20` records the same monitor in the same format at the same time.
@@ -342,25 +345,37 @@ int main(int argc, char **argv)
         std::printf("audio capture: FAILED, %s\n", qPrintable(module.status.description));
         return 2;
     }
-    std::printf("audio capture on %s, %d s asked for in each case, %d rounds, the recorder handing on %s\n",
+    std::printf("audio capture on %s, %d s asked for in each case, %d rounds, to the wire in %s\n",
                 qPrintable(qEnvironmentVariable("PULSE_SERVER")), seconds, rounds,
-                delivery == AudioDelivery::asCaptured ? "each piece as captured" : "whole 640-byte chunks");
+                delivery == AudioDelivery::asCaptured ? "pieces as captured" : "whole 640-byte chunks");
+    // The CPU case for each delivery, by index: 0 pieces as captured, 1 whole chunks.
+    const AudioDelivery deliveries[2] = {AudioDelivery::asCaptured, AudioDelivery::wholeChunks};
+    const char *deliveryNames[2] = {"pieces as captured", "whole chunks      "};
     bool measured = true;
     Figures all;
-    std::vector<double> cpu, processCpu, messages;
+    std::vector<double> cpu[2], processCpu[2], messages;
     for (int round = 1; round <= rounds && measured; ++round) {
-        const std::optional<Figures> plain = run(sink, Phase::DefaultLatency, seconds, delivery);
+        // Each delivery goes first in every other round.
+        std::optional<Figures> plain[2];
+        for (int k = 0; k < 2 && measured; ++k) {
+            const int d = (k + round + 1) % 2;
+            plain[d] = run(sink, Phase::DefaultLatency, seconds, deliveries[d]);
+            measured = plain[d] && plain[d]->audioSeconds >= seconds;
+        }
         const std::optional<Figures> wire =
-            plain ? run(sink, Phase::ToTheWire, seconds, delivery) : std::nullopt;
+            measured ? run(sink, Phase::ToTheWire, seconds, delivery) : std::nullopt;
         if (!wire) {
             measured = false;
             break;
         }
-        measured = plain->audioSeconds >= seconds && wire->audioSeconds >= seconds && !wire->wireMs.empty() &&
-                   !wire->parecMs.empty();
+        measured = wire->audioSeconds >= seconds && !wire->wireMs.empty() && !wire->parecMs.empty();
         std::printf("  round %d\n", round);
-        std::printf("    player at the default latency: capture thread CPU %.5f s per audio s, whole process %.5f\n",
-                    plain->captureCpu, plain->processCpu);
+        std::printf("    player at the default latency, capture thread CPU per audio s (whole process):\n");
+        for (int d = 0; d < 2; ++d) {
+            std::printf("      %s  %.5f s (%.5f)\n", deliveryNames[d], plain[d]->captureCpu, plain[d]->processCpu);
+            cpu[d].push_back(plain[d]->captureCpu);
+            processCpu[d].push_back(plain[d]->processCpu);
+        }
         std::printf("    player at 20 ms latency, click written ->\n");
         std::printf("      recorder callback           %s\n", qPrintable(spread(wire->callbackMs)));
         std::printf("      its bytes at the service    %s\n", qPrintable(spread(wire->wireMs)));
@@ -370,9 +385,7 @@ int main(int argc, char **argv)
                     percentile(wire->wireMs, 0.99) / percentile(wire->parecMs, 0.99));
         std::printf("      audio messages at the service  %.1f per audio s\n", wire->messagesPerSecond);
         std::fflush(stdout);
-        cpu.push_back(plain->captureCpu);
         messages.push_back(wire->messagesPerSecond);
-        processCpu.push_back(plain->processCpu);
         append(all.callbackMs, wire->callbackMs);
         append(all.wireMs, wire->wireMs);
         append(all.parecMs, wire->parecMs);
@@ -383,16 +396,18 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    const double captureCpu = percentile(cpu, 0.5);
     const double medianRatio = percentile(all.wireMs, 0.5) / percentile(all.parecMs, 0.5);
     const double p99Ratio = percentile(all.wireMs, 0.99) / percentile(all.parecMs, 0.99);
-    const bool cpuMet = captureCpu < kCaptureCpuTarget;
+    const bool cpuMet =
+        percentile(cpu[0], 0.5) < kCaptureCpuTarget && percentile(cpu[1], 0.5) < kCaptureCpuTarget;
     const bool callbackMet = percentile(all.callbackMs, 0.99) < kCallbackP99TargetMs;
     const bool wireMet = medianRatio <= kWireMedianToParec && p99Ratio <= kWireP99ToParec;
     std::printf("  all rounds\n");
-    std::printf("    capture thread CPU at the default latency %.5f s per audio s (median of rounds; whole process "
-                "%.5f)   (target < %.3f: %s)\n",
-                captureCpu, percentile(processCpu, 0.5), kCaptureCpuTarget, verdict(cpuMet));
+    std::printf("    capture thread CPU at the default latency per audio s, median of rounds (whole process)\n");
+    for (int d = 0; d < 2; ++d)
+        std::printf("      %s  %.5f s (%.5f)\n", deliveryNames[d], percentile(cpu[d], 0.5),
+                    percentile(processCpu[d], 0.5));
+    std::printf("      (target < %.3f for each: %s)\n", kCaptureCpuTarget, verdict(cpuMet));
     std::printf("    click written -> recorder callback         %s   (target p99 < %.0f ms: %s)\n",
                 qPrintable(spread(all.callbackMs)), kCallbackP99TargetMs, verdict(callbackMet));
     std::printf("    click written -> its bytes at the service  %s\n", qPrintable(spread(all.wireMs)));
