@@ -4,15 +4,20 @@
 // chunk or a message varies) is played into a null output made for the run, and the
 // NlsVoiceRecorder records its monitor.
 //  1. The player at the server's default latency, as applications play: CPU seconds of the
-//     capture thread (and of the whole process) per second of audio.
-//  2. Capture to the wire beside parec: the player at about 20 ms latency, so that a click
-//     reaches the output about when it is written; every chunk is pushed to a speech recognizer
-//     streaming to the stand-in speech service on 127.0.0.1, while `parec --latency-msec=20`
-//     records the same monitor in the same format at the same time. The delays from writing a
-//     click to the chunk callback that carries it, to the arrival at the service of the audio
-//     message that carries it, and to parec's output of it; the service's against parec's.
+//     capture thread (and of the whole process) per second of audio, once with the recorder
+//     handing each piece on as the server hands it over (as the cloud speech engines take it),
+//     once in whole 640-byte chunks (as the other engines take it), in turn.
+//  2. Capture to the wire beside parec, the recorder handing pieces on as captured (--chunks:
+//     in whole chunks, as before the cloud engines took pieces): the player at about 20 ms
+//     latency, so that a click
+//     reaches the output about when it is written; all the recorder hands on is pushed to a
+//     speech recognizer streaming to the stand-in speech service on 127.0.0.1, while
+//     `parec --latency-msec=20` records the same monitor in the same format at the same time.
+//     The delays from writing a click to the recorder's callback that carries it, to the arrival
+//     at the service of the audio message that carries it, and to parec's output of it; the
+//     service's against parec's; the audio messages the service received per audio second.
 // Uses the sound server named by PULSE_SERVER; changes no default device.
-//   bench_audio_capture [seconds] [--rounds R]
+//   bench_audio_capture [seconds] [--rounds R] [--chunks]
 // Exits 1 when a target is missed, 2 when a case measured nothing.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -147,14 +152,14 @@ struct ClickDetector {
     }
 };
 
-// The recorder's side: chunks counted from the first click heard (the null output starts on a
-// long block), the capture thread's CPU over them, clicks, and the push to the speech layer.
+// The recorder's side: audio counted from the first click heard (the null output starts on a
+// long block), the capture thread's CPU over it, clicks, and the push to the speech layer.
 struct Probe : NlsVoiceRecorderDelegate {
     QElapsedTimer *clock = nullptr;
     std::shared_ptr<PushAudioInputStream> stream; // capture to the wire only
     std::mutex mutex;
     ClickDetector clicks;
-    std::atomic<long> chunks{0}; // since the first click
+    std::atomic<qint64> bytes{0}; // since the first click
     double firstCpu = -1, lastCpu = 0;
 
     void voiceRecorded(const QByteArray &chunk) override
@@ -169,7 +174,7 @@ struct Probe : NlsVoiceRecorderDelegate {
         if (firstCpu < 0)
             firstCpu = cpu;
         lastCpu = cpu;
-        ++chunks;
+        bytes += chunk.size();
         if (stream)
             stream->write(chunk);
     }
@@ -186,6 +191,7 @@ struct Figures {
     double audioSeconds = 0;
     double captureCpu = 0; // per audio second
     double processCpu = 0; // per audio second
+    double messagesPerSecond = 0; // audio messages at the service
     std::vector<double> callbackMs, wireMs, parecMs;
 };
 
@@ -204,7 +210,7 @@ std::vector<double> delays(const std::vector<qint64> &written, const std::vector
 
 enum class Phase { DefaultLatency, ToTheWire };
 
-std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
+std::optional<Figures> run(const QString &sink, Phase phase, int seconds, AudioDelivery delivery)
 {
     QElapsedTimer clock;
     clock.start();
@@ -216,13 +222,16 @@ std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
     std::unique_ptr<FakeSpeechService> service;
     std::shared_ptr<SpeechRecognizer> recognizer;
     ClickDetector arrived, parecHeard;
+    long messages = 0; // audio messages since the first click arrived
     QProcess parec;
     if (phase == Phase::ToTheWire) {
         service = std::make_unique<FakeSpeechService>();
         service->useForSpeech();
         service->setOnMessage([&](const FakeSpeechService::Message &m) {
-            if (m.isAudio() && m.contentType.isEmpty())
+            if (m.isAudio() && m.contentType.isEmpty()) {
                 arrived.add(m.body, clock.nsecsElapsed());
+                messages += arrived.heardNs.empty() ? 0 : 1;
+            }
             service->clearMessages();
         });
         probe.stream = PushAudioInputStream::create();
@@ -244,6 +253,7 @@ std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
     NlsVoiceRecorder recorder;
     recorder.setDelegate(&probe);
     recorder.setDeviceUID(sink);
+    recorder.setDelivery(delivery);
     recorder.start();
     ClickPlayer player;
     player.clock = &clock;
@@ -259,15 +269,15 @@ std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (cpuBefore < 0 && probe.chunks > 0)
+        if (cpuBefore < 0 && probe.bytes > 0)
             cpuBefore = processCpuSeconds();
-        if (probe.chunks >= long(seconds) * 50 || limit.elapsed() > (seconds + 30) * 1000)
+        if (probe.bytes >= qint64(seconds) * kRate * 2 || limit.elapsed() > (seconds + 30) * 1000)
             loop.quit();
     });
     check.start(100);
     loop.exec();
     check.stop();
-    const long chunks = probe.chunks;
+    const qint64 bytes = probe.bytes;
     const double processCpu = cpuBefore < 0 ? 0 : processCpuSeconds() - cpuBefore;
     if (phase == Phase::ToTheWire) {
         // Until the last audio is on the wire and out of parec.
@@ -282,11 +292,12 @@ std::optional<Figures> run(const QString &sink, Phase phase, int seconds)
         recognizer->stopContinuousRecognition();
 
     Figures f;
-    f.audioSeconds = double(chunks) * 0.02;
+    f.audioSeconds = double(bytes) / (kRate * 2);
     if (f.audioSeconds <= 0)
         return f;
     f.captureCpu = (probe.lastCpu - probe.firstCpu) / f.audioSeconds;
     f.processCpu = processCpu / f.audioSeconds;
+    f.messagesPerSecond = double(messages) / f.audioSeconds;
     std::lock_guard a(player.mutex), b(probe.mutex);
     f.callbackMs = delays(player.clickWrittenNs, probe.clicks.heardNs);
     f.wireMs = delays(player.clickWrittenNs, arrived.heardNs);
@@ -315,10 +326,13 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int seconds = 60, rounds = 3;
+    AudioDelivery delivery = AudioDelivery::asCaptured;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == "--rounds" && i + 1 < args.size())
             rounds = std::max(1, args[++i].toInt());
+        else if (args[i] == "--chunks")
+            delivery = AudioDelivery::wholeChunks;
         else
             seconds = std::max(5, args[i].toInt());
     }
@@ -331,33 +345,47 @@ int main(int argc, char **argv)
         std::printf("audio capture: FAILED, %s\n", qPrintable(module.status.description));
         return 2;
     }
-    std::printf("audio capture on %s, %d s asked for in each case, %d rounds\n",
-                qPrintable(qEnvironmentVariable("PULSE_SERVER")), seconds, rounds);
+    std::printf("audio capture on %s, %d s asked for in each case, %d rounds, to the wire in %s\n",
+                qPrintable(qEnvironmentVariable("PULSE_SERVER")), seconds, rounds,
+                delivery == AudioDelivery::asCaptured ? "pieces as captured" : "whole 640-byte chunks");
+    // The CPU case for each delivery, by index: 0 pieces as captured, 1 whole chunks.
+    const AudioDelivery deliveries[2] = {AudioDelivery::asCaptured, AudioDelivery::wholeChunks};
+    const char *deliveryNames[2] = {"pieces as captured", "whole chunks      "};
     bool measured = true;
     Figures all;
-    std::vector<double> cpu, processCpu;
+    std::vector<double> cpu[2], processCpu[2], messages;
     for (int round = 1; round <= rounds && measured; ++round) {
-        const std::optional<Figures> plain = run(sink, Phase::DefaultLatency, seconds);
-        const std::optional<Figures> wire = plain ? run(sink, Phase::ToTheWire, seconds) : std::nullopt;
+        // Each delivery goes first in every other round.
+        std::optional<Figures> plain[2];
+        for (int k = 0; k < 2 && measured; ++k) {
+            const int d = (k + round + 1) % 2;
+            plain[d] = run(sink, Phase::DefaultLatency, seconds, deliveries[d]);
+            measured = plain[d] && plain[d]->audioSeconds >= seconds;
+        }
+        const std::optional<Figures> wire =
+            measured ? run(sink, Phase::ToTheWire, seconds, delivery) : std::nullopt;
         if (!wire) {
             measured = false;
             break;
         }
-        measured = plain->audioSeconds >= seconds && wire->audioSeconds >= seconds && !wire->wireMs.empty() &&
-                   !wire->parecMs.empty();
+        measured = wire->audioSeconds >= seconds && !wire->wireMs.empty() && !wire->parecMs.empty();
         std::printf("  round %d\n", round);
-        std::printf("    player at the default latency: capture thread CPU %.5f s per audio s, whole process %.5f\n",
-                    plain->captureCpu, plain->processCpu);
+        std::printf("    player at the default latency, capture thread CPU per audio s (whole process):\n");
+        for (int d = 0; d < 2; ++d) {
+            std::printf("      %s  %.5f s (%.5f)\n", deliveryNames[d], plain[d]->captureCpu, plain[d]->processCpu);
+            cpu[d].push_back(plain[d]->captureCpu);
+            processCpu[d].push_back(plain[d]->processCpu);
+        }
         std::printf("    player at 20 ms latency, click written ->\n");
-        std::printf("      chunk callback              %s\n", qPrintable(spread(wire->callbackMs)));
+        std::printf("      recorder callback           %s\n", qPrintable(spread(wire->callbackMs)));
         std::printf("      its bytes at the service    %s\n", qPrintable(spread(wire->wireMs)));
         std::printf("      parec --latency-msec=20     %s\n", qPrintable(spread(wire->parecMs)));
         std::printf("      service / parec             median %.2fx, p99 %.2fx\n",
                     percentile(wire->wireMs, 0.5) / percentile(wire->parecMs, 0.5),
                     percentile(wire->wireMs, 0.99) / percentile(wire->parecMs, 0.99));
+        std::printf("      audio messages at the service  %.1f per audio s\n", wire->messagesPerSecond);
         std::fflush(stdout);
-        cpu.push_back(plain->captureCpu);
-        processCpu.push_back(plain->processCpu);
+        messages.push_back(wire->messagesPerSecond);
         append(all.callbackMs, wire->callbackMs);
         append(all.wireMs, wire->wireMs);
         append(all.parecMs, wire->parecMs);
@@ -368,21 +396,25 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    const double captureCpu = percentile(cpu, 0.5);
     const double medianRatio = percentile(all.wireMs, 0.5) / percentile(all.parecMs, 0.5);
     const double p99Ratio = percentile(all.wireMs, 0.99) / percentile(all.parecMs, 0.99);
-    const bool cpuMet = captureCpu < kCaptureCpuTarget;
+    const bool cpuMet =
+        percentile(cpu[0], 0.5) < kCaptureCpuTarget && percentile(cpu[1], 0.5) < kCaptureCpuTarget;
     const bool callbackMet = percentile(all.callbackMs, 0.99) < kCallbackP99TargetMs;
     const bool wireMet = medianRatio <= kWireMedianToParec && p99Ratio <= kWireP99ToParec;
     std::printf("  all rounds\n");
-    std::printf("    capture thread CPU at the default latency %.5f s per audio s (median of rounds; whole process "
-                "%.5f)   (target < %.3f: %s)\n",
-                captureCpu, percentile(processCpu, 0.5), kCaptureCpuTarget, verdict(cpuMet));
-    std::printf("    click written -> chunk callback            %s   (target p99 < %.0f ms: %s)\n",
+    std::printf("    capture thread CPU at the default latency per audio s, median of rounds (whole process)\n");
+    for (int d = 0; d < 2; ++d)
+        std::printf("      %s  %.5f s (%.5f)\n", deliveryNames[d], percentile(cpu[d], 0.5),
+                    percentile(processCpu[d], 0.5));
+    std::printf("      (target < %.3f for each: %s)\n", kCaptureCpuTarget, verdict(cpuMet));
+    std::printf("    click written -> recorder callback         %s   (target p99 < %.0f ms: %s)\n",
                 qPrintable(spread(all.callbackMs)), kCallbackP99TargetMs, verdict(callbackMet));
     std::printf("    click written -> its bytes at the service  %s\n", qPrintable(spread(all.wireMs)));
     std::printf("    click written -> parec --latency-msec=20    %s\n", qPrintable(spread(all.parecMs)));
     std::printf("    service / parec: median %.2fx, p99 %.2fx   (target median <= %.1fx, p99 <= %.1fx: %s)\n",
                 medianRatio, p99Ratio, kWireMedianToParec, kWireP99ToParec, verdict(wireMet));
+    std::printf("    audio messages at the service %.1f per audio s (median of rounds)\n",
+                percentile(messages, 0.5));
     return cpuMet && callbackMet && wireMet ? 0 : 1;
 }

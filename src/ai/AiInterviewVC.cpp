@@ -342,6 +342,7 @@ void AiInterviewVC::startCapture() {
     setUseTimeCount(0);
     LiveSession::CaptureOptions options;
     options.fileName = m_fileName;
+    options.delivery = AudioDelivery::asCaptured; // the service takes any payload size
     // On the capture thread; audio that comes before the engine has its stream is dropped.
     m_session->startCapture(
         [](const QByteArray &chunk) {

@@ -22,7 +22,7 @@ bool MeetingAudioSource::isRecording() const {
     return recorder().state() == MeetingVoiceRecorder::State::started;
 }
 
-bool MeetingAudioSource::start(ChunkSink sink, LostHandler lost) {
+bool MeetingAudioSource::start(ChunkSink sink, LostHandler lost, AudioDelivery delivery) {
     // A recorder whose device is missing would record the default input instead: for the
     // other party that is the user's microphone. This side waits for its own device.
     if (!m_deviceUID.isEmpty() && !VQAudioDeviceManager::shared().audioSystem().deviceNamed(m_deviceUID)) {
@@ -39,6 +39,7 @@ bool MeetingAudioSource::start(ChunkSink sink, LostHandler lost) {
             lost(error.description);
     });
     recorder().setDeviceUID(m_deviceUID);
+    recorder().setDelivery(delivery);
     recorder().start();
     if (isRecording())
         return true;

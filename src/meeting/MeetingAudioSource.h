@@ -24,7 +24,7 @@ public:
     // Whether the recorder runs now.
     bool isRecording() const;
 
-    bool start(ChunkSink sink, LostHandler lost) override;
+    bool start(ChunkSink sink, LostHandler lost, AudioDelivery delivery) override;
     // Stops the recorder (telling its proxy), and clears the proxy's handlers and the device.
     void stop() override;
 

@@ -193,10 +193,12 @@ void MeetingVC::onCaptureStarted(const QString &microphoneUID, const QString &lo
     m_mineAudio->setDeviceUID(microphoneUID);
     m_otherAudio->setDeviceUID(loopbackUID);
     // The user's side records the meeting and drives the clock (a clock already running goes
-    // on); the other side only listens. Chunks go straight into the running engine session.
+    // on); the other side only listens. The sound goes straight into the running engine
+    // session, each piece as it is captured (the service takes any payload size).
     LiveSession::CaptureOptions options;
     options.restartClock = false;
     options.fileName = m_fileName;
+    options.delivery = AudioDelivery::asCaptured;
     m_mineSession->startCapture(sideSink(MeetingSide::mine), options);
     options.record = false;
     m_otherSession->startCapture(sideSink(MeetingSide::other), options);

@@ -72,11 +72,14 @@ void CloudRunner::didWRSDKInit() {
     if (!isActive() || isCapturing())
         return;
     logPrint(m_mode == Mode::translation ? QStringLiteral("初始化成功开始录音") : QStringLiteral("didWRSDKInit"));
-    startCapture([](const QByteArray &chunk) {
-        // Audio that comes before the engine has its stream is dropped.
-        if (const std::shared_ptr<PushAudioInputStream> stream = WRSDKManager::shared().inputStream())
-            stream->write(chunk);
-    });
+    // The service takes any payload size: each piece goes on as the sound server hands it over.
+    startCapture(
+        [](const QByteArray &chunk) {
+            // Audio that comes before the engine has its stream is dropped.
+            if (const std::shared_ptr<PushAudioInputStream> stream = WRSDKManager::shared().inputStream())
+                stream->write(chunk);
+        },
+        AudioDelivery::asCaptured);
 }
 
 void CloudRunner::stopEngine(std::function<void()> done) {

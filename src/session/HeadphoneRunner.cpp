@@ -46,11 +46,14 @@ void HeadphoneRunner::startEngine(const Languages &languages) {
     m_languages = languages;
     bindEngine();
     m_tokens->start(this);
-    startCapture([](const QByteArray &chunk) {
-        // Audio captured before the engine has started is dropped.
-        if (const std::shared_ptr<PushAudioInputStream> stream = WRSDKEJManager::shared().inputStream())
-            stream->write(chunk);
-    });
+    // The service takes any payload size: each piece goes on as the sound server hands it over.
+    startCapture(
+        [](const QByteArray &chunk) {
+            // Audio captured before the engine has started is dropped.
+            if (const std::shared_ptr<PushAudioInputStream> stream = WRSDKEJManager::shared().inputStream())
+                stream->write(chunk);
+        },
+        AudioDelivery::asCaptured);
 }
 
 void HeadphoneRunner::tokenDidLoad(const AzTokenModel &model) {

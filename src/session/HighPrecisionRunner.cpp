@@ -47,7 +47,7 @@ void HighPrecisionRunner::connectSocket(const QString &key, const QUuid &session
             self->handleFrame(text, sessionID);
     };
     // Chunks go to the socket from the first on; those written while it opens wait for it.
-    startCapture([](const QByteArray &chunk) { KzrTool::shared().write(chunk); });
+    startCapture([](const QByteArray &chunk) { KzrTool::shared().write(chunk); }, AudioDelivery::wholeChunks);
 }
 
 void HighPrecisionRunner::handleConnection(bool connected, const QUuid &sessionID) {

@@ -85,6 +85,7 @@ void LiveSession::startCapture(SessionAudioSource::ChunkSink sink, const Capture
     if (m_recording)
         RecordingTool::shared().startRecording(m_fileName);
     m_sink = std::move(sink);
+    m_delivery = options.delivery;
     m_retryTimer.stop();
     m_attempt = 0;
     startAudio();
@@ -95,10 +96,13 @@ void LiveSession::startCapture(SessionAudioSource::ChunkSink sink, const Capture
 
 bool LiveSession::startAudio() {
     QPointer<LiveSession> self(this);
-    return m_audio->start(m_sink, [self](const QString &reason) {
-        if (self)
-            self->onAudioLost(reason);
-    });
+    return m_audio->start(
+        m_sink,
+        [self](const QString &reason) {
+            if (self)
+                self->onAudioLost(reason);
+        },
+        m_delivery);
 }
 
 void LiveSession::stopCapture() {

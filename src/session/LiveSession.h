@@ -85,6 +85,9 @@ public:
         bool restartClock = true;
         // The recording name; empty: the whole seconds since 1970 at this moment.
         QString fileName;
+        // How the sink is handed the sound: whole chunks, or each piece as it is captured
+        // (for an engine that streams any payload size on at once).
+        AudioDelivery delivery = AudioDelivery::wholeChunks;
     };
     // The recording name, the clock (a tick a second, clockTicked; none when the clock timer's
     // name is empty), the session recording and the audio source into sink.
@@ -160,6 +163,7 @@ private:
     QString m_fileName;
     bool m_recording = false;
     SessionAudioSource::ChunkSink m_sink;
+    AudioDelivery m_delivery = AudioDelivery::wholeChunks;
     AudioState m_audioState = AudioState::off;
     QTimer m_retryTimer;
     int m_attempt = 0;

@@ -2,7 +2,7 @@
 
 #include "speech/VQRecorderManager.h"
 
-bool MicrophoneAudioSource::start(ChunkSink sink, LostHandler lost) {
+bool MicrophoneAudioSource::start(ChunkSink sink, LostHandler lost, AudioDelivery delivery) {
     VQRecorderManager &manager = VQRecorderManager::shared();
     const int generation = ++*m_generation;
     std::weak_ptr<int> current = m_generation;
@@ -11,6 +11,7 @@ bool MicrophoneAudioSource::start(ChunkSink sink, LostHandler lost) {
         if (now && *now == generation && lost)
             lost(reason);
     };
+    manager.recorder().setDelivery(delivery);
     manager.recorder().start();
     manager.audioDataSubject.set(std::move(sink));
     return manager.recorder().isStarted();

@@ -10,7 +10,7 @@
 // system's sound output when the audio route sends it there.
 class MicrophoneAudioSource : public SessionAudioSource {
 public:
-    bool start(ChunkSink sink, LostHandler lost) override;
+    bool start(ChunkSink sink, LostHandler lost, AudioDelivery delivery) override;
     void stop() override;
 
 private:

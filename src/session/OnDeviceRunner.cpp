@@ -198,12 +198,14 @@ void OnDeviceRunner::startedFor(const QUuid &tag) {
     if (!session().isCurrent(tag) || !isActive())
         return;
     QPointer<AppleLiveTranslationService> service = m_service;
-    startCapture([service](const QByteArray &chunk) {
-        mainQueue().async([service, chunk] {
-            if (service)
-                service->appendAudio(chunk);
-        });
-    });
+    startCapture(
+        [service](const QByteArray &chunk) {
+            mainQueue().async([service, chunk] {
+                if (service)
+                    service->appendAudio(chunk);
+            });
+        },
+        AudioDelivery::wholeChunks);
 }
 
 void OnDeviceRunner::abandonStart(AppleLiveTranslationService *service, const QUuid &tag,

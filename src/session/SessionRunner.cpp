@@ -24,14 +24,16 @@ bool SessionRunner::start(const Languages &languages, bool routeRequired) {
     return true;
 }
 
-void SessionRunner::startCapture(std::function<void(const QByteArray &)> sink) {
+void SessionRunner::startCapture(std::function<void(const QByteArray &)> sink, AudioDelivery delivery) {
     std::shared_ptr<std::atomic<bool>> alive = m_alive;
+    LiveSession::CaptureOptions options = m_captureOptions;
+    options.delivery = delivery;
     m_session.startCapture(
         [alive, sink = std::move(sink)](const QByteArray &chunk) {
             if (alive->load())
                 sink(chunk);
         },
-        m_captureOptions);
+        options);
     m_capturing = true;
     Q_EMIT captureStarted();
 }

@@ -85,8 +85,9 @@ protected:
     // Whether the session recording ends before capture stops (else after the save).
     virtual bool endsRecordingFirst() const { return false; }
 
-    // Capture, with each chunk handed to sink on the capture thread while this runner exists.
-    void startCapture(std::function<void(const QByteArray &chunk)> sink);
+    // Capture, with the sound handed to sink on the capture thread as delivery says, while this
+    // runner exists.
+    void startCapture(std::function<void(const QByteArray &chunk)> sink, AudioDelivery delivery);
 
 private:
     void finishStop();

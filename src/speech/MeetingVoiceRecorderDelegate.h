@@ -11,7 +11,8 @@ public:
     virtual ~MeetingVoiceRecorderDelegate() = default;
     virtual void recorderDidStart() = 0;
     virtual void recorderDidStop() = 0;
-    // One chunk of exactly 640 bytes: 20 ms of 16 kHz, 16-bit signed little-endian mono PCM.
+    // 16 kHz, 16-bit signed little-endian mono PCM: one chunk of exactly 640 bytes (20 ms), or
+    // under AudioDelivery::asCaptured one piece as the sound server handed it over.
     virtual void recorderDidRecord(const QByteArray &chunk) = 0;
     virtual void recorderDidFail(const MeetingVoiceRecorderError &error) = 0;
 };

@@ -10,7 +10,8 @@ public:
     virtual ~NlsVoiceRecorderDelegate() = default;
     virtual void recorderDidStart() {}
     virtual void recorderDidStop() {}
-    // One chunk of exactly 640 bytes: 20 ms of 16 kHz, 16-bit signed little-endian mono PCM.
+    // 16 kHz, 16-bit signed little-endian mono PCM: one chunk of exactly 640 bytes (20 ms), or
+    // under AudioDelivery::asCaptured one piece as the sound server handed it over.
     virtual void voiceRecorded(const QByteArray &chunk) = 0;
     virtual void voiceDidFail(const QString &error) { (void)error; }
     // The input went away under a running recording (device removed, sound server gone); the

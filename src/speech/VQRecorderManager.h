@@ -9,8 +9,9 @@
 #include "speech/NlsVoiceRecorder.h"
 #include "speech/NlsVoiceRecorderDelegate.h"
 
-// The process-wide owner of the one microphone recorder of the speech pages. Each 640-byte
-// chunk goes to audioDataSubject (on the capture thread); without one the chunk is dropped.
+// The process-wide owner of the one microphone recorder of the speech pages. What the recorder
+// hands on (a 640-byte chunk, or a piece as captured: the recorder's delivery) goes to
+// audioDataSubject (on the capture thread); without one it is dropped.
 // Pages start the recorder, then install audioDataSubject, and stop with notification.
 class VQRecorderManager : public NlsVoiceRecorderDelegate {
 public:

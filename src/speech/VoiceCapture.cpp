@@ -58,8 +58,9 @@ void VoiceCapture::onData(const char *data, size_t length) {
         hooks_.ignored(length);
         return;
     }
-    chunker_.push(data, qsizetype(length), [this](const QByteArray &chunk) {
-        meter_.addChunk(chunk);
-        hooks_.chunk(chunk);
-    });
+    meter_.add(data, qsizetype(length));
+    if (delivery_ == AudioDelivery::asCaptured)
+        chunker_.pass(data, qsizetype(length), hooks_.chunk);
+    else
+        chunker_.push(data, qsizetype(length), hooks_.chunk);
 }

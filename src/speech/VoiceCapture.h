@@ -4,25 +4,27 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "platform/audio/AudioDelivery.h"
 #include "platform/audio/AudioStatus.h"
 #include "platform/audio/PcmChunker.h"
 #include "platform/audio/VoiceLevelMeter.h"
 
 class PulseRecordStream;
 
-// What the two recorders share: one record stream of 16 kHz 16-bit mono at a time, cut into
-// 640-byte chunks with an input level, delivered on the stream's capture thread.
-// open/begin/close run on the main thread.
+// What the two recorders share: one record stream of 16 kHz 16-bit mono at a time, handed on
+// as the delivery says (640-byte chunks, or each piece as the server hands it over) with an
+// input level, on the stream's capture thread. open/begin/close run on the main thread.
 class VoiceCapture {
 public:
     struct Hooks {
         std::function<bool()> accepting;                     // capture thread: the recorder is started
         std::function<void(size_t bytes)> ignored;           // capture thread: data while not started
-        std::function<void(const QByteArray &chunk)> chunk;  // capture thread
+        std::function<void(const QByteArray &chunk)> chunk;  // capture thread, as the delivery says
         std::function<void(const AudioStatus &reason)> lost; // main thread: the open stream ended
     };
     struct Failure {
@@ -47,6 +49,10 @@ public:
     void close();
     bool isOpen() const { return stream_ != nullptr; }
     unsigned level() const { return meter_.level(); }
+    // Any thread, at any time; whole chunks until set. A change takes effect with the next
+    // piece the server hands over, and no byte is reordered or lost by it.
+    void setDelivery(AudioDelivery delivery) { delivery_ = delivery; }
+    AudioDelivery delivery() const { return delivery_; }
 
 private:
     void onData(const char *data, size_t length); // capture thread
@@ -56,5 +62,6 @@ private:
     std::unique_ptr<PulseRecordStream> stream_;
     unsigned generation_ = 0; // main thread: which stream a loss belongs to
     PcmChunker chunker_;      // capture thread while open and begun; main thread otherwise
+    std::atomic<AudioDelivery> delivery_{AudioDelivery::wholeChunks};
     VoiceLevelMeter meter_;
 };

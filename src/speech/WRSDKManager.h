@@ -24,9 +24,9 @@ class WRSDKMeetingSession;
 
 // The cloud engine of the live pages: continuous recognition (method 0) or translation into one
 // language (method 1). Each start fetches a token through its own AzTokenManager and builds the
-// recognizer when the token arrives; the page then writes 640-byte PCM chunks into
-// inputStream(). Results reach the callbacks on the speech thread; pages hop to the main queue.
-// Starts, stops and the token callbacks run on the main thread.
+// recognizer when the token arrives; the page then writes PCM into inputStream() as it is
+// captured (pieces of any length). Results reach the callbacks on the speech thread; pages hop
+// to the main queue. Starts, stops and the token callbacks run on the main thread.
 class WRSDKManager : public QObject, public AzTokenDelegate {
     Q_OBJECT
 public:

@@ -1,16 +1,23 @@
+#include <QProcess>
 #include <QTest>
 
 #include <atomic>
 #include <memory>
 
 #include "ChunkLog.h"
-#include "support/PulseFixture.h"
+#include "platform/audio/PcmChunker.h"
 #include "platform/audio/PcmPlayer.h"
 #include "platform/audio/VoiceLevelMeter.h"
+#include "platform/speechsdk/AudioConfig.h"
+#include "platform/speechsdk/PushAudioInputStream.h"
+#include "platform/speechsdk/SpeechConfig.h"
+#include "platform/speechsdk/SpeechRecognizer.h"
 #include "speech/MeetingAudioCaptureManager.h"
 #include "speech/NlsVoiceRecorder.h"
 #include "speech/NlsVoiceRecorderDelegate.h"
 #include "speech/VQRecorderManager.h"
+#include "support/FakeSpeechService.h"
+#include "support/PulseFixture.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
@@ -24,10 +31,26 @@ constexpr double kToneFloorDb = -30.0;
 struct RecorderProbe : NlsVoiceRecorderDelegate {
     std::atomic<int> started{0}, stopped{0};
     ChunkLog log;
+    std::shared_ptr<PushAudioInputStream> stream; // also handed what is recorded, when set
     void recorderDidStart() override { ++started; }
     void recorderDidStop() override { ++stopped; }
-    void voiceRecorded(const QByteArray &chunk) override { log.add(chunk); }
+    void voiceRecorded(const QByteArray &chunk) override {
+        log.add(chunk);
+        if (stream)
+            stream->write(chunk);
+    }
 };
+
+// The audio messages of a turn's stream as the service received them (not the WAV header, not
+// the empty end of the audio).
+QList<QByteArray> audioMessages(const FakeSpeechService &service) {
+    QList<QByteArray> out;
+    for (const FakeSpeechService::Message &m : service.messages()) {
+        if (m.isAudio() && m.contentType.isEmpty() && !m.body.isEmpty())
+            out << m.body;
+    }
+    return out;
+}
 } // namespace
 
 class TestAudioCapture : public QObject {
@@ -185,6 +208,66 @@ private Q_SLOTS:
         QVERIFY2(errors.first().description.contains("no longer available"),
                  qPrintable(errors.first().description));
         QCOMPARE(recorder.state(), MeetingVoiceRecorder::State::stopped);
+    }
+
+    // Beside a player at a low latency PulseAudio hands the recording on in pieces smaller than
+    // a chunk (PipeWire's pulse server in the 20 ms fragment asked for); handed on as captured,
+    // each goes to the speech service at once, and the service gets every byte the recorder
+    // captured, in order, in no more messages than pieces.
+    void piecesAsCapturedReachTheSpeechServiceWhole() {
+        const bool smallPiecesExpected = !PulseFixture::pactl({"info"}).contains("PipeWire");
+        QVERIFY(pulse->loadNullSink("velqo_test_pieces", "Pieces Sink") != UINT32_MAX);
+        FakeSpeechService service;
+        service.useForSpeech();
+        RecorderProbe probe;
+        probe.stream = PushAudioInputStream::create();
+        auto config = SpeechConfig::fromAuthorizationToken("test-token", "westeurope");
+        config->setSpeechRecognitionLanguage("en-US");
+        auto recognizer = SpeechRecognizer::fromConfig(config, AudioConfig::fromStreamInput(probe.stream));
+        recognizer->startContinuousRecognition();
+
+        NlsVoiceRecorder recorder;
+        recorder.setDelegate(&probe);
+        recorder.setDeviceUID("velqo_test_pieces");
+        recorder.setDelivery(AudioDelivery::asCaptured);
+        recorder.start();
+        QVERIFY(recorder.isStarted());
+        // Played by the server's own client, asking for the latency parec is measured beside.
+        QProcess player;
+        player.start("pacat", {"--playback", "--latency-msec=20", "-d", "velqo_test_pieces", "--raw",
+                               "--format=s16le", "--rate=16000", "--channels=1"});
+        QVERIFY(player.waitForStarted());
+        player.write(PulseFixture::tone(440, 4000));
+        auto smallPieces = [&] {
+            int n = 0;
+            for (const QByteArray &piece : probe.log.chunks())
+                n += piece.size() < PcmChunker::kSpeechChunkBytes ? 1 : 0;
+            return n;
+        };
+        QVERIFY2(waitUntil(
+                     [&] {
+                         return probe.log.louderThan(kToneFloorDb) >= 25 &&
+                                (!smallPiecesExpected || smallPieces() >= 25);
+                     },
+                     15000),
+                 qPrintable(QStringLiteral("%1 pieces, %2 smaller than a chunk")
+                                .arg(probe.log.count())
+                                .arg(smallPieces())));
+        recorder.stop(false);
+        player.kill();
+        player.waitForFinished();
+        probe.stream->close();
+
+        QByteArray recorded;
+        for (const QByteArray &piece : probe.log.chunks())
+            recorded += piece;
+        QVERIFY(waitUntil([&] { return audioMessages(service).join().size() >= recorded.size(); }, 10000));
+        const QList<QByteArray> sent = audioMessages(service);
+        QVERIFY(sent.join() == recorded);
+        QVERIFY2(
+            sent.size() <= probe.log.count(),
+            qPrintable(QStringLiteral("%1 messages for %2 pieces").arg(sent.size()).arg(probe.log.count())));
+        recognizer->stopContinuousRecognition();
     }
 
     void playerReportsDurationPositionAndEnd() {

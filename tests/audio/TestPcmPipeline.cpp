@@ -64,6 +64,52 @@ private Q_SLOTS:
             QCOMPARE(out.at(i), counting(qsizetype(i) * 640, 640));
     }
 
+    // A recorder hands audio on in whole chunks (push) or as it comes (pass), and may be switched
+    // between the two: whatever the order, every byte comes out once, in order, and a switch to
+    // passing hands on the partial chunk first.
+    void deliveryKeepsEveryByteInOrder_data() {
+        QTest::addColumn<QStringList>("steps"); // "chunks N" or "pieces N": N bytes pushed or passed
+        QTest::addColumn<QList<int>>("sizes");  // what is handed on, in order
+        QTest::addColumn<int>("left");          // still buffered at the end
+        QTest::newRow("pieces as they come")
+            << QStringList{"pieces 160", "pieces 160", "pieces 2000", "pieces 2"}
+            << QList<int>{160, 160, 2000, 2} << 0;
+        QTest::newRow("server pieces gathered into a chunk")
+            << QStringList{"chunks 160", "chunks 160", "chunks 160", "chunks 160", "chunks 160"}
+            << QList<int>{640} << 160;
+        QTest::newRow("partial chunk goes first")
+            << QStringList{"chunks 500", "pieces 160"} << QList<int>{500, 160} << 0;
+        QTest::newRow("partial chunk alone")
+            << QStringList{"chunks 1000", "pieces 0"} << QList<int>{640, 360} << 0;
+        QTest::newRow("back to chunks")
+            << QStringList{"pieces 300", "chunks 1000", "chunks 280"} << QList<int>{300, 640, 640} << 0;
+    }
+    void deliveryKeepsEveryByteInOrder() {
+        QFETCH(QStringList, steps);
+        QFETCH(QList<int>, sizes);
+        QFETCH(int, left);
+        PcmChunker chunker;
+        QByteArray out;
+        QList<int> handed;
+        auto collect = [&](const QByteArray &c) {
+            out += c;
+            handed << int(c.size());
+        };
+        qsizetype total = 0;
+        for (const QString &step : std::as_const(steps)) {
+            const qsizetype n = step.section(' ', 1).toInt();
+            const QByteArray data = counting(total, n);
+            if (step.startsWith("pieces"))
+                chunker.pass(data.constData(), n, collect);
+            else
+                chunker.push(data.constData(), n, collect);
+            total += n;
+        }
+        QCOMPARE(handed, sizes);
+        QCOMPARE(chunker.buffered(), qsizetype(left));
+        QCOMPARE(out, counting(0, total - left));
+    }
+
     void levelFormula_data() {
         QTest::addColumn<double>("db");
         QTest::addColumn<unsigned>("level");
@@ -99,6 +145,30 @@ private Q_SLOTS:
             meter.addChunk(loud);
         meter.addChunk(QByteArray(640, '\0'));
         QCOMPARE(meter.level(), 0u);
+    }
+
+    // Audio handed over in pieces of any length gives the levels it gives in chunks.
+    void levelIsTheSameWhateverThePieces_data() {
+        QTest::addColumn<int>("piece");
+        QTest::newRow("chunks") << 640;
+        QTest::newRow("server pieces of 5 ms") << 160;
+        QTest::newRow("single samples") << 2;
+        QTest::newRow("larger than a period") << 3000;
+        QTest::newRow("not dividing a chunk") << 426;
+    }
+    void levelIsTheSameWhateverThePieces() {
+        QFETCH(int, piece);
+        const QByteArray loud = constantChunk(1.0), tenth = constantChunk(0.1), silence(640, '\0');
+        // Only the last 20 ms of each 80 ms counts: −20 dB, then silence, then 0 dB.
+        const QByteArray audio =
+            loud + loud + loud + tenth + tenth + tenth + loud + silence + silence + silence + silence + loud;
+        VoiceLevelMeter meter;
+        QList<unsigned> levels;
+        for (qsizetype at = 0; at < audio.size(); at += piece) {
+            if (meter.add(audio.constData() + at, std::min<qsizetype>(piece, audio.size() - at)))
+                levels << meter.level();
+        }
+        QCOMPARE(levels, (QList<unsigned>{60u, 0u, 99u}));
     }
 
     // The capture thread calls while the main thread replaces: no callback (nor what it

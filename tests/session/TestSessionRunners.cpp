@@ -32,8 +32,9 @@ namespace {
 // Sound the test hands to the session itself, chunk by chunk.
 class HandedAudio : public SessionAudioSource {
 public:
-    bool start(ChunkSink sink, LostHandler) override {
+    bool start(ChunkSink sink, LostHandler, AudioDelivery asked) override {
         m_sink = std::move(sink);
+        delivery = asked;
         ++starts;
         return true;
     }
@@ -43,6 +44,7 @@ public:
             m_sink(chunk);
     }
     int starts = 0;
+    AudioDelivery delivery = AudioDelivery::wholeChunks;
 
 private:
     ChunkSink m_sink;
@@ -277,6 +279,42 @@ private Q_SLOTS:
         }
         TestHelpers::drainMainQueue(200);
         QCOMPARE(results.size(), before);
+    }
+
+    // The cloud service takes any payload size: its runner asks for the sound as it is
+    // captured, and pieces smaller than a chunk reach the service at once, complete and in
+    // order. The other engines are given whole chunks.
+    void eachEngineIsGivenTheSoundAsItTakesIt_data() {
+        QTest::addColumn<Engine>("engine");
+        QTest::addColumn<bool>("asCaptured");
+        QTest::newRow("cloud") << Engine::cloud << true;
+        QTest::newRow("high precision") << Engine::highPrecision << false;
+        QTest::newRow("on the device") << Engine::onDevice << false;
+    }
+    void eachEngineIsGivenTheSoundAsItTakesIt() {
+        QFETCH(Engine, engine);
+        QFETCH(bool, asCaptured);
+        makeRunner(engine);
+        QVERIFY(startAndCapture());
+        QCOMPARE(audio->delivery, asCaptured ? AudioDelivery::asCaptured : AudioDelivery::wholeChunks);
+        if (engine != Engine::cloud)
+            return;
+        QByteArray pieces;
+        for (int i = 0; i < 6; ++i) {
+            const QByteArray piece(160, char(0x21 + i));
+            pieces += piece;
+            audio->push(piece);
+        }
+        auto audioAtTheService = [&] {
+            QByteArray all;
+            for (const FakeSpeechService::Message &m : speech->messagesOn(0)) {
+                if (m.isAudio() && m.contentType.isEmpty())
+                    all += m.body;
+            }
+            return all;
+        };
+        QVERIFY(waitUntil([&] { return audioAtTheService().size() >= pieces.size(); }));
+        QCOMPARE(audioAtTheService(), pieces);
     }
 
     // A stop before the engine was ready: the ready report, the token or the prepared service

@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -24,10 +25,29 @@ double VoiceLevelMeter::averagePowerDb(const QByteArray &pcm) {
     return 10.0 * std::log10(sum / double(samples)); // log10(0) is −inf
 }
 
-bool VoiceLevelMeter::addChunk(const QByteArray &chunk) {
-    if (skipped_++ < 3)
-        return false;
-    skipped_ = 0;
-    level_.store(levelFromDecibels(averagePowerDb(chunk)), std::memory_order_relaxed);
-    return true;
+bool VoiceLevelMeter::add(const char *pcm, qsizetype length) {
+    bool refreshed = false;
+    while (length >= 2) {
+        const qsizetype skip = std::min(length, std::max<qsizetype>(0, kSkippedBytes - position_));
+        pcm += skip;
+        length -= skip;
+        position_ += skip;
+        const qsizetype measure = std::min(length, kPeriodBytes - position_) / 2 * 2;
+        for (qsizetype i = 0; i < measure; i += 2) {
+            const double x = qFromLittleEndian<qint16>(pcm + i) / 32768.0;
+            sumOfSquares_ += x * x;
+        }
+        pcm += measure;
+        length -= measure;
+        position_ += measure;
+        if (position_ == kPeriodBytes) {
+            const double power =
+                10.0 * std::log10(sumOfSquares_ / double((kPeriodBytes - kSkippedBytes) / 2));
+            level_.store(levelFromDecibels(power), std::memory_order_relaxed);
+            position_ = 0;
+            sumOfSquares_ = 0;
+            refreshed = true;
+        }
+    }
+    return refreshed;
 }
