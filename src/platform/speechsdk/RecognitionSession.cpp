@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -72,7 +73,6 @@ RecognitionSession::RecognitionSession(const Settings &settings, const Events &e
 }
 
 RecognitionSession::~RecognitionSession() {
-    m_stream->clearReader();
     dropSocket();
 }
 
@@ -99,13 +99,13 @@ void RecognitionSession::start() {
         return;
     m_everOpened = false;
     m_failedConnects = 0;
-    // Called with the stream's lock held; the destructor clears it under the same lock, so
-    // the session is alive whenever this posts. The send waits for the loop's next turn (a
-    // zero timer, after the socket's input): a close the service has already sent is then read
-    // first, and the audio waits for the next connection instead of going into the closed one.
-    m_stream->setReader([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { m_sendTimer.start(0); }, Qt::QueuedConnection);
+    // The send waits for the loop's next turn (a zero timer, after the socket's input): a close
+    // the service has already sent is then read first, and the audio waits for the next
+    // connection instead of going into the closed one.
+    m_audioWake = new QSocketNotifier(m_stream->readerWakeFd(), QSocketNotifier::Read, this);
+    connect(m_audioWake, &QSocketNotifier::activated, this, [this] {
+        m_stream->acknowledgeWake();
+        m_sendTimer.start(0);
     });
     connectSocket();
 }
@@ -287,7 +287,7 @@ void RecognitionSession::pumpAudio() {
         return;
     flushAudio();
     // Writes after close are dropped, so nothing can follow once a closed stream is empty.
-    if (m_stream->isClosed() && m_stream->pendingBytes() == 0)
+    if (m_stream->isDrained())
         endStream();
 }
 
@@ -328,7 +328,8 @@ void RecognitionSession::finish() {
     m_endTimer.stop();
     m_reconnectTimer.stop();
     m_connectTimer.stop();
-    m_stream->clearReader();
+    delete m_audioWake;
+    m_audioWake = nullptr;
     dropSocket();
 }
 

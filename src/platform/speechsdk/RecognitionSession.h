@@ -15,6 +15,7 @@
 
 class PushAudioInputStream;
 class QJsonObject;
+class QSocketNotifier;
 class QWebSocket;
 class SpeechMessage;
 
@@ -107,6 +108,7 @@ private:
     bool m_heardService = false; // a message arrived on the current connection
     int m_failedConnects = 0;
     QElapsedTimer m_openedFor;
+    QSocketNotifier *m_audioWake = nullptr; // the stream's wake-up, while a session runs
     QTimer m_sendTimer; // zero-time: sends written audio on the loop's next turn
     QTimer m_endTimer;
     QTimer m_reconnectTimer;
