@@ -74,6 +74,8 @@ private:
     void onTextMessage(const QString &text);
     // A new request id, then (speech.config on a new connection,) speech.context and the WAV header.
     void beginTurn(bool newConnection);
+    // The stream's wake-up: the socket's input first, then pumpAudio().
+    void sendWrittenAudio();
     // Sends what waits in the stream; ends the stream once it is closed and empty.
     void pumpAudio();
     void flushAudio();
@@ -109,7 +111,7 @@ private:
     int m_failedConnects = 0;
     QElapsedTimer m_openedFor;
     QSocketNotifier *m_audioWake = nullptr; // the stream's wake-up, while a session runs
-    QTimer m_sendTimer; // zero-time: sends written audio on the loop's next turn
+    QTimer m_sendTimer; // zero-time: sends written audio once the loop has read the socket
     QTimer m_endTimer;
     QTimer m_reconnectTimer;
     QTimer m_connectTimer;
