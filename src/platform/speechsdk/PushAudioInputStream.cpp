@@ -1,35 +1,51 @@
 #include "platform/speechsdk/PushAudioInputStream.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 std::shared_ptr<PushAudioInputStream> PushAudioInputStream::create() {
     return std::shared_ptr<PushAudioInputStream>(new PushAudioInputStream);
+}
+
+PushAudioInputStream::PushAudioInputStream()
+    : m_wakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+}
+
+PushAudioInputStream::~PushAudioInputStream() {
+    if (m_wakeFd >= 0)
+        ::close(m_wakeFd);
 }
 
 void PushAudioInputStream::write(const QByteArray &data) {
     if (data.isEmpty())
         return;
-    QMutexLocker lock(&m_mutex);
-    if (m_closed)
-        return;
-    const bool startsWaiting = m_pending == 0;
-    m_chunks.push_back(data);
-    m_pending += data.size();
-    while (m_pending > kMaxBufferedBytes && !m_chunks.empty()) {
-        m_pending -= m_chunks.front().size();
-        m_chunks.pop_front();
+    bool startsWaiting = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_closed)
+            return;
+        startsWaiting = m_pending == 0;
+        m_chunks.push_back(data);
+        m_pending += data.size();
+        while (m_pending > kMaxBufferedBytes && !m_chunks.empty()) {
+            m_pending -= m_chunks.front().size();
+            m_chunks.pop_front();
+        }
     }
     // The reader takes everything that waits each time it is woken, so only the first chunk
     // after it emptied the stream needs to wake it.
-    if (startsWaiting && m_wake)
-        m_wake();
+    if (startsWaiting)
+        wakeReader();
 }
 
 void PushAudioInputStream::close() {
-    QMutexLocker lock(&m_mutex);
-    if (m_closed)
-        return;
-    m_closed = true;
-    if (m_wake)
-        m_wake();
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_closed)
+            return;
+        m_closed = true;
+    }
+    wakeReader();
 }
 
 bool PushAudioInputStream::isClosed() const {
@@ -37,19 +53,25 @@ bool PushAudioInputStream::isClosed() const {
     return m_closed;
 }
 
-void PushAudioInputStream::setReader(std::function<void()> wake) {
-    QMutexLocker lock(&m_mutex);
-    m_wake = std::move(wake);
+void PushAudioInputStream::wakeReader() {
+    if (m_wakeFd >= 0)
+        eventfd_write(m_wakeFd, 1);
 }
 
-void PushAudioInputStream::clearReader() {
-    QMutexLocker lock(&m_mutex);
-    m_wake = nullptr;
+void PushAudioInputStream::acknowledgeWake() {
+    eventfd_t ignored = 0;
+    if (m_wakeFd >= 0)
+        eventfd_read(m_wakeFd, &ignored);
 }
 
 qsizetype PushAudioInputStream::pendingBytes() const {
     QMutexLocker lock(&m_mutex);
     return m_pending;
+}
+
+bool PushAudioInputStream::isDrained() const {
+    QMutexLocker lock(&m_mutex);
+    return m_closed && m_pending == 0;
 }
 
 QByteArray PushAudioInputStream::take(qsizetype max) {

@@ -4,13 +4,14 @@
 #include <QMutex>
 
 #include <deque>
-#include <functional>
 #include <memory>
 
 // Audio pushed by the capture side: 16 kHz, 16-bit signed little-endian mono PCM. write() and
-// close() may be called from any thread; writes after close() are dropped. The recognizer
-// reading the stream is woken when audio starts waiting (it then takes all that waits) and at
-// close, so each chunk goes out as soon as it is written.
+// close() may be called from any thread; writes after close() are dropped. One reader (the
+// recognizer's connection) watches readerWakeFd(): it becomes readable when audio starts waiting
+// and at close, and the reader then takes all that waits, so each chunk goes out as soon as it
+// is written. The writer signals the descriptor after letting go of the stream's lock, so the
+// reader it wakes never finds the lock still held.
 class PushAudioInputStream {
 public:
     // Bytes one audio message carries at most (100 ms of audio, as the service's own SDK sends):
@@ -21,6 +22,9 @@ public:
     static constexpr qsizetype kMaxBufferedBytes = 16000 * 2 * 60;
 
     static std::shared_ptr<PushAudioInputStream> create();
+    ~PushAudioInputStream();
+    PushAudioInputStream(const PushAudioInputStream &) = delete;
+    PushAudioInputStream &operator=(const PushAudioInputStream &) = delete;
 
     void write(const QByteArray &data);
     void write(const char *data, qsizetype size) { write(QByteArray(data, size)); }
@@ -28,21 +32,27 @@ public:
     bool isClosed() const;
 
     // --- the reading side (the recognizer's connection) ---
-    // wake is called with the stream's lock held: it must only post work elsewhere.
-    void setReader(std::function<void()> wake);
-    void clearReader();
+    // A descriptor that polls readable while a wake-up is owed (an eventfd); it lives as long
+    // as the stream.
+    int readerWakeFd() const { return m_wakeFd; }
+    // Clears the wake-up. Call it before taking: a write that wakes after it is then either
+    // taken or wakes the reader again.
+    void acknowledgeWake();
     qsizetype pendingBytes() const;
+    // Closed, and nothing waits: nothing more can come.
+    bool isDrained() const;
     // The next message's payload: the oldest chunk as written (shared, not copied) when it is
     // alone or the next one would not fit beside it, else the waiting chunks joined up to max
     // bytes; a chunk larger than max is cut. Empty when nothing waits.
     QByteArray take(qsizetype max = kMaxMessageBytes);
 
 private:
-    PushAudioInputStream() = default;
+    PushAudioInputStream();
+    void wakeReader();
 
+    const int m_wakeFd;
     mutable QMutex m_mutex;
     std::deque<QByteArray> m_chunks;
     qsizetype m_pending = 0;
     bool m_closed = false;
-    std::function<void()> m_wake;
 };

@@ -1,10 +1,12 @@
 #include "platform/speechsdk/RecognitionSession.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QUrl>
 #include <QWebSocket>
 
@@ -60,7 +62,7 @@ RecognitionSession::RecognitionSession(const Settings &settings, const Events &e
     , m_reconnectTimer(this)
     , m_connectTimer(this) {
     m_sendTimer.setSingleShot(true);
-    connect(&m_sendTimer, &QTimer::timeout, this, &RecognitionSession::pumpAudio);
+    connect(&m_sendTimer, &QTimer::timeout, this, &RecognitionSession::sendWrittenAudio);
     m_endTimer.setSingleShot(true);
     connect(&m_endTimer, &QTimer::timeout, this, &RecognitionSession::finish);
     m_reconnectTimer.setSingleShot(true);
@@ -72,7 +74,6 @@ RecognitionSession::RecognitionSession(const Settings &settings, const Events &e
 }
 
 RecognitionSession::~RecognitionSession() {
-    m_stream->clearReader();
     dropSocket();
 }
 
@@ -99,13 +100,11 @@ void RecognitionSession::start() {
         return;
     m_everOpened = false;
     m_failedConnects = 0;
-    // Called with the stream's lock held; the destructor clears it under the same lock, so
-    // the session is alive whenever this posts. The send waits for the loop's next turn (a
-    // zero timer, after the socket's input): a close the service has already sent is then read
-    // first, and the audio waits for the next connection instead of going into the closed one.
-    m_stream->setReader([this] {
-        QMetaObject::invokeMethod(
-            this, [this] { m_sendTimer.start(0); }, Qt::QueuedConnection);
+    // The send runs from a zero timer, after the loop has looked at the socket's input too.
+    m_audioWake = new QSocketNotifier(m_stream->readerWakeFd(), QSocketNotifier::Read, this);
+    connect(m_audioWake, &QSocketNotifier::activated, this, [this] {
+        m_stream->acknowledgeWake();
+        m_sendTimer.start(0);
     });
     connectSocket();
 }
@@ -281,13 +280,22 @@ void RecognitionSession::sendAudio(const QByteArray &payload, const QString &con
     m_ws->sendBinaryMessage(m.toBinary());
 }
 
+void RecognitionSession::sendWrittenAudio() {
+    // The socket hands what it read to the WebSocket through a queued call; let that run first,
+    // so that a close the service has already sent is seen before any audio goes out. Only
+    // here, straight from the loop: elsewhere the WebSocket may be in the middle of its input.
+    if (m_ws)
+        QCoreApplication::sendPostedEvents(m_ws, QEvent::MetaCall);
+    pumpAudio();
+}
+
 void RecognitionSession::pumpAudio() {
     // Audio waits in the stream while a closing connection could no longer carry it.
-    if (m_state != State::Open || m_ws->state() != QAbstractSocket::ConnectedState)
+    if (m_state != State::Open || !m_ws || m_ws->state() != QAbstractSocket::ConnectedState)
         return;
     flushAudio();
     // Writes after close are dropped, so nothing can follow once a closed stream is empty.
-    if (m_stream->isClosed() && m_stream->pendingBytes() == 0)
+    if (m_stream->isDrained())
         endStream();
 }
 
@@ -328,7 +336,8 @@ void RecognitionSession::finish() {
     m_endTimer.stop();
     m_reconnectTimer.stop();
     m_connectTimer.stop();
-    m_stream->clearReader();
+    delete m_audioWake;
+    m_audioWake = nullptr;
     dropSocket();
 }
 

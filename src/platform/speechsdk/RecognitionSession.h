@@ -15,6 +15,7 @@
 
 class PushAudioInputStream;
 class QJsonObject;
+class QSocketNotifier;
 class QWebSocket;
 class SpeechMessage;
 
@@ -73,6 +74,8 @@ private:
     void onTextMessage(const QString &text);
     // A new request id, then (speech.config on a new connection,) speech.context and the WAV header.
     void beginTurn(bool newConnection);
+    // The stream's wake-up: the socket's input first, then pumpAudio().
+    void sendWrittenAudio();
     // Sends what waits in the stream; ends the stream once it is closed and empty.
     void pumpAudio();
     void flushAudio();
@@ -107,7 +110,8 @@ private:
     bool m_heardService = false; // a message arrived on the current connection
     int m_failedConnects = 0;
     QElapsedTimer m_openedFor;
-    QTimer m_sendTimer; // zero-time: sends written audio on the loop's next turn
+    QSocketNotifier *m_audioWake = nullptr; // the stream's wake-up, while a session runs
+    QTimer m_sendTimer; // zero-time: sends written audio once the loop has read the socket
     QTimer m_endTimer;
     QTimer m_reconnectTimer;
     QTimer m_connectTimer;

@@ -1,28 +1,52 @@
 #include "platform/speechsdk/SpeechMessage.h"
 
-#include <QDateTime>
 #include <QUuid>
 #include <QtEndian>
 
-QByteArray SpeechMessage::headerBlock() const {
-    QByteArray h;
-    h += "Path: " + path.toUtf8() + "\r\n";
-    h += "X-RequestId: " + requestId.toUtf8() + "\r\n";
-    h += "X-Timestamp: " + timestamp().toUtf8() + "\r\n";
-    if (!contentType.isEmpty())
-        h += "Content-Type: " + contentType.toUtf8() + "\r\n";
-    return h;
+#include <chrono>
+
+namespace {
+
+// n as exactly width decimal digits, appended.
+void appendDigits(QByteArray &out, unsigned n, int width) {
+    char digits[10];
+    for (int i = width - 1; i >= 0; --i, n /= 10)
+        digits[i] = char('0' + n % 10);
+    out.append(digits, width);
+}
+
+} // namespace
+
+void SpeechMessage::appendHeaders(QByteArray &out) const {
+    out += "Path: ";
+    out += path.toUtf8();
+    out += "\r\nX-RequestId: ";
+    out += requestId.toUtf8();
+    out += "\r\nX-Timestamp: ";
+    appendTimestamp(out);
+    out += "\r\n";
+    if (!contentType.isEmpty()) {
+        out += "Content-Type: ";
+        out += contentType.toUtf8();
+        out += "\r\n";
+    }
 }
 
 QString SpeechMessage::toText() const {
-    return QString::fromUtf8(headerBlock() + "\r\n" + body);
+    QByteArray out;
+    out.reserve(160 + body.size());
+    appendHeaders(out);
+    out += "\r\n";
+    out += body;
+    return QString::fromUtf8(out);
 }
 
 QByteArray SpeechMessage::toBinary() const {
-    const QByteArray h = headerBlock();
-    QByteArray out(2, '\0');
-    qToBigEndian<quint16>(quint16(h.size()), out.data());
-    out += h;
+    QByteArray out;
+    out.reserve(2 + 128 + body.size());
+    out.resize(2);
+    appendHeaders(out);
+    qToBigEndian<quint16>(quint16(out.size() - 2), out.data());
     out += body;
     return out;
 }
@@ -81,7 +105,33 @@ QString SpeechMessage::newId() {
 }
 
 QString SpeechMessage::timestamp() {
-    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    QByteArray out;
+    appendTimestamp(out);
+    return QString::fromLatin1(out);
+}
+
+void SpeechMessage::appendTimestamp(QByteArray &out) {
+    // Digit by digit: audio messages go out 50 times a second, and QDateTime's formatting cost
+    // more than the rest of the message.
+    using namespace std::chrono;
+    const auto now = time_point_cast<milliseconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
+    appendDigits(out, unsigned(int(date.year())), 4);
+    out += '-';
+    appendDigits(out, unsigned(date.month()), 2);
+    out += '-';
+    appendDigits(out, unsigned(date.day()), 2);
+    out += 'T';
+    appendDigits(out, unsigned(time.hours().count()), 2);
+    out += ':';
+    appendDigits(out, unsigned(time.minutes().count()), 2);
+    out += ':';
+    appendDigits(out, unsigned(time.seconds().count()), 2);
+    out += '.';
+    appendDigits(out, unsigned(time.subseconds().count()), 3);
+    out += 'Z';
 }
 
 QByteArray SpeechMessage::wavHeader() {

@@ -35,11 +35,12 @@ public:
     static QString newId();
     // UTC time as "2026-12-17T09:10:28.592Z".
     static QString timestamp();
+    static void appendTimestamp(QByteArray &out);
 
     // The 44-byte WAV header that opens each turn's audio (sizes 0: a stream of unknown length).
     static QByteArray wavHeader();
 
 private:
-    QByteArray headerBlock() const;
+    void appendHeaders(QByteArray &out) const;
     static void readHeaders(const QByteArray &block, SpeechMessage &into);
 };
