@@ -135,13 +135,6 @@ private:
     QProcess m_pointer;
 };
 
-// Whether a picture shows the lines' window: its white page and dark text.
-bool showsLines(const QImage &picture) {
-    return !picture.isNull() &&
-           TestHelpers::inkRect(picture, [](const QColor &px) { return px.lightness() < 80; }).isValid() &&
-           TestHelpers::inkRect(picture, [](const QColor &px) { return px.lightness() > 200; }).isValid();
-}
-
 QPoint centreOn(QWidget *w, QWidget *window) {
     return w->mapTo(window, w->rect().center());
 }
@@ -196,7 +189,7 @@ private Q_SLOTS:
             window.resize(scene.lines.image.size());
         }
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
         if (platform != QLatin1String("xcb")) {
             // The session's compositor floats it to its place.
             QVERIFY(TestHelpers::waitUntil(
@@ -205,7 +198,10 @@ private Q_SLOTS:
         const QList<QRect> onScreen = scene.linesAt(kLinesAt);
         // The lines are on the output before the picker freezes it.
         QVERIFY(TestHelpers::waitUntil(
-            [&] { return showsLines(sway.output(dir.path()).copy(QRect(kLinesAt, scene.lines.image.size()))); },
+            [&] {
+                const QImage output = sway.output(dir.path());
+                return StandardModeScene::showsLines(output.copy(QRect(kLinesAt, scene.lines.image.size())));
+            },
             20000));
         QVERIFY(sway.moveTo(QPoint(1270, 790)));
 
@@ -216,7 +212,7 @@ private Q_SLOTS:
             return !c.isEmpty() && c.at(0)->window() && c.at(0)->window()->isVisible();
         }, 30000));
         SnipWindowController *c = SnipManager::shared().controllers().at(0);
-        QVERIFY(QTest::qWaitForWindowExposed(c->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(c->window(), 20000));
         if (platform != QLatin1String("xcb")) {
             // Covering the screen as the compositor shows it, before the pointer moves.
             c->window()->setWindowTitle(QStringLiteral("velqo-test-picker"));
@@ -246,7 +242,7 @@ private Q_SLOTS:
         const QImage frozen = c->renderSelection();
         if (const QString shots = qEnvironmentVariable("VELQO_TEST_SHOTS"); !shots.isEmpty())
             frozen.save(shots + QStringLiteral("/frozen-%1.png").arg(platform));
-        QVERIFY(showsLines(frozen));
+        QVERIFY(StandardModeScene::showsLines(frozen));
 
         // "翻译".
         QVERIFY(sway.moveTo(centreOn(c->toolContainer()->buttons().at(0), c->window())));

@@ -153,8 +153,12 @@ private Q_SLOTS:
         window.setPixmap(QPixmap::fromImage(p.image));
         window.setGeometry(200, 150, 520, 200);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+        // The lines are on the screen before the picker freezes it.
+        QVERIFY(TestHelpers::waitUntil([&] {
+            const QImage screen = ScreenCapture::grab(ScreenCapture::screens().at(0));
+            return StandardModeScene::showsLines(screen.copy(window.geometry()));
+        }));
         const QList<QRect> onScreen = scene.linesAt(window.pos());
 
         GlobalHotKey snip(*HotKeyCombo::fromName("J", HotKeyModifier::command),

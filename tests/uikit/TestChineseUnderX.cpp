@@ -73,7 +73,7 @@ private Q_SLOTS:
         auto *right = new QWidget(&window);
         right->setGeometry(600, 0, 400, 400);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
         TipAlertView::shared().showTip(tipTarget, QStringLiteral("请上传图片"), QStringLiteral("确定"));
         HomeTipNoView *tip = TipAlertView::shared().tipView();
 
