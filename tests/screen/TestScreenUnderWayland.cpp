@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,6 +136,25 @@ private:
     QProcess m_pointer;
 };
 
+// Where, inside window, the mouse last moved over it, as the display server reports it.
+class MouseInWindow : public QObject {
+public:
+    explicit MouseInWindow(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~MouseInWindow() override { qApp->removeEventFilter(this); }
+    QPoint last() const { return m_last; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::MouseMove && widget && widget->window() == m_window)
+            m_last = widget->mapTo(m_window, static_cast<QMouseEvent *>(event)->position().toPoint());
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPoint m_last{-1, -1};
+};
+
 QPoint centreOn(QWidget *w, QWidget *window) {
     return w->mapTo(window, w->rect().center());
 }
@@ -226,6 +246,18 @@ private Q_SLOTS:
         if (platform == QLatin1String("xcb")) {
             // XWayland has the pointer where the compositor put it before the button goes down.
             QVERIFY(TestHelpers::waitUntil([&] { return QCursor::pos() == from; }));
+            // XWayland places the picker's X window at the screen's corner a moment after the
+            // compositor shows it full screen; a press before that lands elsewhere in the
+            // window. The pointer's place inside the window says where the X server has it; the
+            // pointer moves off and back until the window is in place.
+            MouseInWindow mouse(c->window());
+            QVERIFY(TestHelpers::waitUntil([&] {
+                if (mouse.last() == from)
+                    return true;
+                sway.moveTo(from + QPoint(1, 1));
+                sway.moveTo(from);
+                return TestHelpers::waitUntil([&] { return mouse.last() == from; }, 500);
+            }));
         }
         QVERIFY(TestHelpers::waitUntil([c] { return c->drawView()->isVisible(); }));
         QVERIFY(sway.button(true));
