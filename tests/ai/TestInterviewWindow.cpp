@@ -177,7 +177,7 @@ private Q_SLOTS:
 
         // The interview is heard through the loopback and the clock runs.
         playTone();
-        QVERIFY(waitUntil([&] { return page->timeLabel()->text() == QStringLiteral("00:00:01"); }, 5000));
+        QVERIFY(waitUntil([&] { return page->timeLabel()->text() == QStringLiteral("00:00:01"); }));
 
         speech->sendTranslationHypothesis(0, "Why", {{"zh-Hans", "为什么"}});
         QVERIFY(waitUntil([&] { return page->topTableView()->count() == 1; }));

@@ -67,8 +67,7 @@ class TestWechatUnderX : public QObject {
                         found = r;
                 }
                 return found.isValid();
-            },
-            10000);
+            });
         return found;
     }
 

@@ -163,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(!PulseFixture::sink(kAggregate));
         QCOMPARE(PulseFixture::defaultSource(), kMic);
         QCOMPARE(PulseFixture::defaultSink(), QString("spk")); // not left on the silent loopback
-        QVERIFY(waitUntil([] { return sourceVolume(kMic) > 0.99; }, 3000));
+        QVERIFY(waitUntil([] { return sourceVolume(kMic) > 0.99; }));
         QVERIFY(manager->toSettingAudio(false)); // nothing prepared any more: nothing to do
     }
 

@@ -1,3 +1,4 @@
+#include <QAbstractAnimation>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -88,6 +89,16 @@ QString fileStem(const GalleryWindow &w, int dpr) {
     return QStringLiteral("%1-%2-dpr%3").arg(w.window, w.state).arg(dpr);
 }
 
+// Whether every fade or slide in window that has an end has reached it. A grab taken in the
+// middle of a fade shows colours nobody sees for more than a moment; on a busy machine a fade
+// runs well past its own duration.
+bool animationsEnded(QWidget *window) {
+    for (QAbstractAnimation *a : window->findChildren<QAbstractAnimation *>())
+        if (a->state() == QAbstractAnimation::Running && a->totalDuration() >= 0)
+            return false;
+    return true;
+}
+
 void closeEverything() {
     TestHelpers::hideAlertTip();
     ProgressHUD::shared().hide(false);
@@ -173,6 +184,8 @@ class TestGallery : public QObject {
             QVERIFY2(root, qPrintable(w.window));
             // Pages load what they show shortly after they open.
             TestHelpers::drainMainQueue(350);
+            // A window whose fade does not end is grabbed as it stands; the check then says so.
+            TestHelpers::waitUntil([&] { return animationsEnded(root->window()); });
             const QImage grab = onDesktop(root->window()->grab().toImage());
             const QString file = fileStem(w, dpr) + QStringLiteral(".png");
             grab.save(dir + QLatin1Char('/') + file);

@@ -1,6 +1,7 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -295,9 +296,15 @@ private Q_SLOTS:
         run();
         FakeTranscriber &t = *fakes.speech->transcriber;
         t.emitResult("hel", false);
-        QTest::qWait(100);
-        const qint64 secondAt = recorder.clock.elapsed();
-        t.emitResult("hello", false);
+        QVERIFY(waitUntil([&] { return recorder.events.size() == 1; })); // its quiet period runs
+        QCoreApplication::sendPostedEvents(); // the service asks for its next result
+        // The newer result comes from a timer due 150 ms before the quiet period ends: timers run
+        // in the order they are due, even when a busy machine holds the loop up past both.
+        qint64 secondAt = -1;
+        QTimer::singleShot(100, Qt::PreciseTimer, this, [&] {
+            secondAt = recorder.clock.elapsed();
+            t.emitResult("hello", false);
+        });
         QVERIFY(waitUntil([&] { return recorder.events.size() == 3; }));
         QTest::qWait(300);
         QCOMPARE(recorder.events,

@@ -50,6 +50,14 @@ struct StandardModeScene {
         return out;
     }
 
+    // Whether a picture shows the lines' window: its white page and dark text.
+    static bool showsLines(const QImage &picture) {
+        const auto dark = [](const QColor &px) { return px.lightness() < 80; };
+        const auto light = [](const QColor &px) { return px.lightness() > 200; };
+        return !picture.isNull() && TestHelpers::inkRect(picture, dark).isValid() &&
+               TestHelpers::inkRect(picture, light).isValid();
+    }
+
     // Whether a picture of the screen shows a translation over every line and none where no
     // line was (blank).
     static bool translatedOn(const QImage &screen, const QList<QRect> &linesOnScreen, const QRect &blank) {

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -135,12 +136,24 @@ private:
     QProcess m_pointer;
 };
 
-// Whether a picture shows the lines' window: its white page and dark text.
-bool showsLines(const QImage &picture) {
-    return !picture.isNull() &&
-           TestHelpers::inkRect(picture, [](const QColor &px) { return px.lightness() < 80; }).isValid() &&
-           TestHelpers::inkRect(picture, [](const QColor &px) { return px.lightness() > 200; }).isValid();
-}
+// Where, inside window, the mouse last moved over it, as the display server reports it.
+class MouseInWindow : public QObject {
+public:
+    explicit MouseInWindow(QWidget *window) : m_window(window) { qApp->installEventFilter(this); }
+    ~MouseInWindow() override { qApp->removeEventFilter(this); }
+    QPoint last() const { return m_last; }
+
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (event->type() == QEvent::MouseMove && widget && widget->window() == m_window)
+            m_last = widget->mapTo(m_window, static_cast<QMouseEvent *>(event)->position().toPoint());
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QPoint m_last{-1, -1};
+};
 
 QPoint centreOn(QWidget *w, QWidget *window) {
     return w->mapTo(window, w->rect().center());
@@ -196,7 +209,7 @@ private Q_SLOTS:
             window.resize(scene.lines.image.size());
         }
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
         if (platform != QLatin1String("xcb")) {
             // The session's compositor floats it to its place.
             QVERIFY(TestHelpers::waitUntil(
@@ -205,7 +218,10 @@ private Q_SLOTS:
         const QList<QRect> onScreen = scene.linesAt(kLinesAt);
         // The lines are on the output before the picker freezes it.
         QVERIFY(TestHelpers::waitUntil(
-            [&] { return showsLines(sway.output(dir.path()).copy(QRect(kLinesAt, scene.lines.image.size()))); },
+            [&] {
+                const QImage output = sway.output(dir.path());
+                return StandardModeScene::showsLines(output.copy(QRect(kLinesAt, scene.lines.image.size())));
+            },
             20000));
         QVERIFY(sway.moveTo(QPoint(1270, 790)));
 
@@ -216,7 +232,7 @@ private Q_SLOTS:
             return !c.isEmpty() && c.at(0)->window() && c.at(0)->window()->isVisible();
         }, 30000));
         SnipWindowController *c = SnipManager::shared().controllers().at(0);
-        QVERIFY(QTest::qWaitForWindowExposed(c->window()));
+        QVERIFY(QTest::qWaitForWindowExposed(c->window(), 20000));
         if (platform != QLatin1String("xcb")) {
             // Covering the screen as the compositor shows it, before the pointer moves.
             c->window()->setWindowTitle(QStringLiteral("velqo-test-picker"));
@@ -230,6 +246,18 @@ private Q_SLOTS:
         if (platform == QLatin1String("xcb")) {
             // XWayland has the pointer where the compositor put it before the button goes down.
             QVERIFY(TestHelpers::waitUntil([&] { return QCursor::pos() == from; }));
+            // XWayland places the picker's X window at the screen's corner a moment after the
+            // compositor shows it full screen; a press before that lands elsewhere in the
+            // window. The pointer's place inside the window says where the X server has it; the
+            // pointer moves off and back until the window is in place.
+            MouseInWindow mouse(c->window());
+            QVERIFY(TestHelpers::waitUntil([&] {
+                if (mouse.last() == from)
+                    return true;
+                sway.moveTo(from + QPoint(1, 1));
+                sway.moveTo(from);
+                return TestHelpers::waitUntil([&] { return mouse.last() == from; }, 500);
+            }));
         }
         QVERIFY(TestHelpers::waitUntil([c] { return c->drawView()->isVisible(); }));
         QVERIFY(sway.button(true));
@@ -246,7 +274,7 @@ private Q_SLOTS:
         const QImage frozen = c->renderSelection();
         if (const QString shots = qEnvironmentVariable("VELQO_TEST_SHOTS"); !shots.isEmpty())
             frozen.save(shots + QStringLiteral("/frozen-%1.png").arg(platform));
-        QVERIFY(showsLines(frozen));
+        QVERIFY(StandardModeScene::showsLines(frozen));
 
         // "翻译".
         QVERIFY(sway.moveTo(centreOn(c->toolContainer()->buttons().at(0), c->window())));

@@ -116,10 +116,14 @@ class TestScreenUnderX : public QObject {
 
     // Checks that a grab of the screen shows a translation over every drawn line, and none
     // where no line was.
+    // Waits for the screen to show it: the X server may put the window up well after it is
+    // shown on a busy machine.
     static void verifyTranslatedOnScreen(const QList<QRect> &linesOnScreen, const QRect &blank) {
-        const QImage screen = ScreenCapture::grab(ScreenCapture::screens().at(0));
-        QVERIFY(!screen.isNull());
-        QVERIFY2(StandardModeScene::translatedOn(screen, linesOnScreen, blank), "a translation lies over each line");
+        QVERIFY2(TestHelpers::waitUntil([&] {
+                     const QImage screen = ScreenCapture::grab(ScreenCapture::screens().at(0));
+                     return !screen.isNull() && StandardModeScene::translatedOn(screen, linesOnScreen, blank);
+                 }),
+                 "a translation lies over each line");
     }
 
 private Q_SLOTS:
@@ -149,8 +153,12 @@ private Q_SLOTS:
         window.setPixmap(QPixmap::fromImage(p.image));
         window.setGeometry(200, 150, 520, 200);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QTest::qWait(200);
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
+        // The lines are on the screen before the picker freezes it.
+        QVERIFY(TestHelpers::waitUntil([&] {
+            const QImage screen = ScreenCapture::grab(ScreenCapture::screens().at(0));
+            return StandardModeScene::showsLines(screen.copy(window.geometry()));
+        }));
         const QList<QRect> onScreen = scene.linesAt(window.pos());
 
         GlobalHotKey snip(*HotKeyCombo::fromName("J", HotKeyModifier::command),
@@ -175,7 +183,6 @@ private Q_SLOTS:
         user.click(globalCentre(c->toolContainer()->buttons().at(0)));
         QVERIFY(TestHelpers::waitUntil([c] { return c->drawView()->translatImgV()->isVisible(); }, 60000));
         QCOMPARE(translated, 3);
-        QTest::qWait(200);
         verifyTranslatedOnScreen(onScreen, QRect(205, 320, 480, 8));
 
         // Esc closes the picker and gives Esc back.
@@ -209,7 +216,6 @@ private Q_SLOTS:
         QVERIFY(TestHelpers::waitUntil([q] { return q->drawView()->translatImgV()->isVisible(); }, 60000));
         QCOMPARE(q->selection(), QRect(205, 160, 486, 171));
         QCOMPARE(translated, 3);
-        QTest::qWait(200);
         verifyTranslatedOnScreen(onScreen, QRect(205, 320, 480, 8));
         // The same key closes it.
         user.press({kSuperL, kKeyT});

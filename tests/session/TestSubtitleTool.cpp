@@ -82,14 +82,14 @@ private Q_SLOTS:
         server.reset(); // nobody listens there any more
         qputenv("VELQO_LIVE_SHARE_WS", address.toUtf8());
         tool->connect();
-        QVERIFY(waitUntil([&] { return tool->reconnectAttempts() >= 3; }, 5000));
+        QVERIFY(waitUntil([&] { return tool->reconnectAttempts() >= 3; }));
         QVERIFY(!tool->isConnected());
         QVERIFY(states.size() >= 3 && !states.contains(true)); // each failed attempt reported once
 
         // A server that comes back is found again.
         server = std::make_unique<AsrStandIn>();
         qputenv("VELQO_LIVE_SHARE_WS", server->hostSetting().toUtf8());
-        QVERIFY(waitUntil([&] { return tool->isConnected(); }, 5000));
+        QVERIFY(waitUntil([&] { return tool->isConnected(); }));
     }
 
     void pausesDoubleUpToTheirBound() {

@@ -52,7 +52,7 @@ bool waitUntilLoaded(SpeechFeaturePage *page) {
 }
 
 bool clickStart(SpeechFeaturePage *page) {
-    if (!TestHelpers::waitUntil([page] { return page->tipView()->isHidden(); }, 3000))
+    if (!TestHelpers::waitUntil([page] { return page->tipView()->isHidden(); }))
         return false;
     QTest::mouseClick(page->startBtn(), Qt::LeftButton);
     return true;

@@ -224,8 +224,7 @@ private Q_SLOTS:
                     if (m.isAudio() && m.body.count('\0') < m.body.size() / 2)
                         return true;
                 return false;
-            },
-            8000));
+            }));
 
         stand.speech->sendTranslationHypothesis(0, "Hel", {{"zh-Hans", "你"}});
         stand.speech->sendTranslationPhrase(0, "Hello.", {{"zh-Hans", "你好。"}});
@@ -252,7 +251,7 @@ private Q_SLOTS:
         // Each is spoken on its own worker, so they may reach the service in either order.
         QCOMPARE(spoken.filter("你好。").size(), 1);
         QCOMPARE(spoken.filter("世界。").size(), 1);
-        QVERIFY(waitUntil([&] { return page->timeLab()->text() == "00:00:01"; }, 3000));
+        QVERIFY(waitUntil([&] { return page->timeLab()->text() == "00:00:01"; }));
 
         const QString fileName = page->fileName;
         // The recorder's stream may start later than the clock on a busy machine.

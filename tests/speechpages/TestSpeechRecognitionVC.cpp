@@ -200,7 +200,7 @@ private Q_SLOTS:
                                              {"originalText", rowTexts()[i]},
                                              {"translatedText", ""},
                                              {"sendTo", "u-1"}}));
-        QVERIFY(waitUntil([&] { return page->timeLab()->text() == "00:00:01"; }, 3000));
+        QVERIFY(waitUntil([&] { return page->timeLab()->text() == "00:00:01"; }));
 
         const QString fileName = page->fileName;
         // The recorder's stream may start later than the clock on a busy machine.

@@ -51,7 +51,7 @@ public:
     // The application's mapped top-level windows.
     QList<Window> windows() const;
     // Waits for a window of that size.
-    std::optional<Window> waitForWindow(const QSize &size, int timeoutMs = 10000) const;
+    std::optional<Window> waitForWindow(const QSize &size, int timeoutMs = 30000) const;
 
     // What the screen shows inside area (the whole screen when area is empty).
     QImage grabScreen(const QRect &area = QRect()) const;

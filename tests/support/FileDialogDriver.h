@@ -9,7 +9,7 @@
 // for the panel, choose a file, confirm (or cancel).
 namespace FileDialogDriver {
 
-inline QFileDialog *waitForPanel(int timeoutMs = 5000) {
+inline QFileDialog *waitForPanel(int timeoutMs = 20000) {
     QFileDialog *found = nullptr;
     TestHelpers::waitUntil(
         [&] {

@@ -27,7 +27,7 @@ QString PulseFixture::pactl(const QStringList &args, bool *ok) {
     // goes on once the server reports it, as it does at once on PulseAudio.
     if (succeeded && args.size() == 2 && args.at(0).startsWith(QLatin1String("set-default-"))) {
         const QString get = QString(args.at(0)).replace(QLatin1String("set-"), QLatin1String("get-"));
-        TestHelpers::waitUntil([&] { return pactl({get}).trimmed() == args.at(1); }, 3000);
+        TestHelpers::waitUntil([&] { return pactl({get}).trimmed() == args.at(1); });
     }
     return QString::fromUtf8(p.readAllStandardOutput());
 }

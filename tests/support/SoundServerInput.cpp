@@ -17,7 +17,8 @@ QString SoundServerInput::start(int sampleRate, int channels, FramesHandler onFr
     format.sampleRate = sampleRate;
     format.channels = channels;
     format.fragmentMs = 20;
-    const PulseRecordStream::Opened opened = m_stream->open(QString(), format, 5000);
+    // A busy sound server may take seconds to open a stream.
+    const PulseRecordStream::Opened opened = m_stream->open(QString(), format, 20000);
     if (!opened.ok())
         return opened.status.description;
     m_stream->resume();

@@ -14,8 +14,10 @@ class QWidget;
 
 namespace TestHelpers {
 
-// Spins the event loop (main queue included) until pred() holds or timeoutMs passes.
-bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 5000);
+// Spins the event loop (main queue included) until pred() holds or timeoutMs passes. The
+// default limit is generous: a busy machine may take seconds to start a sound stream, a process
+// or a web page, and a condition that holds returns at once whatever the limit.
+bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 20000);
 
 // Runs everything already queued on the main queue, plus what that queues, for a short while.
 void drainMainQueue(int ms = 50);

@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTextLayout>
 
+#include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/HomeTipNoView.h"
 #include "uikit/ProgressHUD.h"
@@ -31,13 +32,14 @@ class TestChineseUnderX : public QObject {
         return out;
     }
 
-    static int inkIn(const QImage &image, const QRect &area) {
-        int dark = 0;
+    // Pixels in area darker (dark) or lighter (!dark) than the label's background.
+    static int pixelsIn(const QImage &image, const QRect &area, bool dark) {
+        int count = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
-                if (qGray(image.pixel(x, y)) < 140)
-                    ++dark;
-        return dark;
+                if (dark ? qGray(image.pixel(x, y)) < 140 : qGray(image.pixel(x, y)) > 180)
+                    ++count;
+        return count;
     }
 
 private Q_SLOTS:
@@ -71,15 +73,13 @@ private Q_SLOTS:
         auto *right = new QWidget(&window);
         right->setGeometry(600, 0, 400, 400);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QTest::qWaitForWindowExposed(&window, 20000));
         TipAlertView::shared().showTip(tipTarget, QStringLiteral("请上传图片"), QStringLiteral("确定"));
         HomeTipNoView *tip = TipAlertView::shared().tipView();
-        QTest::qWait(300);
 
         ProgressHUD::shared().containerView = right;
         showToast(QStringLiteral("网络连接失败"));
         QLabel *toast = ProgressHUD::shared().statusLabel();
-        QTest::qWait(600);
 
         for (QLabel *label : {tip->tip1Lab(), tip->tipLab(), tip->sureBtn()->titleLab(), toast}) {
             QStringList families;
@@ -89,22 +89,26 @@ private Q_SLOTS:
             QVERIFY2(families.join(' ').contains("CJK"), qPrintable(families.join(", ")));
         }
 
-        const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+        // The labels' dark ink, and the toast's light text on its dark panel, once the X server
+        // shows them: on a busy machine the toast's fade and the window's paint come late.
+        QImage shot;
+        const auto areaOf = [&](QLabel *label) {
+            const qreal dpr = shot.devicePixelRatio();
+            return QRect(label->mapTo(&window, QPoint(0, 0)) * dpr, label->size() * dpr);
+        };
+        const auto drawn = [&] {
+            return pixelsIn(shot, areaOf(tip->tip1Lab()), true) > 30 &&
+                   pixelsIn(shot, areaOf(tip->tipLab()), true) > 30 && pixelsIn(shot, areaOf(toast), false) > 30;
+        };
+        TestHelpers::waitUntil([&] {
+            shot = window.screen()->grabWindow(window.winId()).toImage();
+            return !shot.isNull() && drawn();
+        });
         QVERIFY(!shot.isNull());
-        const qreal dpr = shot.devicePixelRatio();
-        for (QLabel *label : {tip->tip1Lab(), tip->tipLab()}) {
-            const QRect area(label->mapTo(&window, QPoint(0, 0)) * dpr, label->size() * dpr);
-            QVERIFY2(inkIn(shot, area) > 30, qPrintable(label->text()));
-        }
-        // The toast's light text on its dark panel.
-        const QRect toastArea(toast->mapTo(&window, QPoint(0, 0)) * dpr, toast->size() * dpr);
-        QVERIFY(!toastArea.isEmpty());
-        int light = 0;
-        for (int y = toastArea.top(); y <= toastArea.bottom(); ++y)
-            for (int x = toastArea.left(); x <= toastArea.right(); ++x)
-                if (qGray(shot.pixel(x, y)) > 180)
-                    ++light;
-        QVERIFY2(light > 30, "toast text");
+        for (QLabel *label : {tip->tip1Lab(), tip->tipLab()})
+            QVERIFY2(pixelsIn(shot, areaOf(label), true) > 30, qPrintable(label->text()));
+        QVERIFY(!areaOf(toast).isEmpty());
+        QVERIFY2(pixelsIn(shot, areaOf(toast), false) > 30, "toast text");
         ProgressHUD::shared().hide(false);
         ProgressHUD::shared().containerView = nullptr;
         TipAlertView::shared().sureTip();

@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(view.dotColor(0), grey);
         QCOMPARE(view.dotColor(1), green);
         QVERIFY(view.isAnimating());
-        QVERIFY(TestHelpers::waitUntil([&] { return !view.isAnimating(); }, 3000));
+        QVERIFY(TestHelpers::waitUntil([&] { return !view.isAnimating(); }));
         QCOMPARE(view.dotViews()[0]->geometry(), QRect(0, 0, 8, 8));
         QCOMPARE(view.dotViews()[1]->geometry(), QRect(16, 0, 24, 8));
         QCOMPARE(view.size(), QSize(40, 8));
@@ -75,7 +75,7 @@ private Q_SLOTS:
         RecordingDelegate delegate;
         view->delegate = &delegate;
         QTest::mouseClick(view->dotViews()[0], Qt::LeftButton);
-        QVERIFY(TestHelpers::waitUntil([&] { return !view->isAnimating(); }, 3000));
+        QVERIFY(TestHelpers::waitUntil([&] { return !view->isAnimating(); }));
         QTest::mouseClick(view->dotViews()[0], Qt::LeftButton);
         QCOMPARE(delegate.pages, QList<int>({0, 0}));
         QCOMPARE(view->currentPage(), 0);

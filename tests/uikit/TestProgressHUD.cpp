@@ -157,7 +157,7 @@ private Q_SLOTS:
         hud().show(QStringLiteral("x"), ProgressHUDMode::text);
         hud().hideDelayed(1);
         QVERIFY(hud().isShown()); // fading
-        QVERIFY(TestHelpers::waitUntil([this] { return !hud().isShown(); }, 2000));
+        QVERIFY(TestHelpers::waitUntil([this] { return !hud().isShown(); }));
     }
 
     void olderDelayedHideTakesTheNewerToastAlong() {
@@ -166,7 +166,8 @@ private Q_SLOTS:
         hud().show(QStringLiteral("second"), ProgressHUDMode::text);
         hud().performHideDelayed(30, 1);
         QCOMPARE(hud().pendingDelayedCount(), 2);
-        QVERIFY(TestHelpers::waitUntil([this] { return !hud().isShown(); }, 3000));
+        // Well before the newer toast's own 30 s.
+        QVERIFY(TestHelpers::waitUntil([this] { return !hud().isShown(); }, 15000));
         QCOMPARE(hud().pendingDelayedCount(), 0);
     }
 

@@ -1,6 +1,8 @@
+#include <QPointer>
 #include <QTest>
 
 #include "UiTestUtil.h"
+#include "platform/dispatch/MainQueue.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/CustomSuccessTipView.h"
@@ -120,6 +122,14 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&w.window));
         TipTool::shared().show(w.button, "已删除");
         CustomTipView *tip = TipTool::shared().tipView();
+        // A look half-way through the second, on a timer due before the removal's: timers run
+        // in the order they are due, even when a busy machine holds the loop up past both.
+        QPointer<QWidget> halfway;
+        bool looked = false;
+        mainQueue().after(500, [&] {
+            halfway = tip->parentWidget();
+            looked = true;
+        });
         // Over the given view itself, not its superview.
         QCOMPARE(tip->parentWidget(), w.button);
         QCOMPARE(tip->geometry(), w.button->rect());
@@ -128,24 +138,38 @@ private Q_SLOTS:
         clickAt(&w.window, QPoint(400, 300));
         clickAt(&w.window, QPoint(5, 5));
         QCOMPARE(w.buttonClicks, 0);
-        QTest::qWait(500);
-        QCOMPARE(tip->parentWidget(), w.button);
-        QVERIFY(waitUntil([&] { return !tip->parentWidget(); }, 3000));
+        QVERIFY(waitUntil([&] { return looked; }));
+        QCOMPARE(halfway.data(), w.button);
+        QVERIFY(waitUntil([&] { return !tip->parentWidget(); }));
     }
 
     void secondTransientTipIsTakenDownByTheFirstRemoval() {
         QWidget host;
         host.resize(300, 200);
         host.show();
-        TipTool::shared().show(&host, "one");
-        QTest::qWait(600);
-        TipTool::shared().show(&host, "two");
         CustomTipView *tip = TipTool::shared().tipView();
-        QCOMPARE(tip->tipLab()->text(), QString("two"));
-        QElapsedTimer t;
-        t.start();
-        QVERIFY(waitUntil([&] { return !tip->parentWidget(); }, 3000));
-        QVERIFY(t.elapsed() < 1000);
+        // Timers run in the order they are due, even when a busy machine holds the loop up: the
+        // second tip comes 600 ms after the first; at 1400 ms the first removal (due at 1000 ms)
+        // has run and the second's own (due 1000 ms after the second, 1600 ms at the earliest)
+        // has not.
+        TipTool::shared().show(&host, "one");
+        QString secondText;
+        QWidget *secondOn = nullptr;
+        bool goneAt1400 = false;
+        bool looked = false;
+        mainQueue().after(600, [&] {
+            TipTool::shared().show(&host, "two");
+            secondText = tip->tipLab()->text();
+            secondOn = tip->parentWidget();
+        });
+        mainQueue().after(1400, [&] {
+            goneAt1400 = !tip->parentWidget();
+            looked = true;
+        });
+        QVERIFY(waitUntil([&] { return looked; }));
+        QCOMPARE(secondText, QString("two"));
+        QCOMPARE(secondOn, &host);
+        QVERIFY(goneAt1400);
     }
 
     void textTipDefaultsAndLongMessageWraps() {

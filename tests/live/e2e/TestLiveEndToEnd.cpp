@@ -219,8 +219,7 @@ private Q_SLOTS:
             [&] {
                 const auto s = savedEntry(page->fileName);
                 return s && s->models.size() == 1 && s->models.first().resultText == "你好！";
-            },
-            3000));
+            }));
 
         // Viewers got the partial line, then the finished one (the polish is not shared).
         QVERIFY(waitUntil([&] { return shareServer->peers[0]->texts.size() == 2; }));

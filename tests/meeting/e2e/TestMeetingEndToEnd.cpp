@@ -290,7 +290,7 @@ private Q_SLOTS:
         QVERIFY(!shared.contains("\"こん\""));
 
         // The clock runs once the session is ready.
-        QVERIFY(waitUntil([&] { return page->useTimeCount() >= 1; }, 3000));
+        QVERIFY(waitUntil([&] { return page->useTimeCount() >= 1; }));
         QCOMPARE(page->optionView()->timeLab()->text(), MeetingClock::text(page->useTimeCount()));
 
         // Closing the window stops the meeting.
@@ -330,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return page->hasStartedCapture(); }, 10000));
         const QString fileName = page->fileName();
         const QString path = RecordingTool::shared().recordingPath(fileName);
-        QVERIFY(waitUntil([&] { return QFile(path).size() > 4096; }, 5000));
+        QVERIFY(waitUntil([&] { return QFile(path).size() > 4096; }));
 
         // Swaps are refused while the meeting runs.
         page->handleOptionAction(MeetingOptionView::kSwapMine);

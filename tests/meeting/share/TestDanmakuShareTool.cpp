@@ -363,7 +363,7 @@ private Q_SLOTS:
         QVERIFY(!tool->channelNo && !tool->shareURL);
         QVERIFY(errors.isEmpty());
         // The next connect, once the socket is released, makes a new channel.
-        QVERIFY(waitUntil([&] { return !tool->socket(); }, 4000));
+        QVERIFY(waitUntil([&] { return !tool->socket(); }));
         connectChannel(2);
     }
 

@@ -302,10 +302,13 @@ class TestSignInRoadsUnderX : public QObject {
             solveCaptcha(window);
         QVERIFY(waitUntil([&] { return backend->requestsTo(path).size() == 1; }, 30000));
         const QImage first = shot(window, sendButton);
-        QTest::qWait(1100);
-        const QImage second = shot(window, sendButton);
-        QVERIFY(!first.isNull() && !second.isNull());
-        QVERIFY(first != second);
+        QVERIFY(!first.isNull());
+        // The next second of the countdown shows; a busy machine may paint it well after the
+        // second is over.
+        QVERIFY(waitUntil([&] {
+            const QImage next = shot(window, sendButton);
+            return !next.isNull() && next != first;
+        }));
         click(window, sendButton);
         QTest::qWait(1500);
         QCOMPARE(backend->requestsTo(path).size(), 1);

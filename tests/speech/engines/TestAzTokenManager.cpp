@@ -101,7 +101,7 @@ private Q_SLOTS:
         manager->start(&delegate);
         QVERIFY(waitUntil([&] { return fetches() == 1 && areaPosts.size() == 1; }));
         QCOMPARE(manager->pendingDelay(), std::optional<double>(480));
-        QVERIFY(waitUntil([&] { return !delegate.calls.isEmpty(); }, 5000));
+        QVERIFY(waitUntil([&] { return !delegate.calls.isEmpty(); }));
         QCOMPARE(fetches(), 4);
         QCOMPARE(delegate.calls, QStringList({"fail|"}));
         QCOMPARE(areaPosts, QStringList({"failure", "failure", "failure", "failure"}));
@@ -115,7 +115,7 @@ private Q_SLOTS:
         manager->start(&delegate);
         QVERIFY(waitUntil([&] { return areaPosts.size() == 1; }));
         backend->replySuccess(kPath, tokenReply("tok", "westus", 100));
-        QVERIFY(waitUntil([&] { return !delegate.calls.isEmpty(); }, 3000));
+        QVERIFY(waitUntil([&] { return !delegate.calls.isEmpty(); }));
         QCOMPARE(delegate.calls, QStringList({"load|tok|westus"}));
         QCOMPARE(manager->retry(), 0);
     }

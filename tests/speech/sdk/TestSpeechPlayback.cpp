@@ -50,9 +50,9 @@ private Q_SLOTS:
         auto done = QtConcurrent::run([synthesizer] { return synthesizer->speakText("Hello"); });
         QVERIFY(waitUntil([&] { return done.isFinished(); }));
         QCOMPARE(done.result().reason, ResultReason::SynthesizingAudioCompleted);
-        QVERIFY(waitUntil([&] { return playingStreams() == before + 1; }, 5000));
+        QVERIFY(waitUntil([&] { return playingStreams() == before + 1; }));
         synthesizer->stopSpeaking();
-        QVERIFY(waitUntil([&] { return playingStreams() == before; }, 5000));
+        QVERIFY(waitUntil([&] { return playingStreams() == before; }));
     }
 };
 

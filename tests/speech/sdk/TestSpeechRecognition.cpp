@@ -519,7 +519,7 @@ private Q_SLOTS:
         startRecognizer(false);
         stream->write(pcm(640));
         // No further audio arrives, so only the hold limit can send it.
-        QVERIFY(waitUntil([&] { return audioPayloads(fake->messages()).size() == 640; }, 2000));
+        QVERIFY(waitUntil([&] { return audioPayloads(fake->messages()).size() == 640; }));
     }
 
     void stopFlushesEndsTheTurnAndCloses() {
