@@ -328,12 +328,13 @@ private Q_SLOTS:
         speech->sendPhrase(0, "Success", "one");
         QVERIFY(waitUntil([&] { return page->qa().topArr().size() == 1; }));
 
+        const TestHelpers::ToastsSeenOver toasts(page);
         server.kill();
-        QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioLostText; }));
+        QVERIFY(waitUntil([&] { return toasts.seen(LiveSession::kAudioLostText); }));
         if (comesBack) {
             QVERIFY(page->isTranslating());
             QVERIFY(server.start());
-            QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioBackText; }, 10000));
+            QVERIFY(waitUntil([&] { return toasts.seen(LiveSession::kAudioBackText); }, 10000));
             const int heard = int(speech->messagesOn(0).size());
             QVERIFY(waitUntil([&] { return speech->messagesOn(0).size() > heard + 10; }));
             speech->sendPhrase(0, "Success", "two");
@@ -342,7 +343,7 @@ private Q_SLOTS:
             page->stopInterview();
         } else {
             QVERIFY(waitUntil([&] { return !page->isTranslating(); }, 10000));
-            QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioGaveUpText; }));
+            QVERIFY(waitUntil([&] { return toasts.seen(LiveSession::kAudioGaveUpText); }));
             QVERIFY(waitUntil([&] { return page->textView()->isReadOnly(); }));
             QVERIFY(!VQAudioDeviceManager::shared().hasPreparedLegacyRoute());
             QVERIFY(!VQGlobalOptionManager::shared().isTranslate());

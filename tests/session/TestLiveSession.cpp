@@ -129,11 +129,12 @@ private Q_SLOTS:
         session->setReconnectPolicy(500, 500, 1);
         QSignalSpy ended(session.get(), &LiveSession::endRequested);
         QVERIFY(captureFlows(false));
+        const TestHelpers::ToastsSeenOver toasts(page);
         server->kill();
-        QVERIFY(waitUntil([&] { return TestHelpers::toastShownOver(page) == LiveSession::kAudioLostText; }));
+        QVERIFY(waitUntil([&] { return toasts.seen(LiveSession::kAudioLostText); }));
         QCOMPARE(TestHelpers::toastShownOver(window.get()), QString());
         QVERIFY(waitUntil([&] { return ended.size() == 1; }, 10000));
-        QVERIFY(waitUntil([&] { return TestHelpers::toastShownOver(page) == LiveSession::kAudioGaveUpText; }));
+        QVERIFY(waitUntil([&] { return toasts.seen(LiveSession::kAudioGaveUpText); }));
         QCOMPARE(TestHelpers::toastShownOver(window.get()), QString());
     }
 

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "platform/defaults/UserDefaults.h"
+#include "platform/notify/NotificationCenter.h"
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CustomTipView.h"
 #include "uikit/HomeTipNoView.h"
@@ -84,6 +85,24 @@ QString toastShownOver(QWidget *view) {
     if (!view || !hud.isVisible() || hud.window() != view->window())
         return {};
     return drawnOnGrab(hud.statusLabel()) ? hud.statusLabel()->text() : QString();
+}
+
+ToastsSeenOver::ToastsSeenOver(QWidget *view)
+    : m_view(view) {
+    NotificationCenter::defaultCenter().addObserver(&m_owner, QStringLiteral("ProgressHUD.didAppear"),
+                                                    [this](const Notification &) {
+                                                        const QString text = toastShownOver(m_view);
+                                                        if (!text.isEmpty())
+                                                            m_seen << text;
+                                                    });
+}
+
+ToastsSeenOver::~ToastsSeenOver() {
+    NotificationCenter::defaultCenter().removeObserver(&m_owner);
+}
+
+bool ToastsSeenOver::seen(const QString &text) const {
+    return m_seen.contains(text) || toastShownOver(m_view) == text;
 }
 
 QRect inkRect(const QImage &image, const std::function<bool(const QColor &)> &isInk) {

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QTest>
 
 #include <functional>
@@ -34,6 +36,22 @@ QString tipShownOver(QWidget *view);
 // The text of the toast (ProgressHUD) over `view`'s window, when it shows there and its text is
 // drawn on a grab of that window; "" otherwise.
 QString toastShownOver(QWidget *view);
+
+// Every toast that came fully into view over `view`'s window while this lives, as a grab of that
+// window showed it at that moment: a toast that comes and goes between two polls of a busy test
+// is still seen. Main thread.
+class ToastsSeenOver {
+public:
+    explicit ToastsSeenOver(QWidget *view);
+    ~ToastsSeenOver();
+    // Whether `text` came into view over the window, or shows there now.
+    bool seen(const QString &text) const;
+
+private:
+    QObject m_owner;
+    QPointer<QWidget> m_view;
+    QStringList m_seen;
+};
 
 // The smallest rectangle of `image` holding every pixel for which isInk holds (empty when none).
 QRect inkRect(const QImage &image, const std::function<bool(const QColor &)> &isInk);

@@ -402,8 +402,9 @@ private Q_SLOTS:
         const QString recording = RecordingTool::shared().recordingPath(fileName);
         QVERIFY(waitUntil([&] { return QFile(recording).size() > 4096; }));
 
+        const TestHelpers::ToastsSeenOver toasts(page);
         server->kill();
-        QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioLostText; }));
+        QVERIFY(waitUntil([&] { return toasts.seen(LiveSession::kAudioLostText); }));
         const QRect startArea = areaOf(page->optionView()->startBtn());
         const QRect mineArea = areaOf(page->mineListView());
         // Still running while it waits: the orange stop button, the line kept in view.
@@ -419,7 +420,7 @@ private Q_SLOTS:
             QVERIFY(server->start());
         if (resumes) {
             QVERIFY(page->isPlaying());
-            QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioBackText; }, 10000));
+            QVERIFY(waitUntil([&] { return toasts.seen(LiveSession::kAudioBackText); }, 10000));
             QVERIFY(waitUntil([&] {
                 return page->session(MeetingSide::mine).audioState() == LiveSession::AudioState::flowing &&
                        page->session(MeetingSide::other).audioState() == LiveSession::AudioState::flowing;
@@ -435,7 +436,7 @@ private Q_SLOTS:
             page->handleOptionAction(MeetingOptionView::kStart);
         } else {
             QVERIFY(waitUntil([&] { return !page->isPlaying(); }, 10000));
-            QVERIFY(waitUntil([&] { return toastShownOver(page) == LiveSession::kAudioGaveUpText; }));
+            QVERIFY(waitUntil([&] { return toasts.seen(LiveSession::kAudioGaveUpText); }));
             const QImage shot = grabWindow();
             QCOMPARE(pixelsNear(shot, startArea, QColor(236, 122, 39)), 0);
             QVERIFY(pixelsNear(shot, mineArea, QColor(kMineColour)) > 20);
