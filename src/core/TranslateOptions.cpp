@@ -14,8 +14,6 @@ void TranslateOptions::assign(T &member, const T &value, T TranslateSettingModel
                               const QString &notification) {
     member = value;
     const TypedKey<TranslateSettingModel> &key = TranslateSettingModel::key();
-    if (!Defaults::get(key))
-        Defaults::set(key, TranslateSettingModel::defaultModel());
     TranslateSettingModel model = Defaults::get(key).value_or(TranslateSettingModel::defaultModel());
     model.*field = value;
     Defaults::set(key, model);

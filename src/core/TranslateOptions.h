@@ -42,7 +42,7 @@ public:
 private:
     TranslateOptions() = default;
 
-    // Stores the value, writes it into the user's stored model (the default model first when
+    // Stores the value, writes it into the user's stored model (into the default model when
     // none can be read) and posts the notification, if any.
     template <typename T>
     void assign(T &member, const T &value, T TranslateSettingModel::*field, const QString &notification);
