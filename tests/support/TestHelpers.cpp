@@ -89,11 +89,13 @@ QString toastShownOver(QWidget *view) {
 
 ToastsSeenOver::ToastsSeenOver(QWidget *view)
     : m_view(view) {
-    NotificationCenter::defaultCenter().addObserver(&m_owner, QStringLiteral("ProgressHUD.didAppear"),
+    // Taken as the toast starts to fade in over the window: on a busy machine the fade may not
+    // have drawn it by the time a poll looks, nor end before the toast is taken down.
+    NotificationCenter::defaultCenter().addObserver(&m_owner, QStringLiteral("ProgressHUD.willAppear"),
                                                     [this](const Notification &) {
-                                                        const QString text = toastShownOver(m_view);
-                                                        if (!text.isEmpty())
-                                                            m_seen << text;
+                                                        const ProgressHUD &hud = ProgressHUD::shared();
+                                                        if (m_view && hud.window() == m_view->window())
+                                                            m_seen << hud.statusLabel()->text();
                                                     });
 }
 

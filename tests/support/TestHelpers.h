@@ -37,14 +37,14 @@ QString tipShownOver(QWidget *view);
 // drawn on a grab of that window; "" otherwise.
 QString toastShownOver(QWidget *view);
 
-// Every toast that came fully into view over `view`'s window while this lives, as a grab of that
-// window showed it at that moment: a toast that comes and goes between two polls of a busy test
-// is still seen. Main thread.
+// Every toast put over `view`'s window while this lives, with its text, seen as it starts to
+// come into view: a toast that comes and goes between two polls of a busy test is still seen.
+// Main thread.
 class ToastsSeenOver {
 public:
     explicit ToastsSeenOver(QWidget *view);
     ~ToastsSeenOver();
-    // Whether `text` came into view over the window, or shows there now.
+    // Whether a toast with `text` was put over the window, or shows there now.
     bool seen(const QString &text) const;
 
 private:
