@@ -225,6 +225,7 @@ void RecognitionSession::reconnect(int delayMs) {
 void RecognitionSession::beginTurn(bool newConnection) {
     QMutexLocker lock(&m_sendMutex);
     m_requestId = SpeechMessage::newId();
+    m_audioHeaderStart = SpeechMessage::audioHeaderStart(m_requestId);
     if (newConnection)
         sendText(QStringLiteral("speech.config"), kJson, kSpeechConfig);
     sendText(QStringLiteral("speech.context"), kJson, speechContext());
@@ -260,6 +261,8 @@ void RecognitionSession::sendText(const QString &path, const QString &contentTyp
 }
 
 bool RecognitionSession::sendAudio(const QByteArray &payload, const QString &contentType) {
+    if (contentType.isEmpty())
+        return m_link->sendBinary(SpeechMessage::audioHead(m_audioHeaderStart), payload);
     SpeechMessage m;
     m.path = QStringLiteral("audio");
     m.requestId = m_requestId;

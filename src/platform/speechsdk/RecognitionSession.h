@@ -117,6 +117,7 @@ private:
     WebSocketLink *m_link = nullptr; // under m_sendMutex when another thread reads it
     bool m_directSending = false;    // under m_sendMutex: a turn is open for chunks as pushed
     QString m_requestId;             // under m_sendMutex
+    QByteArray m_audioHeaderStart;   // under m_sendMutex: the turn's audio headers up to the time
     bool m_everOpened = false;
     bool m_heardService = false; // a message arrived on the current connection
     int m_failedConnects = 0;

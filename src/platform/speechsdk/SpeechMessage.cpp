@@ -51,6 +51,21 @@ QByteArray SpeechMessage::toBinary() const {
     return out;
 }
 
+QByteArray SpeechMessage::audioHeaderStart(const QString &requestId) {
+    return "Path: audio\r\nX-RequestId: " + requestId.toUtf8() + "\r\nX-Timestamp: ";
+}
+
+QByteArray SpeechMessage::audioHead(const QByteArray &headerStart) {
+    QByteArray out;
+    out.reserve(2 + headerStart.size() + 26);
+    out.resize(2);
+    out += headerStart;
+    appendTimestamp(out);
+    out += "\r\n";
+    qToBigEndian<quint16>(quint16(out.size() - 2), out.data());
+    return out;
+}
+
 void SpeechMessage::readHeaders(const QByteArray &block, SpeechMessage &into) {
     for (const QByteArray &line : block.split('\n')) {
         const QByteArray l = line.endsWith('\r') ? line.chopped(1) : line;

@@ -39,6 +39,13 @@ public:
     static QString timestamp();
     static void appendTimestamp(QByteArray &out);
 
+    // The start of an audio message (no content type) under requestId, up to its time stamp:
+    // what stays the same for every chunk of a turn.
+    static QByteArray audioHeaderStart(const QString &requestId);
+    // The header part of a binary audio message: its length, headerStart (audioHeaderStart), a
+    // time stamp of now and the end of the headers. The payload follows it on the wire.
+    static QByteArray audioHead(const QByteArray &headerStart);
+
     // The 44-byte WAV header that opens each turn's audio (sizes 0: a stream of unknown length).
     static QByteArray wavHeader();
 

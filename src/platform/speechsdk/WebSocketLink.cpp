@@ -251,6 +251,9 @@ void WebSocketLink::onSocketWritable() {
     }
     if (empty)
         watchWrites(false);
+    // TLS may have stopped reading until it could write.
+    if (m_ssl && m_phase == Phase::Open)
+        onSocketReadable();
 }
 
 void WebSocketLink::startTls() {
@@ -371,11 +374,11 @@ void WebSocketLink::onSocketReadable() {
     {
         QMutexLocker lock(&m_mutex);
         io = readLocked(bytes, kReadSlice);
-        // TLS may have wanted to read before it could go on writing.
-        if (!m_out.isEmpty()) {
+        // TLS may have wanted to read before it could go on writing, or to write before it
+        // could go on reading.
+        if (!m_out.isEmpty())
             flushFailed = flushLocked() == Io::Failed;
-            stillToWrite = !m_out.isEmpty();
-        }
+        stillToWrite = !m_out.isEmpty() || m_writeWatchAsked;
     }
     if (stillToWrite)
         watchWrites(true);
@@ -546,7 +549,7 @@ void WebSocketLink::parseFrames() {
             bool failed;
             {
                 QMutexLocker lock(&m_mutex);
-                queueFrameLocked(Pong, payload.constData(), payload.size());
+                queueFrameLocked(Pong, payload);
                 failed = m_writeFailed;
             }
             if (failed) {
@@ -639,7 +642,7 @@ void WebSocketLink::closeWith(quint16 code, const QByteArray &reason) {
     {
         QMutexLocker lock(&m_mutex);
         if (!m_closeSent)
-            queueFrameLocked(Close, payload.constData(), payload.size());
+            queueFrameLocked(Close, payload);
         m_closeSent = true;
         writing = !m_out.isEmpty();
     }
@@ -673,12 +676,12 @@ void WebSocketLink::abort() {
 
 bool WebSocketLink::sendText(const QByteArray &utf8) {
     QMutexLocker lock(&m_mutex);
-    return queueFrameLocked(Text, utf8.constData(), utf8.size());
+    return queueFrameLocked(Text, utf8);
 }
 
-bool WebSocketLink::sendBinary(const QByteArray &data) {
+bool WebSocketLink::sendBinary(QByteArrayView head, QByteArrayView body) {
     QMutexLocker lock(&m_mutex);
-    return queueFrameLocked(Binary, data.constData(), data.size());
+    return queueFrameLocked(Binary, head, body);
 }
 
 bool WebSocketLink::hasUnreadInput() const {
@@ -691,11 +694,12 @@ bool WebSocketLink::hasUnreadInput() const {
     return ::ioctl(m_fd, FIONREAD, &waiting) == 0 && waiting > 0;
 }
 
-bool WebSocketLink::queueFrameLocked(int opcode, const char *payload, qsizetype size) {
+bool WebSocketLink::queueFrameLocked(int opcode, QByteArrayView head, QByteArrayView body) {
     if (m_fd < 0 || m_closeSent || m_writeFailed)
         return false;
     if (opcode != Close && opcode != Pong && m_state.load() != State::Open)
         return false;
+    const qsizetype size = head.size() + body.size();
     QByteArray frame;
     frame.reserve(14 + size);
     frame.append(char(0x80 | opcode));
@@ -719,8 +723,10 @@ bool WebSocketLink::queueFrameLocked(int opcode, const char *payload, qsizetype 
     const qsizetype start = frame.size();
     frame.resize(start + size);
     char *out = frame.data() + start;
-    for (qsizetype i = 0; i < size; ++i)
-        out[i] = char(payload[i] ^ mask[i & 3]);
+    for (qsizetype i = 0; i < head.size(); ++i)
+        out[i] = char(head[i] ^ mask[i & 3]);
+    for (qsizetype i = 0, j = head.size(); i < body.size(); ++i, ++j)
+        out[j] = char(body[i] ^ mask[j & 3]);
     queueRawLocked(frame);
     if (flushLocked() == Io::Failed) {
         m_writeFailed = true;

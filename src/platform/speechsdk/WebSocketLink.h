@@ -45,7 +45,9 @@ public:
 
     // Any thread. False (nothing written) unless the link is open.
     bool sendText(const QByteArray &utf8);
-    bool sendBinary(const QByteArray &data);
+    bool sendBinary(const QByteArray &data) { return sendBinary(data, {}); }
+    // One binary message of head followed by body, framed without joining them first.
+    bool sendBinary(QByteArrayView head, QByteArrayView body);
     // Any thread: bytes from the peer wait to be read by the link's thread.
     bool hasUnreadInput() const;
     State state() const { return m_state.load(); }
@@ -100,7 +102,7 @@ private:
     void onWriteFailed();
 
     // Under m_mutex.
-    bool queueFrameLocked(int opcode, const char *payload, qsizetype size);
+    bool queueFrameLocked(int opcode, QByteArrayView head, QByteArrayView body = {});
     void queueRawLocked(const QByteArray &bytes);
     Io flushLocked();
     Io writeSomeLocked(const char *data, qsizetype size, qsizetype &written);

@@ -68,6 +68,14 @@ QByteArray audioPayloads(const QList<FakeSpeechService::Message> &messages,
     return all;
 }
 
+// Each message as its kind: a text message's path, "wav" for a turn's header, "pcm" for audio.
+QStringList kinds(const QList<FakeSpeechService::Message> &messages) {
+    QStringList out;
+    for (const auto &m : messages)
+        out << (m.binary ? (m.contentType.isEmpty() ? "pcm" : "wav") : m.path);
+    return out;
+}
+
 const char *kRecognitionContext = "{\"phraseDetection\":{\"mode\":\"Conversation\",\"language\":\"de-DE\","
                                   "\"enrichment\":{}},\"phraseOutput\":{}}";
 const char *kTranslationContext =
@@ -370,11 +378,8 @@ private Q_SLOTS:
         expectAllFramed();
 
         const auto msgs = fake->messages();
-        QStringList paths;
-        for (const auto &m : msgs)
-            paths << (m.binary ? (m.contentType.isEmpty() ? "pcm" : "wav") : m.path);
-        QCOMPARE(paths, QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context", "wav",
-                                     "pcm"}));
+        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context", "wav",
+                                           "pcm"}));
         const QString second = msgs[4].requestId;
         QVERIFY(second != first);
         QCOMPARE(msgs[5].requestId, second);
@@ -575,11 +580,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return audioPayloads(fake->messages()).size() == 1280; }));
         expectAllFramed();
         const auto msgs = fake->messages();
-        QStringList paths;
-        for (const auto &m : msgs)
-            paths << (m.binary ? (m.contentType.isEmpty() ? "pcm" : "wav") : m.path);
-        QCOMPARE(paths, QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context", "wav",
-                                     "pcm"}));
+        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context", "wav",
+                                           "pcm"}));
         QCOMPARE(msgs[3].requestId, first);
         QVERIFY(msgs[6].requestId != first);
         QCOMPARE(msgs[6].requestId, msgs[4].requestId);
