@@ -79,6 +79,21 @@ void RawWebSocketServer::dropConnection() {
         m_socket->abort();
 }
 
+namespace {
+QByteArray headerOf(const QByteArray &request, const QByteArray &name) {
+    for (const QByteArray &line : request.split('\n')) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == name.toLower())
+            return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+} // namespace
+
+QByteArray RawWebSocketServer::requestHeader(const QByteArray &name) const {
+    return headerOf(m_request, name);
+}
+
 int RawWebSocketServer::closeCodeReceived() const {
     for (const Frame &f : m_frames) {
         if (f.opcode == Close)
@@ -198,17 +213,12 @@ QByteArray RawWebSocketServer::closePayload(quint16 code, const QByteArray &reas
 }
 
 QByteArray RawWebSocketServer::acceptFor(const QByteArray &key) {
-    return QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC11B49", QCryptographicHash::Sha1)
+    return QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1)
         .toBase64();
 }
 
 QByteArray RawWebSocketServer::switchingProtocols(const QByteArray &request) {
-    QByteArray key;
-    for (const QByteArray &line : request.split('\n')) {
-        const qsizetype colon = line.indexOf(':');
-        if (colon > 0 && line.left(colon).trimmed().toLower() == "sec-websocket-key")
-            key = line.mid(colon + 1).trimmed();
-    }
+    const QByteArray key = headerOf(request, "Sec-WebSocket-Key");
     return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
            "Sec-WebSocket-Accept: " +
            acceptFor(key) + "\r\n\r\n";

@@ -46,6 +46,8 @@ public:
 
     // The upgrade request as received ("" until it is whole) and whether the answer went out.
     QByteArray request() const { return m_request; }
+    // A header of that request (its name in any case); "" when it has none.
+    QByteArray requestHeader(const QByteArray &name) const;
     bool isUpgraded() const { return m_upgraded; }
     // Hands bytes to the kernel now, not at the next turn of the event loop.
     void write(const QByteArray &bytes);

@@ -151,6 +151,8 @@ private Q_SLOTS:
     // The certificates for the wss:// cases, and one trust store for the whole class: the link
     // may read the trust store once, so it is set before any link opens and stays as it is.
     void initTestCase() {
+        // The raw server's upgrade answer, checked on RFC 6455's own example.
+        QCOMPARE(Raw::acceptFor("dGhlIHNhbXBsZSBub25jZQ=="), QByteArray("s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
         m_certs.reset(new QTemporaryDir);
         if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
             return;
@@ -245,9 +247,10 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(rawProbe.connected, 1, kWaitMs);
         const QByteArray request = raw.request();
         QVERIFY2(request.startsWith("GET " + pathAndQuery.toUtf8() + " HTTP/1.1\r\n"), request.constData());
-        QVERIFY2(request.contains("\r\nHost: 127.0.0.1:" + QByteArray::number(raw.port()) + "\r\n"),
-                 request.constData());
-        QVERIFY(request.contains("\r\nAuthorization: Bearer t0k3n\r\n"));
+        QCOMPARE(raw.requestHeader("Host"), "127.0.0.1:" + QByteArray::number(raw.port()));
+        QCOMPARE(raw.requestHeader("Authorization"), "Bearer t0k3n");
+        QCOMPARE(raw.requestHeader("Sec-WebSocket-Version"), "13");
+        QCOMPARE(QByteArray::fromBase64(raw.requestHeader("Sec-WebSocket-Key")).size(), 16);
         QVERIFY(rawProbe.link.sendText("{}"));
         QTRY_COMPARE_WITH_TIMEOUT(raw.messages().size(), 1, kWaitMs);
         QVERIFY(!raw.sawMalformedFrame());
@@ -390,6 +393,7 @@ private Q_SLOTS:
         QVERIFY(probe.texts.isEmpty() && probe.binaries.isEmpty());
         QVERIFY(!raw.sawMalformedFrame());
         QTRY_VERIFY_WITH_TIMEOUT(raw.isConnectionGone(), kWaitMs);
+        QCOMPARE(probe.disconnected, 1);
     }
 
     // A message over the limit closes the link with 1009 as soon as it is known to be too large:
