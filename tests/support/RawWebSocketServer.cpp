@@ -1,38 +1,53 @@
 #include "support/RawWebSocketServer.h"
 
 #include <QCryptographicHash>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QtEndian>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 
-RawWebSocketServer::RawWebSocketServer(QObject *parent)
-    : QObject(parent) {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    connect(&m_server, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-            if (m_socket)
-                m_socket->abort();
-            m_socket = socket;
-            m_request.clear();
-            m_in.clear();
-            m_upgraded = m_connectionGone = m_malformed = m_closeSent = false;
-            m_bytesReceived = 0;
-            m_frames.clear();
-            m_messages.clear();
-            m_fragments.clear();
-            if (m_paused)
-                socket->setReadBufferSize(1);
-            connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
-                if (socket == m_socket)
-                    onReadyRead();
-            });
-            connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-                if (socket == m_socket)
-                    m_connectionGone = true;
-            });
-        }
-    });
+RawWebSocketServer::RawWebSocketServer(const std::optional<QSslConfiguration> &tls, QObject *parent)
+    : QObject(parent)
+    , m_tls(tls.has_value()) {
+    if (tls) {
+        auto *server = new QSslServer;
+        server->setSslConfiguration(*tls);
+        m_server.reset(server);
+    } else {
+        m_server.reset(new QTcpServer);
+    }
+    m_server->listen(QHostAddress::LocalHost, 0);
+    // A TLS connection is pending only once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &RawWebSocketServer::onConnection);
+}
+
+void RawWebSocketServer::onConnection() {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        if (m_socket)
+            m_socket->abort();
+        m_socket = socket;
+        m_request.clear();
+        m_in.clear();
+        m_upgraded = m_connectionGone = m_malformed = m_closeSent = false;
+        m_bytesReceived = 0;
+        m_frames.clear();
+        m_messages.clear();
+        m_fragments.clear();
+        if (m_paused)
+            socket->setReadBufferSize(1);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            if (socket == m_socket)
+                onReadyRead();
+        });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (socket == m_socket)
+                m_connectionGone = true;
+        });
+        if (socket->bytesAvailable() > 0)
+            onReadyRead();
+    }
 }
 
 RawWebSocketServer::~RawWebSocketServer() {
@@ -41,12 +56,21 @@ RawWebSocketServer::~RawWebSocketServer() {
 }
 
 QUrl RawWebSocketServer::url(const QString &pathAndQuery) const {
-    return QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port()).arg(pathAndQuery));
+    return QUrl((m_tls ? QStringLiteral("wss://localhost:%1%2") : QStringLiteral("ws://127.0.0.1:%1%2"))
+                    .arg(port())
+                    .arg(pathAndQuery));
 }
 
 void RawWebSocketServer::limitReceiveBuffer(int bytes) {
     // Accepted sockets take the listening socket's receive buffer.
-    ::setsockopt(int(m_server.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+    ::setsockopt(int(m_server->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes);
+}
+
+int RawWebSocketServer::bytesWaitingInKernel() const {
+    int n = 0;
+    if (!m_socket || ::ioctl(int(m_socket->socketDescriptor()), FIONREAD, &n) != 0)
+        return 0;
+    return n;
 }
 
 void RawWebSocketServer::write(const QByteArray &bytes) {

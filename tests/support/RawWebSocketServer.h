@@ -4,11 +4,14 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QTcpSocket;
 
@@ -16,7 +19,8 @@ class QTcpSocket;
 // upgrade (by RFC 6455, or with whatever bytes the test gives), then writes the bytes the test
 // hands it as they stand (hostile frames, frames cut into pieces) and reads the client's frames,
 // unmasked, in order. It answers a client's close frame with its own and drops the connection,
-// unless told to keep quiet. One connection at a time: a new one replaces the last.
+// unless told to keep quiet. One connection at a time: a new one replaces the last. Over TLS
+// (wss://localhost) when made with a server configuration.
 class RawWebSocketServer : public QObject {
     Q_OBJECT
 public:
@@ -30,10 +34,11 @@ public:
     // The bytes to answer an upgrade request with (whole request as received, headers included).
     using Answer = std::function<QByteArray(const QByteArray &request)>;
 
-    explicit RawWebSocketServer(QObject *parent = nullptr);
+    explicit RawWebSocketServer(const std::optional<QSslConfiguration> &tls = std::nullopt,
+                                QObject *parent = nullptr);
     ~RawWebSocketServer() override;
 
-    quint16 port() const { return m_server.serverPort(); }
+    quint16 port() const { return m_server->serverPort(); }
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
     // Before the client connects: how much the kernel may hold of what the server has not read,
     // so that a server that stops reading soon pushes back on the client.
@@ -61,6 +66,8 @@ public:
     // Whether the connection is gone (either side closed or reset it).
     bool isConnectionGone() const { return m_connectionGone; }
     qint64 bytesReceived() const { return m_bytesReceived; }
+    // Bytes the kernel holds for the server that it has not read yet.
+    int bytesWaitingInKernel() const;
 
     // Every frame from the client since the upgrade, unmasked, in order.
     QList<Frame> frames() const { return m_frames; }
@@ -87,10 +94,12 @@ Q_SIGNALS:
     void frameReceived();
 
 private:
+    void onConnection();
     void onReadyRead();
     void parseFrames();
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QPointer<QTcpSocket> m_socket;
     Answer m_answer;
     bool m_answersClose = true;

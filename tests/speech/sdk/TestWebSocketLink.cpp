@@ -259,7 +259,7 @@ private Q_SLOTS:
 
     // Over TLS to a server whose certificate the trust store holds, for the name asked for.
     void wssCarriesMessagesToATrustedServer() {
-        if (!m_tlsReady || !QSslSocket::supportsSsl())
+        if (!tlsReady())
             QSKIP("needs the openssl command and Qt's TLS for the server side");
         QtPeer peer(m_localhost.serverConfig());
         Probe probe;
@@ -273,10 +273,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(peer.texts.size(), 1, kWaitMs);
         QCOMPARE(peer.binaries, QList<QByteArray>{up});
         QCOMPARE(peer.texts.value(0), QByteArray("语音"));
-        const QByteArray down = bytesOf(200000, 4);
-        peer.socket->sendBinaryMessage(down);
-        QTRY_COMPARE_WITH_TIMEOUT(probe.binaries.size(), 1, kWaitMs);
-        QCOMPARE(probe.binaries.value(0), down);
+        // A burst the link reads in many TLS records at once, ending in a small message that
+        // must not stay behind in the TLS layer's buffer.
+        QList<QByteArray> down;
+        for (int i = 0; i < 60; ++i)
+            down << bytesOf(1 + (i * 7919) % 40000, i);
+        down << "end";
+        for (const QByteArray &m : std::as_const(down))
+            peer.socket->sendBinaryMessage(m);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.binaries.size(), down.size(), kWaitMs);
+        QCOMPARE(probe.binaries, down);
     }
 
     // A certificate for another name, or one nobody vouches for: the link never opens.
@@ -287,7 +293,7 @@ private Q_SLOTS:
     }
     void wssRefusesAServerItCannotTrust() {
         QFETCH(int, which);
-        if (!m_tlsReady || !QSslSocket::supportsSsl())
+        if (!tlsReady())
             QSKIP("needs the openssl command and Qt's TLS for the server side");
         QtPeer peer((which == 0 ? m_otherName : m_untrusted).serverConfig());
         Probe probe;
@@ -446,10 +452,15 @@ private Q_SLOTS:
         QCOMPARE(probe.disconnected, 0);
     }
 
-    // Frames whose headers and payloads come one byte at a time, each read on its own, parse as
-    // if they had come whole (a 16-bit and a 64-bit length form among them).
+    // Frames whose headers and payloads come one byte at a time (over TLS: one record each), each
+    // read on its own, parse as if they had come whole (a 16-bit and a 64-bit length form among
+    // them).
+    void parsesFramesCutIntoSingleBytes_data() { secureOrNot(); }
     void parsesFramesCutIntoSingleBytes() {
-        Raw raw;
+        QFETCH(bool, secure);
+        if (secure && !tlsReady())
+            QSKIP("needs the openssl command and Qt's TLS for the server side");
+        Raw raw(serverTls(secure));
         Probe probe;
         QVERIFY(opens(probe, raw.url()));
         const QByteArray text = textOf(130);
@@ -537,7 +548,11 @@ private Q_SLOTS:
 
     // Four threads send at once while the server sends to the client: every message arrives
     // whole, and each thread's in the order it sent them.
+    void sendsFromManyThreadsArriveWholeAndInOrder_data() { secureOrNot(); }
     void sendsFromManyThreadsArriveWholeAndInOrder() {
+        QFETCH(bool, secure);
+        if (secure && !tlsReady())
+            QSKIP("needs the openssl command and Qt's TLS for the server side");
         constexpr int kThreads = 4, kEach = 500, kDown = 500;
         const auto message = [](int thread, int seq) {
             QByteArray m(8, Qt::Uninitialized);
@@ -545,9 +560,9 @@ private Q_SLOTS:
             qToBigEndian<quint32>(quint32(seq), m.data() + 4);
             return m + bytesOf(16 + (seq * 37 + thread * 101) % 3000, thread * kEach + seq);
         };
-        QtPeer peer;
+        QtPeer peer(serverTls(secure));
         Probe probe;
-        probe.link.open(peer.url("ws", "127.0.0.1"));
+        probe.link.open(secure ? peer.url("wss", "localhost") : peer.url("ws", "127.0.0.1"));
         QTRY_COMPARE_WITH_TIMEOUT(probe.connected, 1, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(peer.socket, kWaitMs);
 
@@ -585,10 +600,14 @@ private Q_SLOTS:
     // A server that stops reading while ~8 MB are sent: the sender is not held up (what the
     // socket cannot take waits in the link), and once the server reads again everything arrives,
     // whole and in order.
+    void keepsWhatASlowServerCannotTakeYet_data() { secureOrNot(); }
     void keepsWhatASlowServerCannotTakeYet() {
+        QFETCH(bool, secure);
+        if (secure && !tlsReady())
+            QSKIP("needs the openssl command and Qt's TLS for the server side");
         constexpr int kMessages = 128;
         constexpr qsizetype kSize = 64 * 1024;
-        Raw raw;
+        Raw raw(serverTls(secure));
         raw.limitReceiveBuffer(64 * 1024);
         Probe probe;
         QVERIFY(opens(probe, raw.url()));
@@ -603,7 +622,7 @@ private Q_SLOTS:
         sender->start();
         QTRY_VERIFY_WITH_TIMEOUT(sender->isFinished(), kWaitMs);
         QCOMPARE(refused.loadRelaxed(), 0);
-        QVERIFY(raw.messages().size() < kMessages); // the server really held back
+        QVERIFY(raw.bytesWaitingInKernel() > 0); // the server really left them on its socket
         raw.pauseReading(false);
         QTRY_COMPARE_WITH_TIMEOUT(raw.messages().size(), kMessages, kWaitMs);
         const QList<QByteArray> got = raw.messages();
@@ -633,8 +652,12 @@ private Q_SLOTS:
 
     // Bytes from the server that the link's thread has not read yet show from any thread, before
     // the event loop runs; once it has read them they no longer do.
+    void reportsUnreadInput_data() { secureOrNot(); }
     void reportsUnreadInput() {
-        Raw raw;
+        QFETCH(bool, secure);
+        if (secure && !tlsReady())
+            QSKIP("needs the openssl command and Qt's TLS for the server side");
+        Raw raw(serverTls(secure));
         Probe probe;
         QVERIFY(opens(probe, raw.url()));
         QTRY_VERIFY_WITH_TIMEOUT(!probe.link.hasUnreadInput(), kWaitMs);
@@ -655,6 +678,17 @@ private Q_SLOTS:
     }
 
 private:
+    bool tlsReady() const { return m_tlsReady && QSslSocket::supportsSsl(); }
+    // The trusted localhost certificate for a wss:// server; none for ws://.
+    std::optional<QSslConfiguration> serverTls(bool secure) const {
+        return secure ? std::optional(m_localhost.serverConfig()) : std::nullopt;
+    }
+    static void secureOrNot() {
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("ws") << false;
+        QTest::newRow("wss") << true;
+    }
+
     std::unique_ptr<QTemporaryDir> m_certs;
     Certificate m_localhost, m_otherName, m_untrusted;
     bool m_tlsReady = false;
