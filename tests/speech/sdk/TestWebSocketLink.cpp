@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -17,6 +18,7 @@
 #include <QWebSocketServer>
 #include <QtEndian>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -531,6 +533,44 @@ private Q_SLOTS:
         QCOMPARE(int(probe.link.closeCode()), 4001);
         QTRY_VERIFY_WITH_TIMEOUT(raw.isConnectionGone(), kWaitMs);
         QCOMPARE(probe.disconnected, 1);
+    }
+
+    // close() while another thread is sending: every message the link accepted goes out before
+    // its close frame, nothing after it, and the sender is refused from then on.
+    void sendsNothingAfterItsCloseFrame() {
+        constexpr int kBeforeClose = 1000, kAtMost = 1000000;
+        Raw raw;
+        raw.setAnswersClose(false);
+        Probe probe;
+        QVERIFY(opens(probe, raw.url()));
+        QSemaphore underWay;
+        std::atomic<int> accepted{0};
+        std::atomic<bool> refused{false};
+        std::unique_ptr<QThread> sender(QThread::create([&] {
+            for (int i = 0; i < kAtMost && !refused; ++i) {
+                if (probe.link.sendBinary(QByteArray::number(i)))
+                    ++accepted;
+                else
+                    refused = true;
+                if (i == kBeforeClose)
+                    underWay.release();
+            }
+        }));
+        sender->start();
+        QVERIFY(underWay.tryAcquire(1, kWaitMs));
+        probe.link.close(1000, "done"); // while the sender is still at it
+        QTRY_VERIFY_WITH_TIMEOUT(sender->isFinished(), kWaitMs);
+        QVERIFY2(refused, "the link kept taking messages after close()");
+        QTRY_COMPARE_WITH_TIMEOUT(raw.closeCodeReceived(), 1000, kWaitMs);
+        const QList<Raw::Frame> frames = raw.frames();
+        QCOMPARE(frames.constLast().opcode, int(Raw::Close));
+        QCOMPARE(raw.messages().size(), accepted.load());
+        for (int i = 0; i < raw.messages().size(); ++i)
+            QCOMPARE(raw.messages()[i], QByteArray::number(i));
+        raw.sendClose(1000);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.disconnected, 1, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(raw.isConnectionGone(), kWaitMs);
+        QCOMPARE(raw.frames().size(), frames.size());
     }
 
     // A server that never answers the close: the link lets go after its grace period anyway.
