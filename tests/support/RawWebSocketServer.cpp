@@ -100,7 +100,7 @@ void RawWebSocketServer::pauseReading(bool paused) {
 
 void RawWebSocketServer::dropConnection() {
     if (m_socket)
-        m_socket->abort();
+        m_socket->disconnectFromHost();
 }
 
 namespace {

@@ -61,7 +61,7 @@ public:
     // Stops taking the client's bytes off the socket (the kernel's buffers fill, then the
     // client's writes stall) or takes them again.
     void pauseReading(bool paused);
-    // Drops the TCP connection without a close frame.
+    // Closes the TCP connection without a close frame (after what was written, with a FIN).
     void dropConnection();
     // Whether the connection is gone (either side closed or reset it).
     bool isConnectionGone() const { return m_connectionGone; }

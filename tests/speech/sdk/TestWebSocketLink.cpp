@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -504,14 +505,58 @@ private Q_SLOTS:
         QVERIFY(!probe.link.sendText("late"));
     }
 
-    void reportsALostConnectionAs1006() {
+    // What the server sent before it ended the connection is delivered before the end is
+    // reported: ended by a close frame, or by the TCP connection closing without one (1006).
+    void deliversWhatCameBeforeTheEnd_data() {
+        QTest::addColumn<bool>("closeFrame");
+        QTest::addColumn<int>("code");
+        QTest::newRow("close frame") << true << 1000;
+        QTest::newRow("connection closed, no close frame") << false << 1006;
+    }
+    void deliversWhatCameBeforeTheEnd() {
+        QFETCH(bool, closeFrame);
+        QFETCH(int, code);
         Raw raw;
         Probe probe;
         QVERIFY(opens(probe, raw.url()));
+        QList<QByteArray> deliveredAtTheEnd;
+        connect(&probe.link, &WebSocketLink::disconnected, this, [&] { deliveredAtTheEnd = probe.binaries; });
+        const QByteArray last = bytesOf(100000, 9);
+        raw.write(Raw::frame(Raw::Binary, "first") + Raw::frame(Raw::Binary, last));
+        if (closeFrame)
+            raw.sendClose(1000);
         raw.dropConnection();
         QTRY_COMPARE_WITH_TIMEOUT(probe.disconnected, 1, kWaitMs);
-        QCOMPARE(int(probe.link.closeCode()), 1006);
+        QCOMPARE(deliveredAtTheEnd, (QList<QByteArray>{"first", last}));
+        QCOMPARE(int(probe.link.closeCode()), code);
+        QCOMPARE(probe.link.state(), WebSocketLink::State::Closed);
         QVERIFY(!probe.link.sendBinary("late"));
+    }
+
+    // abort() and the link's destruction drop an open connection at once, and report nothing.
+    void abortAndDestructionDropTheConnectionQuietly_data() {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("abort()") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void abortAndDestructionDropTheConnectionQuietly() {
+        QFETCH(bool, destroy);
+        Raw raw;
+        auto probe = std::make_unique<Probe>();
+        QVERIFY(opens(*probe, raw.url()));
+        int reports = 0;
+        for (auto signal : {&WebSocketLink::disconnected, &WebSocketLink::failed})
+            connect(&probe->link, signal, this, [&reports] { ++reports; });
+        if (destroy) {
+            probe.reset();
+        } else {
+            probe->link.abort();
+            QCOMPARE(probe->link.state(), WebSocketLink::State::Closed);
+            QVERIFY(!probe->link.sendText("after abort"));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(raw.isConnectionGone(), kWaitMs);
+        QCOMPARE(reports, 0);
+        QVERIFY(raw.frames().isEmpty());
     }
 
     // close(): the server gets the code and reason; the link is gone once the server answers,
@@ -670,6 +715,48 @@ private Q_SLOTS:
             QVERIFY2(got[i] == bytesOf(kSize, i), qPrintable(QString("message %1 differs").arg(i)));
         QVERIFY(!raw.sawMalformedFrame());
         QCOMPARE(probe.disconnected, 0);
+    }
+
+    // As the speech client uses it: the link made on a thread of its own, which opens, reads and
+    // closes it, while another thread sends.
+    void worksFromAThreadOfItsOwn() {
+        QtPeer peer;
+        QThread linkThread;
+        linkThread.start();
+        QObject anchor; // runs calls on the link's thread
+        anchor.moveToThread(&linkThread);
+        WebSocketLink *link = nullptr;
+        const auto stop = qScopeGuard([&] {
+            QMetaObject::invokeMethod(&anchor, [&] { delete link; }, Qt::BlockingQueuedConnection);
+            linkThread.quit();
+            linkThread.wait();
+        });
+        int connected = 0, disconnected = 0;
+        QList<QByteArray> received;
+        QMetaObject::invokeMethod(&anchor, [&] {
+            link = new WebSocketLink;
+            // Reports come to this (the test's) thread.
+            connect(link, &WebSocketLink::connected, this, [&] { ++connected; });
+            connect(link, &WebSocketLink::disconnected, this, [&] { ++disconnected; });
+            connect(link, &WebSocketLink::binaryMessageReceived, this, [&](const QByteArray &m) { received << m; });
+            link->open(peer.url("ws", "127.0.0.1"));
+        }, Qt::BlockingQueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(connected, 1, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(peer.socket, kWaitMs);
+
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(link->sendBinary(bytesOf(1000 + i, i)));
+        peer.socket->sendBinaryMessage(bytesOf(300000, 7));
+        QTRY_COMPARE_WITH_TIMEOUT(peer.binaries.size(), 100, kWaitMs);
+        for (int i = 0; i < 100; ++i)
+            QCOMPARE(peer.binaries[i], bytesOf(1000 + i, i));
+        QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, kWaitMs);
+        QCOMPARE(received.value(0), bytesOf(300000, 7));
+
+        QMetaObject::invokeMethod(&anchor, [&] { link->close(4002, "bye"); });
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected, 1, kWaitMs);
+        QCOMPARE(peer.socket ? peer.socket->closeCode() : QWebSocketProtocol::CloseCode(0),
+                 QWebSocketProtocol::CloseCode(4002));
     }
 
     // Nothing goes out before the link is open: not while idle, nor during the upgrade.
