@@ -19,7 +19,7 @@ velqo_layer_uses(platform)
 # Parts of the platform, each with the libraries it needs.
 set(VELQO_PLATFORM_PARTS audio speechsdk ondevice web ocr screen hotkey keychain qr)
 velqo_layer_uses(platform/audio platform)        # libpulse
-velqo_layer_uses(platform/speechsdk platform/audio) # Qt WebSockets
+velqo_layer_uses(platform/speechsdk platform/audio) # OpenSSL
 velqo_layer_uses(platform/ondevice platform)     # ICU
 velqo_layer_uses(platform/web platform)          # Qt Widgets; the web engine is loaded on first use
 velqo_layer_uses(platform/ocr platform)          # Qt Gui; Tesseract is loaded on first use

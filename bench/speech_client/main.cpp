@@ -2,7 +2,7 @@
 // beside this file, fed the same way): raw 16 kHz mono PCM from a file, one 640-byte chunk per
 // 20 ms of audio (faster with a speed) pushed to a SpeechRecognizer recognising continuously,
 // the stream closed after the last chunk and the process ended when the service has ended the
-// session. Only the speech client's own code and Qt Core, Network and WebSockets: no widget.
+// session. Only the speech client's own code, Qt Core and Network, and OpenSSL: no widget.
 //   bench_speech_client PCM_FILE SECONDS SPEED PUSH_LOG
 // The service is the one VELQO_SPEECH_STT_BASE names. PUSH_LOG receives when each chunk was
 // pushed (CLOCK_MONOTONIC ns, one per line); the last line printed is

@@ -27,8 +27,8 @@ private Q_SLOTS:
         QTest::newRow("base") << "libvelqo_platform.so"
                               << "Qt6Gui|Qt6Widgets|Qt6Network|WebEngine|tesseract|pulse|secret|xcb" << "Qt6Core";
         QTest::newRow("speech client") << "libvelqo_platform_speechsdk.so"
-                                       << "Qt6Widgets|Qt6Gui|WebEngine|tesseract|lept|velqo_core|velqo_uikit"
-                                       << "Qt6WebSockets";
+                                       << "Qt6Widgets|Qt6Gui|Qt6WebSockets|WebEngine|tesseract|lept|velqo_core|velqo_uikit"
+                                       << "libssl";
         QTest::newRow("web views") << "libvelqo_platform_web.so" << "WebEngine|WebChannel" << "Qt6Widgets";
         QTest::newRow("text recognition") << "libvelqo_platform_ocr.so" << "tesseract|lept" << "Qt6Gui";
         QTest::newRow("web engine") << "libvelqo_platform_web_engine.so" << "tesseract" << "Qt6WebEngineCore";

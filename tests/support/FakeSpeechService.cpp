@@ -243,6 +243,11 @@ bool FakeSpeechService::isOpen(int connection) const {
     return ws && ws->state() == QAbstractSocket::ConnectedState;
 }
 
+bool FakeSpeechService::allSent(int connection) const {
+    const QPointer<QWebSocket> ws = m_connections.value(connection);
+    return ws && ws->bytesToWrite() == 0;
+}
+
 QString FakeSpeechService::currentRequestId(int connection) const {
     return m_requestIds.value(connection);
 }

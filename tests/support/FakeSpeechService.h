@@ -69,6 +69,9 @@ public:
     QList<Handshake> handshakes() const { return m_handshakes; }
     int connectionCount() const { return m_connections.size(); }
     bool isOpen(int connection) const;
+    // Whatever was sent on connection has left for the client (it waits in the client's socket
+    // until the client reads it).
+    bool allSent(int connection) const;
     void clearMessages() { m_messages.clear(); }
     // Request id of the last text message on connection ("" when none yet).
     QString currentRequestId(int connection) const;

@@ -19,6 +19,21 @@ PushAudioInputStream::~PushAudioInputStream() {
 void PushAudioInputStream::write(const QByteArray &data) {
     if (data.isEmpty())
         return;
+    {
+        QMutexLocker direct(&m_directMutex);
+        if (m_direct) {
+            bool empty;
+            {
+                QMutexLocker lock(&m_mutex);
+                if (m_closed)
+                    return;
+                empty = m_pending == 0;
+            }
+            // Only while nothing waits: a chunk taken here must not overtake one that waits.
+            if (empty && m_direct(data))
+                return;
+        }
+    }
     bool startsWaiting = false;
     {
         QMutexLocker lock(&m_mutex);
@@ -36,6 +51,11 @@ void PushAudioInputStream::write(const QByteArray &data) {
     // after it emptied the stream needs to wake it.
     if (startsWaiting)
         wakeReader();
+}
+
+void PushAudioInputStream::setDirectReader(DirectReader reader) {
+    QMutexLocker direct(&m_directMutex);
+    m_direct = std::move(reader);
 }
 
 void PushAudioInputStream::close() {

@@ -1,14 +1,10 @@
 #include "platform/speechsdk/RecognitionSession.h"
 
-#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QUrl>
-#include <QWebSocket>
 
 #include "platform/json/Lenient.h"
 #include "platform/log/LogPrint.h"
@@ -16,6 +12,7 @@
 #include "platform/speechsdk/SpeechEndpoint.h"
 #include "platform/speechsdk/SpeechMessage.h"
 #include "platform/speechsdk/SpeechServiceThread.h"
+#include "platform/speechsdk/WebSocketLink.h"
 
 namespace {
 
@@ -36,13 +33,6 @@ QByteArray jsonText(const QString &text) {
 
 QString encode(const QString &value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
-// The HTTP status of a refused handshake, from the WebSocket's error text; 0 when none.
-int handshakeStatus(const QString &errorText) {
-    static const QRegularExpression re(QStringLiteral("status code: (\\d{3})"));
-    const QRegularExpressionMatch m = re.match(errorText);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 // A connection that lasted this long was healthy even if the service said nothing.
@@ -69,11 +59,12 @@ RecognitionSession::RecognitionSession(const Settings &settings, const Events &e
     connect(&m_reconnectTimer, &QTimer::timeout, this, &RecognitionSession::connectSocket);
     m_connectTimer.setSingleShot(true);
     connect(&m_connectTimer, &QTimer::timeout, this,
-            [this] { onConnectFailed(QStringLiteral("the handshake timed out")); });
+            [this] { onConnectFailed(0, QStringLiteral("the handshake timed out")); });
     moveToThread(SpeechServiceThread::thread());
 }
 
 RecognitionSession::~RecognitionSession() {
+    m_stream->setDirectReader({});
     dropSocket();
 }
 
@@ -100,12 +91,14 @@ void RecognitionSession::start() {
         return;
     m_everOpened = false;
     m_failedConnects = 0;
-    // The send runs from a zero timer, after the loop has looked at the socket's input too.
+    // Audio the pushing thread could not send waits in the stream; its send runs from a zero
+    // timer, after the loop has read what the service said in the same turn.
     m_audioWake = new QSocketNotifier(m_stream->readerWakeFd(), QSocketNotifier::Read, this);
     connect(m_audioWake, &QSocketNotifier::activated, this, [this] {
         m_stream->acknowledgeWake();
         m_sendTimer.start(0);
     });
+    m_stream->setDirectReader([this](const QByteArray &chunk) { return sendPushed(chunk); });
     connectSocket();
 }
 
@@ -141,25 +134,19 @@ void RecognitionSession::connectSocket() {
     dropSocket();
     m_state = State::Connecting;
     m_heardService = false;
-    m_ws = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
-    connect(m_ws, &QWebSocket::connected, this, &RecognitionSession::onConnected);
-    connect(m_ws, &QWebSocket::disconnected, this, [this] {
-        if (m_state == State::Connecting)
-            onConnectFailed(m_ws ? m_ws->errorString() : QString());
-        else
-            onClosed();
-    });
-    connect(m_ws, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
-            [this](QAbstractSocket::SocketError) {
-                if (m_state == State::Connecting)
-                    onConnectFailed(m_ws ? m_ws->errorString() : QString());
-            });
-    connect(m_ws, &QWebSocket::textMessageReceived, this, &RecognitionSession::onTextMessage);
-
-    QNetworkRequest request(SpeechEndpoint::recognition(m_settings.region, query()));
-    request.setRawHeader("Authorization", "Bearer " + authorizationToken().toUtf8());
-    request.setRawHeader("X-ConnectionId", m_connectionId.toLatin1());
-    m_ws->open(request);
+    auto *link = new WebSocketLink(this);
+    connect(link, &WebSocketLink::connected, this, &RecognitionSession::onConnected);
+    connect(link, &WebSocketLink::failed, this,
+            [this, link] { onConnectFailed(link->handshakeStatus(), link->errorString()); });
+    connect(link, &WebSocketLink::disconnected, this, &RecognitionSession::onClosed);
+    connect(link, &WebSocketLink::textMessageReceived, this, &RecognitionSession::onTextMessage);
+    {
+        QMutexLocker lock(&m_sendMutex);
+        m_link = link;
+    }
+    link->open(SpeechEndpoint::recognition(m_settings.region, query()),
+               {{"Authorization", "Bearer " + authorizationToken().toUtf8()},
+                {"X-ConnectionId", m_connectionId.toLatin1()}});
     m_connectTimer.start(kConnectTimeoutMs);
 }
 
@@ -169,13 +156,13 @@ void RecognitionSession::onConnected() {
     m_everOpened = true;
     m_openedFor.start();
     beginTurn(true);
+    setDirectSending(true);
     pumpAudio();
 }
 
-void RecognitionSession::onConnectFailed(const QString &errorText) {
+void RecognitionSession::onConnectFailed(int status, const QString &errorText) {
     m_connectTimer.stop();
     dropSocket();
-    const int status = handshakeStatus(errorText);
     if (status == 401 || status == 403) {
         cancel(CancellationErrorCode::AuthenticationFailure,
                QStringLiteral("WebSocket upgrade failed: authentication error (%1). Check the authorization "
@@ -193,8 +180,8 @@ void RecognitionSession::onConnectFailed(const QString &errorText) {
 }
 
 void RecognitionSession::onClosed() {
-    const int code = m_ws ? int(m_ws->closeCode()) : 1006;
-    const QString reason = m_ws ? m_ws->closeReason() : QString();
+    const int code = m_link ? int(m_link->closeCode()) : 1006;
+    const QString reason = m_link ? m_link->closeReason() : QString();
     const bool healthy = m_heardService || m_openedFor.elapsed() >= kHealthyConnectionMs;
     dropSocket();
     if (m_state == State::Ending) {
@@ -236,6 +223,7 @@ void RecognitionSession::reconnect(int delayMs) {
 }
 
 void RecognitionSession::beginTurn(bool newConnection) {
+    QMutexLocker lock(&m_sendMutex);
     m_requestId = SpeechMessage::newId();
     if (newConnection)
         sendText(QStringLiteral("speech.config"), kJson, kSpeechConfig);
@@ -268,30 +256,40 @@ void RecognitionSession::sendText(const QString &path, const QString &contentTyp
     m.requestId = m_requestId;
     m.contentType = contentType;
     m.body = body;
-    m_ws->sendTextMessage(m.toText());
+    m_link->sendText(m.toText());
 }
 
-void RecognitionSession::sendAudio(const QByteArray &payload, const QString &contentType) {
+bool RecognitionSession::sendAudio(const QByteArray &payload, const QString &contentType) {
     SpeechMessage m;
     m.path = QStringLiteral("audio");
     m.requestId = m_requestId;
     m.contentType = contentType;
     m.body = payload;
-    m_ws->sendBinaryMessage(m.toBinary());
+    return m_link->sendBinary(m.toBinary());
+}
+
+bool RecognitionSession::sendPushed(const QByteArray &chunk) {
+    QMutexLocker lock(&m_sendMutex);
+    // What the service said is read first on the speech thread: a close or the end of a turn
+    // changes where audio may go.
+    if (!m_directSending || chunk.size() > PushAudioInputStream::kMaxMessageBytes ||
+        m_stream->pendingBytes() > 0 || m_link->hasUnreadInput())
+        return false;
+    return sendAudio(chunk);
+}
+
+void RecognitionSession::setDirectSending(bool on) {
+    QMutexLocker lock(&m_sendMutex);
+    m_directSending = on;
 }
 
 void RecognitionSession::sendWrittenAudio() {
-    // The socket hands what it read to the WebSocket through a queued call; let that run first,
-    // so that a close the service has already sent is seen before any audio goes out. Only
-    // here, straight from the loop: elsewhere the WebSocket may be in the middle of its input.
-    if (m_ws)
-        QCoreApplication::sendPostedEvents(m_ws, QEvent::MetaCall);
     pumpAudio();
 }
 
 void RecognitionSession::pumpAudio() {
     // Audio waits in the stream while a closing connection could no longer carry it.
-    if (m_state != State::Open || !m_ws || m_ws->state() != QAbstractSocket::ConnectedState)
+    if (m_state != State::Open || !m_link || m_link->state() != WebSocketLink::State::Open)
         return;
     flushAudio();
     // Writes after close are dropped, so nothing can follow once a closed stream is empty.
@@ -300,20 +298,19 @@ void RecognitionSession::pumpAudio() {
 }
 
 void RecognitionSession::flushAudio() {
-    bool sent = false;
-    for (QByteArray payload = m_stream->take(); !payload.isEmpty(); payload = m_stream->take()) {
+    QMutexLocker lock(&m_sendMutex);
+    for (QByteArray payload = m_stream->take(); !payload.isEmpty(); payload = m_stream->take())
         sendAudio(payload);
-        sent = true;
-    }
-    // Onto the wire now rather than on the loop's next turn.
-    if (sent)
-        m_ws->flush();
 }
 
 void RecognitionSession::endStream() {
     if (m_state != State::Open)
         return;
-    sendAudio(QByteArray());
+    {
+        QMutexLocker lock(&m_sendMutex);
+        m_directSending = false;
+        sendAudio(QByteArray());
+    }
     m_state = State::Ending;
     m_endTimer.start(kEndGraceMs);
 }
@@ -331,6 +328,7 @@ void RecognitionSession::cancel(CancellationErrorCode code, const QString &detai
 }
 
 void RecognitionSession::finish() {
+    m_stream->setDirectReader({});
     m_state = State::Idle;
     m_sendTimer.stop();
     m_endTimer.stop();
@@ -342,25 +340,29 @@ void RecognitionSession::finish() {
 }
 
 void RecognitionSession::dropSocket() {
-    if (!m_ws)
+    WebSocketLink *link;
+    {
+        QMutexLocker lock(&m_sendMutex);
+        link = m_link;
+        m_link = nullptr;
+        m_directSending = false;
+    }
+    if (!link)
         return;
-    QWebSocket *ws = m_ws;
-    m_ws = nullptr;
-    ws->disconnect(this);
-    ws->setParent(nullptr);
-    if (ws->state() == QAbstractSocket::ConnectedState) {
-        // Let the close frame go out before the socket goes.
-        ws->close(QWebSocketProtocol::CloseCodeNormal);
-        connect(ws, &QWebSocket::disconnected, ws, &QObject::deleteLater);
-        QTimer::singleShot(2000, ws, &QObject::deleteLater);
+    link->disconnect(this);
+    link->setParent(nullptr);
+    if (link->state() == WebSocketLink::State::Open) {
+        // Let the close frame go out before the link goes; it reports within its grace period.
+        connect(link, &WebSocketLink::disconnected, link, &QObject::deleteLater);
+        link->close(1000);
     } else {
-        ws->abort();
-        ws->deleteLater();
+        link->abort();
+        link->deleteLater();
     }
 }
 
-void RecognitionSession::onTextMessage(const QString &text) {
-    const std::optional<SpeechMessage> message = SpeechMessage::fromText(text);
+void RecognitionSession::onTextMessage(const QByteArray &utf8) {
+    const std::optional<SpeechMessage> message = SpeechMessage::fromText(utf8);
     if (!message)
         return;
     if (!message->requestId.isEmpty() && message->requestId.compare(m_requestId, Qt::CaseInsensitive) != 0)

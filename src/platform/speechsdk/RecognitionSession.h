@@ -16,13 +16,16 @@
 class PushAudioInputStream;
 class QJsonObject;
 class QSocketNotifier;
-class QWebSocket;
 class SpeechMessage;
+class WebSocketLink;
 
 // One recognizer's conversation with the service, living on the speech thread: it opens the
 // WebSocket, sends the opening messages of each turn, sends each pushed chunk as soon as it is
 // written (no batching, no timer), turns the service's messages into events, reconnects when the
-// service ends a connection and cancels on errors it cannot recover from.
+// service ends a connection and cancels on errors it cannot recover from. While a turn is open
+// and nothing from the service waits to be read, a pushed chunk is sent on the pushing thread
+// itself; otherwise it waits in the stream and the speech thread sends it once it has read what
+// the service said.
 class RecognitionSession : public QObject {
     Q_OBJECT
 public:
@@ -69,9 +72,12 @@ private:
     void stop();
     void connectSocket();
     void onConnected();
-    void onConnectFailed(const QString &errorText);
+    void onConnectFailed(int httpStatus, const QString &errorText);
     void onClosed();
-    void onTextMessage(const QString &text);
+    void onTextMessage(const QByteArray &utf8);
+    // The stream's direct reader, on the pushing thread: sends chunk now when it may.
+    bool sendPushed(const QByteArray &chunk);
+    void setDirectSending(bool on);
     // A new request id, then (speech.config on a new connection,) speech.context and the WAV header.
     void beginTurn(bool newConnection);
     // The stream's wake-up: the socket's input first, then pumpAudio().
@@ -80,8 +86,9 @@ private:
     void pumpAudio();
     void flushAudio();
     void endStream();
+    // Under m_sendMutex.
     void sendText(const QString &path, const QString &contentType, const QByteArray &body);
-    void sendAudio(const QByteArray &payload, const QString &contentType = QString());
+    bool sendAudio(const QByteArray &payload, const QString &contentType = QString());
     void reconnect(int delayMs);
     void cancel(CancellationErrorCode code, const QString &details);
     void finish();
@@ -104,8 +111,12 @@ private:
     QString m_token;
 
     State m_state = State::Idle;
-    QWebSocket *m_ws = nullptr;
-    QString m_requestId;
+    // Held while anything is sent, so that the turn's opening messages, the audio the speech
+    // thread takes from the stream and chunks sent on the pushing thread go out in order.
+    QMutex m_sendMutex;
+    WebSocketLink *m_link = nullptr; // under m_sendMutex when another thread reads it
+    bool m_directSending = false;    // under m_sendMutex: a turn is open for chunks as pushed
+    QString m_requestId;             // under m_sendMutex
     bool m_everOpened = false;
     bool m_heardService = false; // a message arrived on the current connection
     int m_failedConnects = 0;

@@ -32,13 +32,13 @@ void SpeechMessage::appendHeaders(QByteArray &out) const {
     }
 }
 
-QString SpeechMessage::toText() const {
+QByteArray SpeechMessage::toText() const {
     QByteArray out;
     out.reserve(160 + body.size());
     appendHeaders(out);
     out += "\r\n";
     out += body;
-    return QString::fromUtf8(out);
+    return out;
 }
 
 QByteArray SpeechMessage::toBinary() const {
@@ -65,8 +65,7 @@ void SpeechMessage::readHeaders(const QByteArray &block, SpeechMessage &into) {
     into.contentType = into.header(QStringLiteral("Content-Type"));
 }
 
-std::optional<SpeechMessage> SpeechMessage::fromText(const QString &text) {
-    const QByteArray raw = text.toUtf8();
+std::optional<SpeechMessage> SpeechMessage::fromText(const QByteArray &raw) {
     const qsizetype split = raw.indexOf("\r\n\r\n");
     if (split < 0)
         return std::nullopt;

@@ -20,11 +20,13 @@ public:
     // Header lines of an incoming message, names as received.
     QList<QPair<QString, QString>> headers;
 
-    QString toText() const;
+    // A text message's UTF-8 bytes.
+    QByteArray toText() const;
     QByteArray toBinary() const;
 
-    // A received text message; nullopt when it has no header/body separator or no Path.
-    static std::optional<SpeechMessage> fromText(const QString &text);
+    // A received text message (its UTF-8 bytes); nullopt when it has no header/body separator
+    // or no Path.
+    static std::optional<SpeechMessage> fromText(const QByteArray &raw);
     // A received binary message; nullopt when the header length does not fit.
     static std::optional<SpeechMessage> fromBinary(const QByteArray &data);
 

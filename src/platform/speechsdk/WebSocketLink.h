@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -73,7 +74,8 @@ Q_SIGNALS:
     void disconnected();
 
 private:
-    enum class Io { Done, Again, Failed };
+    enum class Phase { None, Resolving, Connecting, Tls, Upgrade, Open, Closing };
+    enum class Io { Done, Again, Eof, Failed };
 
     void onResolved(const QHostInfo &info);
     void connectNext();
@@ -84,43 +86,53 @@ private:
     void sendUpgrade();
     void readUpgrade();
     void parseFrames();
-    void onMessage(int opcode, const QByteArray &payload);
+    bool deliver(int opcode, const QByteArray &payload);
+    void protocolError();
     void onCloseFrame(const QByteArray &payload);
+    // Sends a close frame (once) and waits for the peer to answer or drop the connection.
+    void closeWith(quint16 code, const QByteArray &reason);
     void fail(const QString &error);
-    void lose(quint16 code, const QString &error);
+    void lose(const QString &error);
     void finishClosed();
     void dropSocket();
     void watchWrites(bool on);
+    void askForWriteWatch();
+    void onWriteFailed();
 
     // Under m_mutex.
-    bool queueFrame(int opcode, const QByteArray &payload);
+    bool queueFrameLocked(int opcode, const char *payload, qsizetype size);
+    void queueRawLocked(const QByteArray &bytes);
     Io flushLocked();
-    Io writeLocked(const char *data, qsizetype size, qsizetype &written);
-    Io readLocked(QByteArray &into);
+    Io writeSomeLocked(const char *data, qsizetype size, qsizetype &written);
+    Io readLocked(QByteArray &into, qsizetype max);
 
     QUrl m_url;
+    QByteArray m_host;
     QList<Header> m_headers;
-    QList<quint32> m_addresses4;
-    QList<QByteArray> m_addresses6;
+    QList<QHostAddress> m_addresses;
+    int m_nextAddress = 0;
+    Phase m_phase = Phase::None;
     QByteArray m_key;
     QByteArray m_in;         // bytes read, not yet parsed (the link's thread)
     QByteArray m_message;    // a fragmented message being gathered
     int m_messageOpcode = 0; // 0: no fragmented message in progress
+    quint64 m_skip = 0;      // bytes of a refused frame still to pass over
     int m_lookupId = -1;
     int m_handshakeStatus = 0;
     quint16 m_closeCode = 1006;
+    bool m_closeReceived = false;
     QString m_closeReason;
     QString m_errorString;
-    bool m_closeSent = false;
     QSocketNotifier *m_readNotifier = nullptr;
     QSocketNotifier *m_writeNotifier = nullptr;
     QTimer *m_closeTimer = nullptr;
 
-    mutable QMutex m_mutex; // the socket, the TLS session and m_out
+    mutable QMutex m_mutex; // the socket, the TLS session, m_out and the flags below
     int m_fd = -1;
     SSL *m_ssl = nullptr;
-    QByteArray m_out;  // framed bytes the socket has not taken yet, in order
-    bool m_tlsWantsWrite = false;
+    QByteArray m_out; // bytes the socket has not taken yet, in order
+    bool m_closeSent = false;
+    bool m_writeFailed = false;
+    bool m_writeWatchAsked = false;
     std::atomic<State> m_state{State::Idle};
-    std::atomic<bool> m_writeWatchAsked{false};
 };

@@ -1,5 +1,6 @@
 #include <QJsonArray>
 #include <QMutex>
+#include <QSemaphore>
 #include <QTest>
 #include <QThread>
 
@@ -84,6 +85,30 @@ const char *kSpeechConfig = "{\"context\":{\"system\":{\"name\":\"SpeechSDK\",\"
                             "\"channelcount\":1,\"connectivity\":\"Unknown\",\"manufacturer\":\"Velqo\","
                             "\"model\":\"PushStream\",\"samplerate\":16000,"
                             "\"type\":\"Stream\"}}},\"recognition\":\"conversation\"}";
+
+// Keeps the speech thread busy until it goes out of scope, so that only the pushing thread can
+// send what is pushed meanwhile.
+class SpeechThreadHold {
+public:
+    SpeechThreadHold()
+        : m_onThread(new QObject) {
+        m_onThread->moveToThread(SpeechServiceThread::thread());
+        QMetaObject::invokeMethod(m_onThread, [this] {
+            m_held.release();
+            m_release.tryAcquire(1, 60000);
+        });
+        m_held.acquire();
+    }
+    ~SpeechThreadHold() {
+        m_release.release();
+        m_onThread->deleteLater();
+    }
+
+private:
+    QObject *m_onThread;
+    QSemaphore m_held;
+    QSemaphore m_release;
+};
 
 } // namespace
 
@@ -513,6 +538,52 @@ private Q_SLOTS:
                 sent << m.body;
         }
         QCOMPARE(sent, chunks);
+    }
+
+    // While a turn is open, a pushed chunk is sent by the pushing thread itself: it reaches the
+    // service while the speech thread is busy, and the sends stay in order.
+    void pushedChunksGoOutWhileTheSpeechThreadIsBusy() {
+        startRecognizer(false);
+        QByteArray expected;
+        {
+            SpeechThreadHold hold;
+            for (int i = 0; i < 5; ++i) {
+                stream->write(pcm(640, char(i)));
+                expected += pcm(640, char(i));
+            }
+            QVERIFY(waitUntil([&] { return audioPayloads(fake->messages()).size() == expected.size(); }));
+        }
+        QCOMPARE(audioPayloads(fake->messages(), fake->currentRequestId(0)), expected);
+        expectAllFramed();
+    }
+
+    // What the service said before a chunk was pushed is read first: a turn the service ended
+    // while the speech thread was busy gets no more audio; the chunk waits and opens the next
+    // turn's audio, after its context and header.
+    void aTurnEndWaitingUnreadHoldsThePushedChunk() {
+        startRecognizer(false);
+        const QString first = fake->currentRequestId(0);
+        stream->write(pcm(640, 1));
+        QVERIFY(waitUntil([&] { return audioPayloads(fake->messages()).size() == 640; }));
+        {
+            SpeechThreadHold hold;
+            fake->sendTurnEnd(0);
+            QVERIFY(waitUntil([&] { return fake->allSent(0); }));
+            stream->write(pcm(640, 2));
+            QCOMPARE(stream->pendingBytes(), 640);
+        }
+        QVERIFY(waitUntil([&] { return audioPayloads(fake->messages()).size() == 1280; }));
+        expectAllFramed();
+        const auto msgs = fake->messages();
+        QStringList paths;
+        for (const auto &m : msgs)
+            paths << (m.binary ? (m.contentType.isEmpty() ? "pcm" : "wav") : m.path);
+        QCOMPARE(paths, QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context", "wav",
+                                     "pcm"}));
+        QCOMPARE(msgs[3].requestId, first);
+        QVERIFY(msgs[6].requestId != first);
+        QCOMPARE(msgs[6].requestId, msgs[4].requestId);
+        QCOMPARE(msgs[6].body, pcm(640, 2));
     }
 
     void aLoneChunkIsNotHeldBack() {
