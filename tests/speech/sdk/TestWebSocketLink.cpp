@@ -718,15 +718,18 @@ private Q_SLOTS:
     }
 
     // As the speech client uses it: the link made on a thread of its own, which opens, reads and
-    // closes it, while another thread sends.
+    // closes it, while another thread sends; a message goes out at once even while the link's
+    // thread is busy with something else.
     void worksFromAThreadOfItsOwn() {
         QtPeer peer;
         QThread linkThread;
         linkThread.start();
         QObject anchor; // runs calls on the link's thread
         anchor.moveToThread(&linkThread);
+        QSemaphore busy, done;
         WebSocketLink *link = nullptr;
         const auto stop = qScopeGuard([&] {
+            done.release();
             QMetaObject::invokeMethod(&anchor, [&] { delete link; }, Qt::BlockingQueuedConnection);
             linkThread.quit();
             linkThread.wait();
@@ -744,12 +747,20 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(connected, 1, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(peer.socket, kWaitMs);
 
+        // The link's thread waits here until the server has had every message.
+        QMetaObject::invokeMethod(&anchor, [&] {
+            busy.release();
+            done.acquire();
+        });
+        QVERIFY(busy.tryAcquire(1, kWaitMs));
         for (int i = 0; i < 100; ++i)
             QVERIFY(link->sendBinary(bytesOf(1000 + i, i)));
         peer.socket->sendBinaryMessage(bytesOf(300000, 7));
         QTRY_COMPARE_WITH_TIMEOUT(peer.binaries.size(), 100, kWaitMs);
         for (int i = 0; i < 100; ++i)
             QCOMPARE(peer.binaries[i], bytesOf(1000 + i, i));
+        QVERIFY(received.isEmpty());
+        done.release();
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, kWaitMs);
         QCOMPARE(received.value(0), bytesOf(300000, 7));
 
@@ -757,6 +768,45 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(disconnected, 1, kWaitMs);
         QCOMPARE(peer.socket ? peer.socket->closeCode() : QWebSocketProtocol::CloseCode(0),
                  QWebSocketProtocol::CloseCode(4002));
+    }
+
+    // A frame that comes in the same read as the upgrade's answer is not lost: it is delivered
+    // (or answered, for a ping) right after connected().
+    void takesFramesThatCameWithTheUpgrade() {
+        Raw raw;
+        raw.setAnswer([](const QByteArray &request) {
+            return Raw::switchingProtocols(request) + Raw::frame(Raw::Text, "已连接") + Raw::frame(Raw::Ping, "p");
+        });
+        Probe probe;
+        QVERIFY(opens(probe, raw.url()));
+        QTRY_COMPARE_WITH_TIMEOUT(probe.texts, QList<QByteArray>{"已连接"}, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(raw.frames().size(), 1, kWaitMs);
+        QCOMPARE(raw.frames().constFirst().opcode, int(Raw::Pong));
+        QCOMPARE(raw.frames().constFirst().payload, QByteArray("p"));
+    }
+
+    // A link that closed opens again, on another server, as if new.
+    void opensAgainAfterItClosed() {
+        Probe probe;
+        {
+            Raw first;
+            QVERIFY(opens(probe, first.url()));
+            first.sendClose(4000, "换一个");
+            QTRY_COMPARE_WITH_TIMEOUT(probe.disconnected, 1, kWaitMs);
+        }
+        Raw second;
+        probe.link.open(second.url());
+        QTRY_COMPARE_WITH_TIMEOUT(probe.connected, 2, kWaitMs);
+        QCOMPARE(probe.link.state(), WebSocketLink::State::Open);
+        QVERIFY(probe.link.sendText("again"));
+        second.write(Raw::frame(Raw::Binary, "back"));
+        QTRY_COMPARE_WITH_TIMEOUT(second.messages(), QList<QByteArray>{"again"}, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.binaries, QList<QByteArray>{"back"}, kWaitMs);
+        second.dropConnection();
+        QTRY_COMPARE_WITH_TIMEOUT(probe.disconnected, 2, kWaitMs);
+        QCOMPARE(int(probe.link.closeCode()), 1006); // not the first connection's 4000
+        QCOMPARE(probe.link.closeReason(), QString());
+        QCOMPARE(probe.failed, 0);
     }
 
     // Nothing goes out before the link is open: not while idle, nor during the upgrade.
