@@ -261,12 +261,18 @@ private Q_SLOTS:
     }
 
     // Over TLS to a server whose certificate the trust store holds, for the name asked for.
+    void wssCarriesMessagesToATrustedServer_data() {
+        QTest::addColumn<QString>("host"); // both are names the certificate holds
+        QTest::newRow("by name") << "localhost";
+        QTest::newRow("by IP address") << "127.0.0.1";
+    }
     void wssCarriesMessagesToATrustedServer() {
+        QFETCH(QString, host);
         if (!tlsReady())
             QSKIP("needs the openssl command and Qt's TLS for the server side");
         QtPeer peer(m_localhost.serverConfig());
         Probe probe;
-        probe.link.open(peer.url("wss", "localhost", "/tts?x=1"), {{"X-Test", "1"}});
+        probe.link.open(peer.url("wss", host, "/tts?x=1"), {{"X-Test", "1"}});
         QTRY_COMPARE_WITH_TIMEOUT(probe.connected, 1, kWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(peer.socket, kWaitMs);
         QCOMPARE(peer.request.rawHeader("X-Test"), "1");
@@ -291,16 +297,19 @@ private Q_SLOTS:
     // A certificate for another name, or one nobody vouches for: the link never opens.
     void wssRefusesAServerItCannotTrust_data() {
         QTest::addColumn<int>("which");
-        QTest::newRow("certificate for another name") << 0;
-        QTest::newRow("self-signed, not trusted") << 1;
+        QTest::addColumn<QString>("host");
+        QTest::newRow("certificate for another name") << 0 << "localhost";
+        QTest::newRow("certificate without the IP address") << 0 << "127.0.0.1";
+        QTest::newRow("self-signed, not trusted") << 1 << "localhost";
     }
     void wssRefusesAServerItCannotTrust() {
         QFETCH(int, which);
+        QFETCH(QString, host);
         if (!tlsReady())
             QSKIP("needs the openssl command and Qt's TLS for the server side");
         QtPeer peer((which == 0 ? m_otherName : m_untrusted).serverConfig());
         Probe probe;
-        probe.link.open(peer.url("wss", "localhost"));
+        probe.link.open(peer.url("wss", host));
         QTRY_COMPARE_WITH_TIMEOUT(probe.failed, 1, kWaitMs);
         QCOMPARE(probe.connected, 0);
         QCOMPARE(probe.link.handshakeStatus(), 0);
@@ -376,6 +385,9 @@ private Q_SLOTS:
         QTest::newRow("fragmented ping") << Raw::frame(Raw::Ping, "hi", false) << 1002;
         QTest::newRow("control frame over 125 bytes") << Raw::frame(Raw::Ping, QByteArray(126, 'p')) << 1002;
         QTest::newRow("continuation without a start") << Raw::frame(Raw::Continuation, "hi") << 1002;
+        QTest::newRow("64-bit length with its top bit set")
+            << Raw::frameHeader(Raw::Binary, quint64(1) << 63) + QByteArray("hi") << 1002;
+        QTest::newRow("close frame of one byte") << Raw::frame(Raw::Close, "x") << 1002;
         QTest::newRow("new message inside a fragmented one")
             << Raw::frame(Raw::Text, "h", false) + Raw::frame(Raw::Text, "i") << 1002;
         QTest::newRow("invalid UTF-8") << Raw::frame(Raw::Text, "ok \xC3\x28") << 1007;
@@ -662,8 +674,14 @@ private Q_SLOTS:
             }));
             senders.back()->start();
         }
-        for (int i = 0; i < kDown; ++i)
+        // Pongs the link's thread writes fall between the senders' frames, never inside one.
+        int pongs = 0;
+        QObject::connect(peer.socket, &QWebSocket::pong, &peer.server, [&] { ++pongs; });
+        for (int i = 0; i < kDown; ++i) {
             peer.socket->sendTextMessage(QStringLiteral("下行 %1").arg(i));
+            if (i % 10 == 0)
+                peer.socket->ping(QByteArray::number(i));
+        }
         for (auto &s : senders)
             QTRY_VERIFY_WITH_TIMEOUT(s->isFinished(), kWaitMs);
         QCOMPARE(refused.loadRelaxed(), 0);
@@ -680,6 +698,7 @@ private Q_SLOTS:
         }
         for (int i = 0; i < kDown; ++i)
             QCOMPARE(probe.texts[i], QStringLiteral("下行 %1").arg(i).toUtf8());
+        QTRY_COMPARE_WITH_TIMEOUT(pongs, kDown / 10, kWaitMs);
     }
 
     // A server that stops reading while ~8 MB are sent: the sender is not held up (what the
