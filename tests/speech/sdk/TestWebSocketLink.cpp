@@ -11,6 +11,7 @@
 #include <QSslKey>
 #include <QSslSocket>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -107,6 +108,14 @@ bool opens(Probe &probe, const QUrl &url) {
     probe.link.open(url);
     return QTest::qWaitFor([&] { return probe.connected > 0; }, kWaitMs) && probe.connected == 1 &&
            probe.link.state() == WebSocketLink::State::Open;
+}
+
+// The upgrade answer `answer`, with "%ACCEPT%" replaced by the right Sec-WebSocket-Accept for
+// the request `server` got.
+Raw::Answer answerWithAccept(const Raw &server, const QByteArray &answer) {
+    return [&server, answer](const QByteArray &) {
+        return QByteArray(answer).replace("%ACCEPT%", Raw::acceptFor(server.requestHeader("Sec-WebSocket-Key")));
+    };
 }
 
 // Whether `code` is the one the link closed with on the wire, or the link just dropped the
@@ -321,7 +330,7 @@ private Q_SLOTS:
     // An upgrade the server refuses or answers wrongly fails, with the status when there is one,
     // and the connection is let go.
     void refusedUpgradeFails_data() {
-        QTest::addColumn<QByteArray>("answer"); // "" for the right 101 with a wrong accept
+        QTest::addColumn<QByteArray>("answer"); // %ACCEPT%: the right Sec-WebSocket-Accept
         QTest::addColumn<int>("status");        // -1: not checked
         const auto refusal = [](const QByteArray &status) {
             return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: 6\r\n\r\nrefuse";
@@ -335,6 +344,14 @@ private Q_SLOTS:
                           "Sec-WebSocket-Accept: " +
                           Raw::acceptFor("not the key") + "\r\n\r\n")
             << -1;
+        QTest::newRow("101 without Upgrade")
+            << QByteArray("HTTP/1.1 101 Switching Protocols\r\nConnection: Upgrade\r\n"
+                          "Sec-WebSocket-Accept: %ACCEPT%\r\n\r\n")
+            << -1;
+        QTest::newRow("101 with an extension never asked for")
+            << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                          "Sec-WebSocket-Accept: %ACCEPT%\r\nSec-WebSocket-Extensions: permessage-deflate\r\n\r\n")
+            << -1;
         QByteArray endless = "HTTP/1.1 101 Switching Protocols\r\n";
         while (endless.size() <= 2 * WebSocketLink::kMaxHandshakeBytes)
             endless += "X-Filler: " + QByteArray(100, 'f') + "\r\n";
@@ -344,7 +361,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         QFETCH(int, status);
         Raw raw;
-        raw.setAnswer([answer](const QByteArray &) { return answer; });
+        raw.setAnswer(answerWithAccept(raw, answer));
         Probe probe;
         probe.link.open(raw.url());
         QTRY_COMPARE_WITH_TIMEOUT(probe.failed, 1, kWaitMs);
@@ -354,6 +371,67 @@ private Q_SLOTS:
         QVERIFY(!probe.link.errorString().isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(raw.isConnectionGone(), kWaitMs);
         QCOMPARE(probe.disconnected, 0);
+    }
+
+    // Upgrade answers real servers give, in any case and with more than is needed, open the link.
+    void acceptsEveryWellFormedUpgradeAnswer_data() {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("lower-case names")
+            << QByteArray("HTTP/1.1 101 Switching Protocols\r\nupgrade: websocket\r\nconnection: upgrade\r\n"
+                          "sec-websocket-accept: %ACCEPT%\r\n\r\n");
+        QTest::newRow("mixed-case values, more headers")
+            << QByteArray("HTTP/1.1 101 Web Socket Protocol Handshake\r\nServer: test\r\nUpgrade: WebSocket\r\n"
+                          "Connection: Upgrade\r\nDate: Fri, 18 Dec 2026 07:00:00 GMT\r\n"
+                          "Sec-WebSocket-Accept:   %ACCEPT%  \r\n\r\n");
+        QTest::newRow("Connection with more tokens")
+            << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                          "Connection: keep-alive, Upgrade\r\nSec-WebSocket-Accept: %ACCEPT%\r\n\r\n");
+    }
+    void acceptsEveryWellFormedUpgradeAnswer() {
+        QFETCH(QByteArray, answer);
+        Raw raw;
+        raw.setAnswer(answerWithAccept(raw, answer));
+        Probe probe;
+        QVERIFY2(opens(probe, raw.url()), qPrintable(probe.link.errorString()));
+    }
+
+    // The request target is the URL's path and query, encoded; an empty path asks for "/".
+    void asksForTheEncodedTarget_data() {
+        QTest::addColumn<QString>("pathAndQuery");
+        QTest::addColumn<QByteArray>("target");
+        QTest::newRow("empty path") << "" << QByteArray("/");
+        QTest::newRow("query only") << "?a=1" << QByteArray("/?a=1");
+        QTest::newRow("non-ASCII and a space") << "/语音 x?q=识别" << QByteArray("/%E8%AF%AD%E9%9F%B3%20x?q=%E8%AF%86%E5%88%AB");
+    }
+    void asksForTheEncodedTarget() {
+        QFETCH(QString, pathAndQuery);
+        QFETCH(QByteArray, target);
+        Raw raw;
+        Probe probe;
+        QVERIFY(opens(probe, raw.url(pathAndQuery)));
+        QVERIFY2(raw.request().startsWith("GET " + target + " HTTP/1.1\r\n"), raw.request().constData());
+    }
+
+    // A header that would end its line early (and so smuggle in lines of its own) is refused
+    // before anything is sent.
+    void refusesHeadersThatWouldBreakTheRequest_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("CRLF in a value") << QByteArray("X-Token") << QByteArray("a\r\nX-Admin: 1");
+        QTest::newRow("LF in a value") << QByteArray("X-Token") << QByteArray("a\nX-Admin: 1");
+        QTest::newRow("CR in a name") << QByteArray("X-Token\r") << QByteArray("a");
+        QTest::newRow("NUL in a value") << QByteArray("X-Token") << QByteArray("a\0X-Admin: 1", 12);
+    }
+    void refusesHeadersThatWouldBreakTheRequest() {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, value);
+        Raw raw;
+        Probe probe;
+        probe.link.open(raw.url(), {{"Authorization", "Bearer t"}, {name, value}});
+        QTRY_COMPARE_WITH_TIMEOUT(probe.failed, 1, kWaitMs);
+        QCOMPARE(probe.connected, 0);
+        QVERIFY(!raw.request().contains("X-Admin"));
+        QVERIFY(!raw.isUpgraded());
     }
 
     void nothingListeningFails() {
@@ -630,6 +708,26 @@ private Q_SLOTS:
         QCOMPARE(raw.frames().size(), frames.size());
     }
 
+    // A close reason longer than a close frame holds is cut to fit, at a character's boundary.
+    void cutsALongCloseReasonBetweenCharacters() {
+        Raw raw;
+        Probe probe;
+        QVERIFY(opens(probe, raw.url()));
+        QByteArray reason = "a";
+        while (reason.size() < 200)
+            reason += "语";
+        probe.link.close(1000, reason);
+        QTRY_COMPARE_WITH_TIMEOUT(raw.closeCodeReceived(), 1000, kWaitMs);
+        const QByteArray sent = raw.frames().constLast().payload.mid(2);
+        QVERIFY(sent.size() <= 123);
+        QVERIFY(reason.startsWith(sent));
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString decoded = utf8.decode(sent);
+        QVERIFY2(!utf8.hasError(), "the reason was cut inside a character");
+        QVERIFY(decoded.size() >= 40); // cut to fit, not dropped
+        QTRY_COMPARE_WITH_TIMEOUT(probe.disconnected, 1, kWaitMs);
+    }
+
     // A server that never answers the close: the link lets go after its grace period anyway.
     void closeGivesUpOnASilentServer() {
         Raw raw;
@@ -826,6 +924,38 @@ private Q_SLOTS:
         QCOMPARE(int(probe.link.closeCode()), 1006); // not the first connection's 4000
         QCOMPARE(probe.link.closeReason(), QString());
         QCOMPARE(probe.failed, 0);
+    }
+
+    // A link may be deleted from its own last report, as its owner lets go of it there.
+    void mayBeDeletedFromItsLastReport_data() {
+        QTest::addColumn<int>("end");
+        QTest::newRow("the server closes") << 0;
+        QTest::newRow("close() answered") << 1;
+        QTest::newRow("connection lost") << 2;
+        QTest::newRow("upgrade refused") << 3;
+    }
+    void mayBeDeletedFromItsLastReport() {
+        QFETCH(int, end);
+        Raw raw;
+        if (end == 3)
+            raw.setAnswer([](const QByteArray &) { return QByteArray("HTTP/1.1 403 Forbidden\r\n\r\n"); });
+        auto probe = std::make_unique<Probe>();
+        for (auto signal : {&WebSocketLink::disconnected, &WebSocketLink::failed})
+            connect(&probe->link, signal, this, [&probe] { probe.reset(); });
+        probe->link.open(raw.url());
+        if (end == 3) {
+            QTRY_VERIFY_WITH_TIMEOUT(!probe, kWaitMs);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(probe && probe->connected == 1, kWaitMs);
+        if (end == 0)
+            raw.sendClose(1000);
+        else if (end == 1)
+            probe->link.close();
+        else
+            raw.dropConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(!probe, kWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(raw.isConnectionGone(), kWaitMs);
     }
 
     // Nothing goes out before the link is open: not while idle, nor during the upgrade.
