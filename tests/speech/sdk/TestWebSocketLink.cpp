@@ -87,6 +87,7 @@ struct QtPeer {
         server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
             socket = server.nextPendingConnection();
+            socket->setParent(&server); // the caller owns it
             request = socket->request();
             QObject::connect(socket, &QWebSocket::textMessageReceived, &server,
                              [this](const QString &m) { texts << m.toUtf8(); });
