@@ -79,8 +79,24 @@ QString openSslError() {
 
 bool validUtf8(const QByteArray &bytes) {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(bytes);
+    const QString decoded = decoder.decode(bytes);
     return !decoder.hasError();
+}
+
+// At most max bytes of text, cut before a character that would not fit whole.
+QByteArray cutAtCharacter(const QByteArray &text, qsizetype max) {
+    if (text.size() <= max)
+        return text;
+    qsizetype end = max;
+    while (end > 0 && (uchar(text.at(end)) & 0xC0) == 0x80)
+        --end;
+    return text.left(end);
+}
+
+// A close code a peer may send (RFC 6455, 7.4): the defined ones, and those for libraries and
+// applications.
+bool validCloseCode(quint16 code) {
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
 }
 
 // A header line's name or value that could end the line or the request early.
@@ -382,21 +398,21 @@ void WebSocketLink::onSocketReadable() {
     }
     if (stillToWrite)
         watchWrites(true);
+    QPointer<WebSocketLink> alive(this);
     if (m_phase == Phase::Closing) {
         // Only the peer's close frame matters now; anything else is dropped unread.
         m_in += bytes;
         if (!m_closeReceived)
-            parseFrames();
+            parseFrames(); // may end the link, and its owner may delete it from that report
         else
             m_in.clear();
-        if (m_phase != Phase::Closing)
+        if (!alive || m_phase != Phase::Closing)
             return;
         if (io == Io::Eof || io == Io::Failed || flushFailed || m_closeReceived)
             finishClosed();
         return;
     }
     m_in += bytes;
-    QPointer<WebSocketLink> alive(this);
     if (m_phase == Phase::Upgrade)
         readUpgrade();
     else if (m_phase == Phase::Open)
@@ -623,8 +639,9 @@ void WebSocketLink::onCloseFrame(const QByteArray &payload) {
     }
     m_closeCode = code;
     m_closeReason = QString::fromUtf8(reason);
-    // Echo the code, then wait for the peer to drop the connection.
-    closeWith(code, QByteArray());
+    // Echo the code (a code no peer may send is answered as the protocol error it is), then
+    // wait for the peer to drop the connection.
+    closeWith(validCloseCode(code) ? code : quint16(1002), QByteArray());
     m_closeCode = code;
 }
 
@@ -637,7 +654,7 @@ void WebSocketLink::closeWith(quint16 code, const QByteArray &reason) {
         m_closeCode = code;
     QByteArray payload(2, Qt::Uninitialized);
     qToBigEndian<quint16>(code, payload.data());
-    payload += reason.left(123);
+    payload += cutAtCharacter(reason, 123);
     bool writing;
     {
         QMutexLocker lock(&m_mutex);

@@ -101,21 +101,23 @@ public:
     SpeechThreadHold()
         : m_onThread(new QObject) {
         m_onThread->moveToThread(SpeechServiceThread::thread());
-        QMetaObject::invokeMethod(m_onThread, [this] {
-            m_held.release();
-            m_release.tryAcquire(1, 60000);
+        // The semaphores outlive this object: the speech thread may still be leaving the wait
+        // when the test goes on.
+        QMetaObject::invokeMethod(m_onThread, [held = m_held, release = m_release] {
+            held->release();
+            release->tryAcquire(1, 60000);
         });
-        m_held.acquire();
+        m_held->acquire();
     }
     ~SpeechThreadHold() {
-        m_release.release();
+        m_release->release();
         m_onThread->deleteLater();
     }
 
 private:
     QObject *m_onThread;
-    QSemaphore m_held;
-    QSemaphore m_release;
+    std::shared_ptr<QSemaphore> m_held = std::make_shared<QSemaphore>();
+    std::shared_ptr<QSemaphore> m_release = std::make_shared<QSemaphore>();
 };
 
 } // namespace
