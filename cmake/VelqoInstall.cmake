@@ -86,7 +86,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
 # Debian 12's packages, by name: the libraries the binary links (as dpkg-shlibdeps would find
-# them), the Qt plug-ins it loads at run time, and the data it reads (fonts, recognition packs).
+# them), the Qt plug-ins it loads at run time, and the data it reads (fonts, recognition packs,
+# the certificate authorities the speech client checks the service against).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "\
 libc6, libstdc++6, libgcc-s1, \
 libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), \
@@ -94,7 +95,7 @@ libqt6dbus6 (>= 6.4), libqt6websockets6 (>= 6.4), libqt6webenginewidgets6 (>= 6.
 libqt6webenginecore6 (>= 6.4), libqt6webchannel6 (>= 6.4), libqt6svg6 (>= 6.4), \
 libqt6svgwidgets6 (>= 6.4), libqt6concurrent6 (>= 6.4), libqt6opengl6 (>= 6.4), \
 qt6-qpa-plugins, qt6-image-formats-plugins, \
-libssl3, libsqlite3-0, libpulse0, libsndfile1, libtesseract5, liblept5, libqrencode4, \
+libssl3, ca-certificates, libsqlite3-0, libpulse0, libsndfile1, libtesseract5, liblept5, libqrencode4, \
 libxcb1, libxcb-keysyms1, libicu72, libsecret-1-0, libglib2.0-0, \
 tesseract-ocr-eng, tesseract-ocr-chi-sim, fonts-noto-cjk")
 # Wayland sessions: the native platform plug-in and the desktop portal (screenshots, shortcuts).
