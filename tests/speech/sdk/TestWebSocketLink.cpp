@@ -28,6 +28,12 @@
 #include "support/RawWebSocketServer.h"
 #include "support/TestRegistry.h"
 
+// Skips the case when it runs over TLS (when needsTls) and the machine cannot make its
+// certificates or serve TLS.
+#define SKIP_UNLESS_TLS_READY(needsTls)                                                            \
+    if ((needsTls) && !tlsReady())                                                                 \
+    QSKIP("needs the openssl command and Qt's TLS for the server side")
+
 namespace {
 
 constexpr int kWaitMs = 20000;
@@ -278,8 +284,7 @@ private Q_SLOTS:
     }
     void wssCarriesMessagesToATrustedServer() {
         QFETCH(QString, host);
-        if (!tlsReady())
-            QSKIP("needs the openssl command and Qt's TLS for the server side");
+        SKIP_UNLESS_TLS_READY(true);
         QtPeer peer(m_localhost.serverConfig());
         Probe probe;
         probe.link.open(peer.url("wss", host, "/tts?x=1"), {{"X-Test", "1"}});
@@ -315,8 +320,7 @@ private Q_SLOTS:
     void wssRefusesAServerItCannotTrust() {
         QFETCH(int, which);
         QFETCH(QString, host);
-        if (!tlsReady())
-            QSKIP("needs the openssl command and Qt's TLS for the server side");
+        SKIP_UNLESS_TLS_READY(true);
         QtPeer peer((which == 0 ? m_otherName : m_untrusted).serverConfig());
         Probe probe;
         probe.link.open(peer.url("wss", host));
@@ -552,8 +556,7 @@ private Q_SLOTS:
     void parsesFramesCutIntoSingleBytes_data() { secureOrNot(); }
     void parsesFramesCutIntoSingleBytes() {
         QFETCH(bool, secure);
-        if (secure && !tlsReady())
-            QSKIP("needs the openssl command and Qt's TLS for the server side");
+        SKIP_UNLESS_TLS_READY(secure);
         Raw raw(serverTls(secure));
         Probe probe;
         QVERIFY(opens(probe, raw.url()));
@@ -747,8 +750,7 @@ private Q_SLOTS:
     void sendsFromManyThreadsArriveWholeAndInOrder_data() { secureOrNot(); }
     void sendsFromManyThreadsArriveWholeAndInOrder() {
         QFETCH(bool, secure);
-        if (secure && !tlsReady())
-            QSKIP("needs the openssl command and Qt's TLS for the server side");
+        SKIP_UNLESS_TLS_READY(secure);
         constexpr int kThreads = 4, kEach = 500, kDown = 500;
         const auto message = [](int thread, int seq) {
             QByteArray m(8, Qt::Uninitialized);
@@ -806,8 +808,7 @@ private Q_SLOTS:
     void keepsWhatASlowServerCannotTakeYet_data() { secureOrNot(); }
     void keepsWhatASlowServerCannotTakeYet() {
         QFETCH(bool, secure);
-        if (secure && !tlsReady())
-            QSKIP("needs the openssl command and Qt's TLS for the server side");
+        SKIP_UNLESS_TLS_READY(secure);
         constexpr int kMessages = 128;
         constexpr qsizetype kSize = 64 * 1024;
         Raw raw(serverTls(secure));
@@ -982,8 +983,7 @@ private Q_SLOTS:
     void reportsUnreadInput_data() { secureOrNot(); }
     void reportsUnreadInput() {
         QFETCH(bool, secure);
-        if (secure && !tlsReady())
-            QSKIP("needs the openssl command and Qt's TLS for the server side");
+        SKIP_UNLESS_TLS_READY(secure);
         Raw raw(serverTls(secure));
         Probe probe;
         QVERIFY(opens(probe, raw.url()));
