@@ -52,7 +52,7 @@ RecognitionSession::RecognitionSession(const Settings &settings, const Events &e
     , m_reconnectTimer(this)
     , m_connectTimer(this) {
     m_sendTimer.setSingleShot(true);
-    connect(&m_sendTimer, &QTimer::timeout, this, &RecognitionSession::sendWrittenAudio);
+    connect(&m_sendTimer, &QTimer::timeout, this, &RecognitionSession::pumpAudio);
     m_endTimer.setSingleShot(true);
     connect(&m_endTimer, &QTimer::timeout, this, &RecognitionSession::finish);
     m_reconnectTimer.setSingleShot(true);
@@ -275,8 +275,8 @@ bool RecognitionSession::sendPushed(const QByteArray &chunk) {
     QMutexLocker lock(&m_sendMutex);
     // What the service said is read first on the speech thread: a close or the end of a turn
     // changes where audio may go.
-    if (!m_directSending || chunk.size() > PushAudioInputStream::kMaxMessageBytes ||
-        m_stream->pendingBytes() > 0 || m_link->hasUnreadInput())
+    // The stream offers a chunk only while nothing waits in it.
+    if (!m_directSending || chunk.size() > PushAudioInputStream::kMaxMessageBytes || m_link->hasUnreadInput())
         return false;
     return sendAudio(chunk);
 }
@@ -284,10 +284,6 @@ bool RecognitionSession::sendPushed(const QByteArray &chunk) {
 void RecognitionSession::setDirectSending(bool on) {
     QMutexLocker lock(&m_sendMutex);
     m_directSending = on;
-}
-
-void RecognitionSession::sendWrittenAudio() {
-    pumpAudio();
 }
 
 void RecognitionSession::pumpAudio() {

@@ -80,8 +80,6 @@ private:
     void setDirectSending(bool on);
     // A new request id, then (speech.config on a new connection,) speech.context and the WAV header.
     void beginTurn(bool newConnection);
-    // The stream's wake-up: the socket's input first, then pumpAudio().
-    void sendWrittenAudio();
     // Sends what waits in the stream; ends the stream once it is closed and empty.
     void pumpAudio();
     void flushAudio();

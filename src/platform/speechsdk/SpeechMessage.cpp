@@ -17,12 +17,13 @@ void appendDigits(QByteArray &out, unsigned n, int width) {
 
 } // namespace
 
+// The headers up to the time stamp's value, in the order the service expects.
+static QByteArray headerStart(const QString &path, const QString &requestId) {
+    return "Path: " + path.toUtf8() + "\r\nX-RequestId: " + requestId.toUtf8() + "\r\nX-Timestamp: ";
+}
+
 void SpeechMessage::appendHeaders(QByteArray &out) const {
-    out += "Path: ";
-    out += path.toUtf8();
-    out += "\r\nX-RequestId: ";
-    out += requestId.toUtf8();
-    out += "\r\nX-Timestamp: ";
+    out += headerStart(path, requestId);
     appendTimestamp(out);
     out += "\r\n";
     if (!contentType.isEmpty()) {
@@ -52,7 +53,7 @@ QByteArray SpeechMessage::toBinary() const {
 }
 
 QByteArray SpeechMessage::audioHeaderStart(const QString &requestId) {
-    return "Path: audio\r\nX-RequestId: " + requestId.toUtf8() + "\r\nX-Timestamp: ";
+    return headerStart(QStringLiteral("audio"), requestId);
 }
 
 QByteArray SpeechMessage::audioHead(const QByteArray &headerStart) {

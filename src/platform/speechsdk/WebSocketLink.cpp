@@ -134,17 +134,18 @@ void WebSocketLink::open(const QUrl &url, const QList<Header> &headers) {
     m_skip = 0;
     m_state = State::Connecting;
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("ws") && scheme != QLatin1String("wss")) || url.host().isEmpty()) {
-        QMetaObject::invokeMethod(this, [this] { fail(QStringLiteral("not a ws:// or wss:// address")); },
-                                  Qt::QueuedConnection);
-        return;
-    }
+    m_secure = scheme == QLatin1String("wss");
+    QString refusal;
+    if (!url.isValid() || (scheme != QLatin1String("ws") && !m_secure) || url.host().isEmpty())
+        refusal = QStringLiteral("not a ws:// or wss:// address");
     for (const Header &h : headers) {
-        if (unsafeHeaderText(h.first) || unsafeHeaderText(h.second) || h.first.contains(':')) {
-            QMetaObject::invokeMethod(this, [this] { fail(QStringLiteral("a request header is malformed")); },
-                                      Qt::QueuedConnection);
-            return;
-        }
+        if (unsafeHeaderText(h.first) || unsafeHeaderText(h.second) || h.first.contains(':'))
+            refusal = QStringLiteral("a request header is malformed");
+    }
+    if (!refusal.isEmpty()) {
+        // Reported from the loop, as every other failure is.
+        QMetaObject::invokeMethod(this, [this, refusal] { fail(refusal); }, Qt::QueuedConnection);
+        return;
     }
     m_host = url.host(QUrl::FullyEncoded).toLatin1();
     m_phase = Phase::Resolving;
@@ -175,7 +176,7 @@ void WebSocketLink::connectNext() {
     dropSocket();
     while (m_nextAddress < m_addresses.size()) {
         const QHostAddress address = m_addresses.at(m_nextAddress++);
-        const quint16 port = quint16(m_url.port(m_url.scheme().toLower() == QLatin1String("wss") ? 443 : 80));
+        const quint16 port = quint16(m_url.port(m_secure ? 443 : 80));
         sockaddr_storage storage{};
         socklen_t length = 0;
         if (address.protocol() == QAbstractSocket::IPv4Protocol) {
@@ -240,7 +241,7 @@ void WebSocketLink::onSocketWritable() {
         }
         m_readNotifier->setEnabled(true);
         watchWrites(false);
-        if (m_url.scheme().toLower() == QLatin1String("wss"))
+        if (m_secure)
             startTls();
         else
             sendUpgrade();
@@ -353,8 +354,7 @@ void WebSocketLink::sendUpgrade() {
     if (m_url.hasQuery())
         target += '?' + m_url.query(QUrl::FullyEncoded).toLatin1();
     QByteArray host = m_url.host().contains(QLatin1Char(':')) ? '[' + m_host + ']' : m_host;
-    const bool secure = m_url.scheme().toLower() == QLatin1String("wss");
-    if (m_url.port() != -1 && m_url.port() != (secure ? 443 : 80))
+    if (m_url.port() != -1 && m_url.port() != (m_secure ? 443 : 80))
         host += ':' + QByteArray::number(m_url.port());
 
     QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " + host +

@@ -110,6 +110,7 @@ private:
 
     QUrl m_url;
     QByteArray m_host;
+    bool m_secure = false; // wss://
     QList<Header> m_headers;
     QList<QHostAddress> m_addresses;
     int m_nextAddress = 0;
