@@ -54,6 +54,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Where no GL context can be made, the engine still starts when asked for sharing up front.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
     TimedApplication app(argc, argv);
     int chunks = 10000;
@@ -99,20 +101,16 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    // Delivered text is counted as the page receives it; the last delivery is followed by one
-    // read of the page, which runs after it and so sees the answer as shown.
-    qsizetype delivered = 0;
+    // Once the answer's end has reached the page, one read of the page follows it and so sees
+    // the answer as shown (a paragraph: its last space is not shown).
     bool shown = false;
     QString shownText;
     double shownAtMs = 0;
     QElapsedTimer clock;
     AIStreamViewModel *vm = page.viewModel();
-    const auto pageDelivery = vm->didStreamTextBack;
-    vm->didStreamTextBack = [&](const QString &text) {
-        pageDelivery(text);
-        delivered += text.size();
-        if (delivered < expected.size())
-            return;
+    const auto pageEnd = vm->didStreamModelEndBack;
+    vm->didStreamModelEndBack = [&](const AIStreamModel &turn) {
+        pageEnd(turn);
         page.webView()->evaluateJavaScript(
             QStringLiteral("document.querySelector('.answer .text').textContent"), [&](const QVariant &v) {
                 shownAtMs = double(clock.nsecsElapsed()) / 1e6;
@@ -120,6 +118,7 @@ int main(int argc, char **argv) {
                 shown = true;
             });
     };
+    expected = expected.trimmed();
 
     app.setRecording(true);
     clock.start();

@@ -97,7 +97,8 @@ libqt6svgwidgets6 (>= 6.4), libqt6concurrent6 (>= 6.4), libqt6opengl6 (>= 6.4), 
 qt6-qpa-plugins, qt6-image-formats-plugins, \
 libssl3, ca-certificates, libsqlite3-0, libpulse0, libsndfile1, libtesseract5, liblept5, libqrencode4, \
 libxcb1, libxcb-keysyms1, libicu72, libsecret-1-0, libglib2.0-0, \
-tesseract-ocr-eng, tesseract-ocr-chi-sim, fonts-noto-cjk")
+tesseract-ocr-eng, tesseract-ocr-chi-sim, fonts-noto-cjk, \
+libmd4c0")
 # Wayland sessions: the native platform plug-in and the desktop portal (screenshots, shortcuts).
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland, xdg-desktop-portal, pipewire-pulse | pulseaudio")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "tesseract-ocr-chi-tra, tesseract-ocr-jpn, tesseract-ocr-kor")

@@ -1,11 +1,11 @@
 // The AI chat conversation. The application calls the global functions below; the page asks the
-// application to copy, report or open an address through window.Android. Every text from the
-// service or the user is inserted as text, never as markup.
+// application to copy, report or open an address through window.Android. A question is inserted
+// as text; an answer as the HTML the application renders from its Markdown, kept to a fixed set
+// of elements and attributes (see cleanTree).
 (function () {
   "use strict";
   var conversation = document.getElementById("conversation");
-  var current = null; // { turn, question, answer, textNode } of the latest question
-  var urlPattern = /https?:\/\/[^\s<>"'，。！？）】]+/g;
+  var current = null; // { turn, question, answer, parts } of the latest question
 
   function android(name, arg) {
     if (window.Android && typeof window.Android[name] === "function") window.Android[name](String(arg));
@@ -33,11 +33,55 @@
     return turn;
   }
 
+  // Answers come as HTML that the application renders from their Markdown out of a fixed set of
+  // elements. The page takes no more than that set: the HTML is parsed inert (a template runs
+  // no script and loads nothing), and any element or attribute outside the set goes before the
+  // answer is shown. Links carry their address in data-href and open through the application.
+  var allowed = {
+    P: [], BR: [], H1: [], H2: [], H3: [], H4: [], H5: [], H6: [], HR: [], BLOCKQUOTE: [],
+    UL: [], OL: ["start"], LI: [], PRE: [], CODE: [], EM: [], STRONG: [], DEL: [], A: ["data-href"],
+    TABLE: [], THEAD: [], TBODY: [], TR: [], TH: ["align"], TD: ["align"]
+  };
+  var attributeValue = {
+    start: /^[0-9]{1,9}$/,
+    align: /^(left|center|right)$/,
+    "data-href": /^https?:\/\/[^\s]+$/i
+  };
+
+  function cleanTree(root) {
+    var elements = root.querySelectorAll("*");
+    for (var i = 0; i < elements.length; i++) {
+      var e = elements[i];
+      var names = allowed[e.tagName];
+      if (!names) {
+        e.remove();
+        continue;
+      }
+      for (var j = e.attributes.length - 1; j >= 0; j--) {
+        var name = e.attributes[j].name;
+        if (names.indexOf(name) < 0 || !attributeValue[name].test(e.attributes[j].value)) e.removeAttribute(name);
+      }
+    }
+  }
+
+  var inert = document.createElement("template");
+  function fragment(html) {
+    inert.innerHTML = html;
+    var content = inert.content;
+    cleanTree(content);
+    inert = document.createElement("template");
+    return content;
+  }
+
   function answerParts(answer) {
     var text = document.createElement("div");
     text.className = "text";
-    var node = document.createTextNode("");
-    text.appendChild(node);
+    var settled = document.createElement("div");
+    settled.className = "settled";
+    var open = document.createElement("div");
+    open.className = "open";
+    text.appendChild(settled);
+    text.appendChild(open);
     var note = document.createElement("div");
     note.className = "note";
     var actions = document.createElement("div");
@@ -57,39 +101,25 @@
     answer.appendChild(text);
     answer.appendChild(note);
     answer.appendChild(actions);
-    return node;
+    return { settled: settled, open: open };
   }
 
-  // Web addresses in a finished answer become links that the application opens.
-  function linkify(answer) {
-    var text = answer.querySelector(".text");
-    var whole = text.textContent;
-    if (!urlPattern.test(whole)) return;
-    urlPattern.lastIndex = 0;
-    while (text.firstChild) text.removeChild(text.firstChild);
-    var last = 0, m;
-    while ((m = urlPattern.exec(whole)) !== null) {
-      text.appendChild(document.createTextNode(whole.slice(last, m.index)));
-      var a = document.createElement("a");
-      a.textContent = m[0];
-      a.dataset.href = m[0];
-      a.addEventListener("click", function (e) { e.preventDefault(); android("openUrl", this.dataset.href); });
-      text.appendChild(a);
-      last = m.index + m[0].length;
-    }
-    text.appendChild(document.createTextNode(whole.slice(last)));
-    return text;
-  }
+  // A click on a link of an answer asks the application to open its address.
+  conversation.addEventListener("click", function (e) {
+    var a = e.target && e.target.closest ? e.target.closest("a") : null;
+    if (!a) return;
+    e.preventDefault();
+    if (a.dataset.href && attributeValue["data-href"].test(a.dataset.href)) android("openUrl", a.dataset.href);
+  });
 
-  function appendStored(turn, type, id, message) {
+  function appendStored(turn, type, id, item) {
     var b = makeBubble(type === 1 ? "question" : "answer");
     b.dataset.id = String(id);
     if (type === 1) {
-      b.textContent = message;
+      b.textContent = item.message;
     } else {
-      answerParts(b).appendData(message);
+      answerParts(b).settled.appendChild(fragment(item.html));
       b.classList.add("done");
-      linkify(b);
     }
     turn.appendChild(b);
     return b;
@@ -103,19 +133,17 @@
     turn.appendChild(q);
     var a = makeBubble("answer");
     a.classList.add("pending");
-    var node = answerParts(a);
+    var parts = answerParts(a);
     turn.appendChild(a);
-    current = { turn: turn, question: q, answer: a, textNode: node };
+    current = { turn: turn, question: q, answer: a, parts: parts };
     scrollToEnd();
   };
 
-  window.receiveMessage = function (text) {
+  // The answer so far: newly settled blocks are added, the open end is shown anew.
+  window.receiveMessage = function (settledHtml, openHtml) {
     if (!current) window.sendMessage("");
-    if (!current.textNode.isConnected) {
-      current.textNode = document.createTextNode("");
-      current.answer.querySelector(".text").appendChild(current.textNode);
-    }
-    current.textNode.appendData(text);
+    if (settledHtml) current.parts.settled.appendChild(fragment(String(settledHtml)));
+    current.parts.open.replaceChildren(fragment(String(openHtml || "")));
     scrollToEnd();
   };
 
@@ -133,7 +161,6 @@
         turn.answer.classList.add("failed");
         turn.answer.querySelector(".note").textContent = "未能获取回答，请稍后重试";
       }
-      linkify(turn.answer);
       scrollToEnd();
     }, 300);
   };
@@ -149,9 +176,9 @@
     window.clearHistory();
     var turn = null, lastId = null;
     items.forEach(function (item) {
-      if (!item || typeof item.message !== "string") return;
+      if (!item || typeof (item.type === 1 ? item.message : item.html) !== "string") return;
       if (item.type === 1 || turn === null || item.id !== lastId) turn = makeTurn();
-      appendStored(turn, item.type, item.id, item.message);
+      appendStored(turn, item.type, item.id, item);
       lastId = item.id;
     });
     if (items.length) hideWelcome();

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "ai/AIStreamingClient.h"
+#include "ai/ChatMarkdown.h"
 #include "ai/ChatRowWriter.h"
 #include "core/BackgroundTask.h"
 #include "platform/log/LogPrint.h"
@@ -26,7 +27,7 @@ AIStreamViewModel::AIStreamViewModel(GRDBDataManager &store, QObject *parent)
     , m_rowWriter(std::make_shared<ChatRowWriter>(store)) {
     m_jsFlushTimer.setSingleShot(true);
     m_jsFlushTimer.setInterval(kFlushDelayMs);
-    connect(&m_jsFlushTimer, &QTimer::timeout, this, &AIStreamViewModel::flushJSBuffer);
+    connect(&m_jsFlushTimer, &QTimer::timeout, this, [this] { flushJSBuffer(); });
     loadLatestSession();
 }
 
@@ -65,6 +66,10 @@ bool AIStreamViewModel::send(const QString &text) {
     m_streamModels << turn;
     bindCallbacks(turn);
     m_activeTurn = turn;
+    m_answer.clear();
+    m_unsent = false;
+    m_markdown.reset();
+    m_openChars = 0;
     m_activeClient = AIStreamingClient::create(turn);
     m_activeClient->start();
     Q_EMIT answeringChanged(true);
@@ -85,7 +90,8 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
         const auto t = weakTurn.lock();
         if (!self || !t || t != self->m_activeTurn)
             return;
-        self->m_jsBuffer += piece;
+        self->m_answer += piece;
+        self->m_unsent = true;
         self->scheduleFlush();
     };
     turn->onError = [self](const QString &text) {
@@ -93,8 +99,10 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
             self->onError(text);
     };
     turn->onSessionid = [self, weakTurn, store](qint64 number) {
-        if (self)
-            self->sessionId = number;
+        // The store is the view model's: gone with it, perhaps.
+        if (!self)
+            return;
+        self->sessionId = number;
         const auto t = weakTurn.lock();
         if (!t)
             return;
@@ -119,7 +127,7 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
         if (wasActive) {
             // The page gets the whole answer before its end, and the next question a fresh start.
             self->m_jsFlushTimer.stop();
-            self->flushJSBuffer();
+            self->flushJSBuffer(true);
             self->m_activeTurn.reset();
             self->m_activeClient.reset();
         }
@@ -130,28 +138,38 @@ void AIStreamViewModel::bindCallbacks(const std::shared_ptr<AIStreamModel> &turn
     };
 }
 
-void AIStreamViewModel::scheduleFlush() {
-    // 40 ms after the last piece, but a steady stream still shows at least every 100 ms.
-    if (!m_pendingSince.isValid())
-        m_pendingSince.start();
-    const qint64 left = kMaxFlushDelayMs - m_pendingSince.elapsed();
-    m_jsFlushTimer.start(int(std::clamp<qint64>(left, 0, kFlushDelayMs)));
+int AIStreamViewModel::renderGapMs() const {
+    return int(std::clamp<qsizetype>(m_openChars / kOpenCharsPerMs, kMaxFlushDelayMs, kMaxRenderGapMs));
 }
 
-void AIStreamViewModel::flushJSBuffer() {
+void AIStreamViewModel::scheduleFlush() {
+    // 40 ms after the last piece, but a steady stream still shows at least every 100 ms; a long
+    // open end, rendered anew each time, waits longer.
+    if (!m_pendingSince.isValid())
+        m_pendingSince.start();
+    const int gap = renderGapMs();
+    const qint64 left = gap - m_pendingSince.elapsed();
+    m_jsFlushTimer.start(int(std::clamp<qint64>(left, 0, gap > kMaxFlushDelayMs ? gap : kFlushDelayMs)));
+}
+
+void AIStreamViewModel::flushJSBuffer(bool final) {
     m_pendingSince.invalidate();
-    if (m_jsBuffer.isEmpty())
+    if (!m_unsent && !final)
         return;
+    m_unsent = false;
     // The row follows the page: the answer so far is written once a batch, not once a piece.
-    if (m_activeTurn)
-        m_rowWriter->updateResponse(m_activeTurn->id, m_activeTurn->responseText());
-    if (didStreamTextBack)
-        didStreamTextBack(m_jsBuffer);
-    m_jsBuffer.clear();
+    if (m_activeTurn && !final)
+        m_rowWriter->updateResponse(m_activeTurn->id, m_answer);
+    const StreamedMarkdown::Update u = m_markdown.update(m_answer, final);
+    m_openChars = u.openChars;
+    if (didStreamTextBack && (!u.settledHtml.isEmpty() || !u.openHtml.isEmpty() || final))
+        didStreamTextBack(u.settledHtml, u.openHtml);
 }
 
 AIStreamViewModel::~AIStreamViewModel() {
-    // An answer nobody will see is not fetched on.
+    // An answer nobody will see is not fetched on; what had arrived is kept, finished.
+    if (m_activeTurn)
+        m_rowWriter->finish(m_activeTurn->id, m_activeTurn->responseText());
     stopAnswer();
 }
 
@@ -192,7 +210,7 @@ std::optional<QString> AIStreamViewModel::recordJson(const QList<AIChatMessageRe
         if (!row.userMessage.isEmpty())
             list.append(QJsonObject{{"id", *row.id}, {"type", 1}, {"message", row.userMessage}});
         if (!row.responseText.isEmpty())
-            list.append(QJsonObject{{"id", *row.id}, {"type", 2}, {"message", row.responseText}});
+            list.append(QJsonObject{{"id", *row.id}, {"type", 2}, {"html", ChatMarkdown::toHtml(row.responseText)}});
     }
     if (list.isEmpty())
         return std::nullopt;

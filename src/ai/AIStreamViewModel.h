@@ -11,15 +11,20 @@
 #include <optional>
 
 #include "ai/AIStreamModel.h"
+#include "ai/StreamedMarkdown.h"
 
 class AIStreamingClient;
 class ChatRowWriter;
 class GRDBDataManager;
 
 // Between the AI chat page and the stream client: turns each question into a streamed turn,
-// keeps every turn as a row of "ai_chat_messages", hands the answer text to the page in small
-// batches (40 ms after the last piece, and at least every 100 ms while pieces keep coming), resumes the
-// latest conversation and builds the page's record of earlier turns. Main thread, except where noted.
+// keeps every turn as a row of "ai_chat_messages", hands the answer to the page as HTML rendered
+// from its Markdown (40 ms after the last piece, and at least every 100 ms while pieces keep
+// coming; less often while the answer's open end is long), resumes the latest conversation and
+// builds the page's record of earlier turns. Main thread, except where noted.
+//
+// A view model that goes while an answer streams stops the answer and stores it, finished, as it
+// had arrived.
 //
 // One answer streams at a time: a question is refused while the last one is still answered (the
 // page keeps it for later), so every piece the page receives belongs to its latest question, and
@@ -29,12 +34,18 @@ class AIStreamViewModel : public QObject {
 public:
     static constexpr int kFlushDelayMs = 40;
     static constexpr int kMaxFlushDelayMs = 100;
+    // An open end of this many characters is rendered again at most once a millisecond...
+    static constexpr int kOpenCharsPerMs = 2000;
+    // ...and at least once a second.
+    static constexpr int kMaxRenderGapMs = 1000;
 
     explicit AIStreamViewModel(GRDBDataManager &store, QObject *parent = nullptr);
     explicit AIStreamViewModel(QObject *parent = nullptr);
     ~AIStreamViewModel() override;
 
-    std::function<void(const QString &text)> didStreamTextBack;
+    // The answer so far: HTML of newly settled blocks to append, and of the open end to show in
+    // place of the last one.
+    std::function<void(const QString &settledHtml, const QString &openHtml)> didStreamTextBack;
     std::function<void(const AIStreamModel &turn)> didStreamModelEndBack;
     std::function<void(const QString &text)> onError;
 
@@ -61,7 +72,7 @@ public:
     // thread of their own).
     void waitForStoredAnswers();
 
-    // The record of a list of rows; absent when it would be empty.
+    // The record of a list of rows (answers as HTML); absent when it would be empty.
     static std::optional<QString> recordJson(const QList<struct AIChatMessageRecord> &rows);
 
 Q_SIGNALS:
@@ -74,7 +85,8 @@ private:
     void loadLatestSession();
     std::optional<struct AIChatMessageRecord> storedTurn(qint64 rowId);
     void scheduleFlush();
-    void flushJSBuffer();
+    void flushJSBuffer(bool final = false);
+    int renderGapMs() const;
     void bindCallbacks(const std::shared_ptr<AIStreamModel> &turn);
 
     GRDBDataManager &m_store;
@@ -83,7 +95,10 @@ private:
     QList<std::shared_ptr<AIStreamModel>> m_streamModels;
     std::shared_ptr<AIStreamModel> m_activeTurn;
     std::shared_ptr<AIStreamingClient> m_activeClient;
-    QString m_jsBuffer;
+    QString m_answer;       // the active answer as it reached the main thread
+    bool m_unsent = false;  // m_answer has grown since the page last got it
+    StreamedMarkdown m_markdown;
+    qsizetype m_openChars = 0;
     QTimer m_jsFlushTimer;
     QElapsedTimer m_pendingSince; // since the oldest piece not yet handed to the page
 };

@@ -149,9 +149,10 @@ void AIWebViewController::bindViewModel() {
         m_sendButton->setText(answering ? kStopText : kSendText);
     });
     QPointer<AIWebViewController> self(this);
-    m_viewModel->didStreamTextBack = [self](const QString &text) {
+    m_viewModel->didStreamTextBack = [self](const QString &settledHtml, const QString &openHtml) {
         if (self)
-            self->runScript(QStringLiteral("receiveMessage('") + jsEscape(text) + QStringLiteral("')"));
+            self->runScript(QStringLiteral("receiveMessage('") + jsEscape(settledHtml) + QStringLiteral("','") +
+                            jsEscape(openHtml) + QStringLiteral("')"));
     };
     m_viewModel->didStreamModelEndBack = [self](const AIStreamModel &turn) {
         if (self)

@@ -23,7 +23,11 @@ using TestHelpers::waitUntil;
 
 namespace {
 
-// What a turn's callbacks saw, in order.
+// Generous: a hostile reply of tens of megabytes on a machine busy in every way.
+constexpr int kTurnLimitMs = 180000;
+
+// What a turn's callbacks saw, in order. Shared with the callbacks, so a turn that outlives its
+// case writes into a log still alive, never into the case's stack.
 struct TurnLog {
     QStringList pieces;
     QList<qint64> sessions;
@@ -33,28 +37,61 @@ struct TurnLog {
     bool updateAfterComplete = false;
 };
 
-std::shared_ptr<AIStreamModel> loggedTurn(TurnLog &log, qint64 sessionId = 0) {
+std::shared_ptr<AIStreamModel> loggedTurn(const std::shared_ptr<TurnLog> &log, qint64 sessionId = 0) {
     auto turn = std::make_shared<AIStreamModel>();
     turn->id = 5;
     turn->userMessage = QStringLiteral("你好吗？");
     turn->sessionId = sessionId;
-    turn->onUpdate = [&log](const QString &p) {
-        log.pieces << p;
-        log.updateAfterComplete = log.updateAfterComplete || log.completions > 0;
+    turn->onUpdate = [log](const QString &p) {
+        log->pieces << p;
+        log->updateAfterComplete = log->updateAfterComplete || log->completions > 0;
     };
-    turn->onSessionid = [&log](qint64 n) { log.sessions << n; };
-    turn->onError = [&log](const QString &t) { log.errors << t; };
-    turn->didComplete = [&log](qint64, const QString &text, qint64) {
-        ++log.completions;
-        log.completedText = text;
+    turn->onSessionid = [log](qint64 n) { log->sessions << n; };
+    turn->onError = [log](const QString &t) { log->errors << t; };
+    turn->didComplete = [log](qint64, const QString &text, qint64) {
+        ++log->completions;
+        log->completedText = text;
     };
     return turn;
 }
 
-bool runTurn(const std::shared_ptr<AIStreamModel> &turn, TurnLog &log) {
-    AIStreamingClient::create(turn)->start();
-    return waitUntil([&] { return log.completions > 0; }, 15000);
-}
+// One turn's transfer for the length of a case: a turn still running when the case ends is
+// stopped, and its end waited for, so nothing of it reaches the next case.
+class TurnRun {
+public:
+    TurnRun(const std::shared_ptr<AIStreamModel> &turn, const std::shared_ptr<TurnLog> &log)
+        : m_client(AIStreamingClient::create(turn))
+        , m_log(log) {
+        m_client->start();
+    }
+    ~TurnRun() {
+        m_client->stop();
+        waitUntil([this] { return m_log->completions > 0; }, kTurnLimitMs);
+        TestHelpers::drainMainQueue(50);
+    }
+    bool waitForEnd() {
+        return waitUntil([this] { return m_log->completions > 0; }, kTurnLimitMs);
+    }
+
+private:
+    std::shared_ptr<AIStreamingClient> m_client;
+    std::shared_ptr<TurnLog> m_log;
+};
+
+// What the page was handed: the settled HTML in order, and the last open end.
+struct PageFeed {
+    QString settled;
+    QString open;
+    int updates = 0;
+    QString shown() const { return settled + open; }
+    void bind(AIStreamViewModel &vm) {
+        vm.didStreamTextBack = [this](const QString &s, const QString &o) {
+            settled += s;
+            open = o;
+            ++updates;
+        };
+    }
+};
 
 ChunkedStreamServer::Reply reply(const QList<QByteArray> &chunks, int status = 200) {
     ChunkedStreamServer::Reply r;
@@ -82,15 +119,15 @@ private Q_SLOTS:
         // Cut inside "session_id:", inside "data:" and inside a three-byte character.
         f.server->setReply(reply({"sess", "ion_id:4", "2\r\nerror: slow\nda", "ta:你", QByteArray("\xE5\xA5"),
                                   QByteArray("\xBD data:") + "world"}));
-        TurnLog log;
-        auto turn = loggedTurn(log);
-        QVERIFY(runTurn(turn, log));
-        QCOMPARE(log.sessions, QList<qint64>{42});
-        QCOMPARE(log.pieces.join(QString()), QStringLiteral("你好 world"));
-        QCOMPARE(log.completions, 1);
-        QCOMPARE(log.completedText, QStringLiteral("你好 world"));
-        QCOMPARE(log.errors, QStringList{QStringLiteral(" slow")});
-        QVERIFY(!log.updateAfterComplete);
+        auto log = std::make_shared<TurnLog>();
+        TurnRun run(loggedTurn(log), log);
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(log->sessions, QList<qint64>{42});
+        QCOMPARE(log->pieces.join(QString()), QStringLiteral("你好 world"));
+        QCOMPARE(log->completions, 1);
+        QCOMPARE(log->completedText, QStringLiteral("你好 world"));
+        QCOMPARE(log->errors, QStringList{QStringLiteral(" slow")});
+        QVERIFY(!log->updateAfterComplete);
 
         const auto request = f.server->requests().value(0);
         QCOMPARE(request.method, QByteArray("POST"));
@@ -126,15 +163,16 @@ private Q_SLOTS:
             QJsonDocument(QJsonObject{{"isSucceed", false}, {"message", message}, {"result", QJsonValue()}})
                 .toJson(QJsonDocument::Compact);
         f.server->setReply(reply({object.left(10), object.mid(10), "data:never shown"}, status));
-        TurnLog log;
-        QVERIFY(runTurn(loggedTurn(log), log));
+        auto log = std::make_shared<TurnLog>();
+        TurnRun run(loggedTurn(log), log);
+        QVERIFY(run.waitForEnd());
         QVERIFY(waitUntil([&] { return !f.alerts.isEmpty(); }));
         QCOMPARE(f.alerts.size(), 1);
         QCOMPARE(f.alerts[0].message, message);
         QCOMPARE(f.alerts[0].informativeText, QStringLiteral("/api/Ai/StreamChat"));
         QVERIFY(!f.alerts[0].hasIcon);
-        QVERIFY(log.pieces.isEmpty());
-        QCOMPARE(log.completedText, QString());
+        QVERIFY(log->pieces.isEmpty());
+        QCOMPARE(log->completedText, QString());
         const bool tokenStored = !UserDefaults::standard().value(QStringLiteral("login_token")).isUndefined();
         QCOMPARE(tokenStored, !signsOut);
         QCOMPARE(Defaults::get(UserBaseModel::key()).has_value(), !signsOut);
@@ -155,12 +193,13 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         AIChatFixture f;
         f.server->setReply(serverReply);
-        TurnLog log;
-        QVERIFY(runTurn(loggedTurn(log), log));
-        QCOMPARE(log.pieces.join(QString()), answer);
-        QCOMPARE(log.completedText, answer);
+        auto log = std::make_shared<TurnLog>();
+        TurnRun run(loggedTurn(log), log);
+        QVERIFY(run.waitForEnd());
+        QCOMPARE(log->pieces.join(QString()), answer);
+        QCOMPARE(log->completedText, answer);
         TestHelpers::drainMainQueue(100);
-        QCOMPARE(log.completions, 1);
+        QCOMPARE(log->completions, 1);
         QVERIFY(f.alerts.isEmpty());
     }
 
@@ -169,10 +208,11 @@ private Q_SLOTS:
         AIChatFixture f;
         Defaults::set(UserBaseModel::key(), UserBaseModel{});
         f.server->setReply(reply({"error:您的账号已在其他设备登录\n"}));
-        TurnLog log;
-        QVERIFY(runTurn(loggedTurn(log), log));
-        QVERIFY(waitUntil([&] { return !log.errors.isEmpty(); }));
-        QCOMPARE(log.errors, QStringList{QStringLiteral("您的账号已在其他设备登录")});
+        auto log = std::make_shared<TurnLog>();
+        TurnRun run(loggedTurn(log), log);
+        QVERIFY(run.waitForEnd());
+        QVERIFY(waitUntil([&] { return !log->errors.isEmpty(); }));
+        QCOMPARE(log->errors, QStringList{QStringLiteral("您的账号已在其他设备登录")});
         QVERIFY(waitUntil([] { return UserDefaults::standard().value(QStringLiteral("login_token")).isUndefined(); }));
         QVERIFY(!Defaults::get(UserBaseModel::key()).has_value());
     }
@@ -213,20 +253,21 @@ private Q_SLOTS:
         QFETCH(qsizetype, maxAnswer);
         AIChatFixture f;
         f.server->setReply(serverReply);
-        TurnLog log;
+        auto log = std::make_shared<TurnLog>();
         StderrCapture stderrLog;
-        QVERIFY(runTurn(loggedTurn(log), log));
+        TurnRun run(loggedTurn(log), log);
+        QVERIFY(run.waitForEnd());
         TestHelpers::drainMainQueue(100);
         const QByteArray logged = stderrLog.text();
-        QCOMPARE(log.completions, 1);
-        QVERIFY(log.completedText.toUtf8().size() <= maxAnswer);
-        QCOMPARE(log.pieces.join(QString()), log.completedText);
-        QCOMPARE(log.errors.size(), 1);
+        QCOMPARE(log->completions, 1);
+        QVERIFY(log->completedText.toUtf8().size() <= maxAnswer);
+        QCOMPARE(log->pieces.join(QString()), log->completedText);
+        QCOMPARE(log->errors.size(), 1);
         if (told == QLatin1String("error:")) {
-            QVERIFY(log.errors[0].size() <= AIChatStreamParser::kMaxControlLineBytes);
-            QVERIFY(log.errors[0].endsWith(QStringLiteral("…")));
+            QVERIFY(log->errors[0].size() <= AIChatStreamParser::kMaxControlLineBytes);
+            QVERIFY(log->errors[0].endsWith(QStringLiteral("…")));
         } else {
-            QCOMPARE(log.errors[0], told);
+            QCOMPARE(log->errors[0], told);
         }
         // The transfer ends with the refusal, not with the body's end (how much of the body the
         // network thread has taken in by then depends on its pace; the parser's own test bounds
@@ -263,7 +304,7 @@ private Q_SLOTS:
         model->didComplete = [&](qint64, const QString &) { ++completions; };
         StderrCapture log;
         StreamingClient::create(model)->start();
-        const bool completed = waitUntil([&] { return completions.load() > 0; }, 15000);
+        const bool completed = waitUntil([&] { return completions.load() > 0; }, kTurnLimitMs);
         TestHelpers::drainMainQueue(100);
         const QByteArray logged = log.text();
         qputenv("VELQO_AI_STREAM_BASE", saved);
@@ -284,7 +325,7 @@ private Q_SLOTS:
         AIStreamViewModel vm(*f.store);
         QSignalSpy answering(&vm, &AIStreamViewModel::answeringChanged);
         QVERIFY(vm.send(QStringLiteral("问题")));
-        QVERIFY(waitUntil([&] { return !vm.isAnswering(); }, 10000));
+        QVERIFY(waitUntil([&] { return !vm.isAnswering(); }, kTurnLimitMs));
         QCOMPARE(answering.size(), 2);
         vm.waitForStoredAnswers();
         QVERIFY(f.rows().value(0).isFinished);
@@ -300,18 +341,20 @@ private Q_SLOTS:
         QVERIFY(restored.wait(5000));
         QCOMPARE(vm.sessionId, qint64(3));
 
-        f.server->setReply(reply({"session_id:17\n", "data:一", "data:二", "data:三"}));
-        QStringList batches;
+        f.server->setReply(reply({"session_id:17\n", "data:一", "data:**二**", "data:三"}));
+        PageFeed page;
+        page.bind(vm);
         qint64 endedId = 0;
-        int batchesBeforeEnd = -1;
-        vm.didStreamTextBack = [&](const QString &t) { batches << t; };
+        int updatesBeforeEnd = -1;
         vm.didStreamModelEndBack = [&](const AIStreamModel &m) {
             endedId = m.id;
-            batchesBeforeEnd = batches.size();
+            updatesBeforeEnd = page.updates;
         };
         vm.send(QStringLiteral("问题"));
-        QVERIFY(waitUntil([&] { return endedId != 0 && batches.join(QString()) == QStringLiteral("一二三"); },
-                          15000));
+        QVERIFY(waitUntil([&] { return endedId != 0; }, kTurnLimitMs));
+        // The page has the whole answer, rendered, and nothing left open.
+        QCOMPARE(page.shown(), QStringLiteral("<p>一<strong>二</strong>三</p>"));
+        QCOMPARE(page.open, QString());
         vm.waitForStoredAnswers();
         const QList<AIChatMessageRecord> rows = f.rows();
         QCOMPARE(rows.size(), 2);
@@ -328,7 +371,7 @@ private Q_SLOTS:
                      .value("session_id")
                      .toInteger(),
                  3);
-        QCOMPARE(batchesBeforeEnd, batches.size());
+        QCOMPARE(updatesBeforeEnd, page.updates);
     }
 
     void debounceBatchesPieces() {
@@ -337,25 +380,56 @@ private Q_SLOTS:
         auto waitRelease = reply({});
         waitRelease.waitRelease = true;
         f.server->setReply(waitRelease);
-        QStringList batches;
-        vm.didStreamTextBack = [&](const QString &t) { batches << t; };
+        PageFeed page;
+        page.bind(vm);
         vm.send(QStringLiteral("q"));
         QCOMPARE(vm.streamModels().size(), 1);
         const auto turn = vm.streamModels().first();
-        // Pieces of one burst make one text; a piece after the pause makes the next.
+        // Pieces of one burst make one update; a piece after it makes the next. A paragraph
+        // stays open (it may go on), a finished paragraph followed by another settles.
         for (const char *p : {"a", "b", "c"}) {
             turn->appendResponse(QLatin1String(p));
             turn->onUpdate(QLatin1String(p));
         }
-        QVERIFY(waitUntil([&] { return !batches.isEmpty(); }));
-        QCOMPARE(batches, QStringList{"abc"});
-        turn->appendResponse(QStringLiteral("d"));
-        turn->onUpdate(QStringLiteral("d"));
-        QVERIFY(waitUntil([&] { return batches.size() == 2; }));
-        QCOMPARE(batches, (QStringList{"abc", "d"}));
+        QVERIFY(waitUntil([&] { return page.updates > 0; }));
+        QCOMPARE(page.updates, 1);
+        QCOMPARE(page.open, QStringLiteral("<p>abc</p>"));
+        QCOMPARE(page.settled, QString());
+        turn->appendResponse(QStringLiteral("d\n\n- e\n"));
+        turn->onUpdate(QStringLiteral("d\n\n- e\n"));
+        QVERIFY(waitUntil([&] { return page.updates == 2; }));
+        QCOMPARE(page.settled, QStringLiteral("<p>abcd</p>"));
+        QCOMPARE(page.open, QStringLiteral("<ul><li>e</li></ul>"));
         vm.waitForStoredAnswers();
-        QCOMPARE(f.rows().value(0).responseText, QStringLiteral("abcd"));
+        QCOMPARE(f.rows().value(0).responseText, QStringLiteral("abcd\n\n- e\n"));
         f.server->release();
+    }
+
+    // A view model that goes while its answer streams (the page deleted at sign-out) stops the
+    // transfer and leaves the row finished with what had arrived; nothing of the stream reaches
+    // it afterwards.
+    void viewModelGoneMidAnswer() {
+        AIChatFixture f;
+        ChunkedStreamServer::Reply slow;
+        slow.chunks << "session_id:9\n";
+        for (int i = 0; i < 400; ++i)
+            slow.chunks << "data:段";
+        slow.gapMs = 30;
+        f.server->setReply(slow);
+        auto vm = std::make_unique<AIStreamViewModel>(*f.store);
+        PageFeed page;
+        page.bind(*vm);
+        QVERIFY(vm->send(QStringLiteral("说个不停")));
+        QVERIFY(waitUntil([&] { return page.shown().size() >= 10; }, kTurnLimitMs));
+        const std::weak_ptr<AIStreamModel> turn = vm->streamModels().first();
+        vm.reset();
+        // The transfer ends (its client lets go of the turn) without running on to its end.
+        QVERIFY(waitUntil([&] { return turn.expired(); }, kTurnLimitMs));
+        TestHelpers::drainMainQueue(200);
+        const AIChatMessageRecord row = f.rows().value(0);
+        QVERIFY(row.isFinished);
+        QVERIFY(row.responseText.startsWith(QStringLiteral("段段")));
+        QVERIFY(row.responseText.size() < 400);
     }
 
     void unstoredQuestionIsNotSent() {

@@ -1,0 +1,284 @@
+// Memory of the AI chat with the largest replies it takes: an answer of 1 MB (the answer's
+// limit) in Markdown, the same in one endless paragraph, and an error line of 20 MB without a
+// line end. Each streams from a local server into the chat page (the real page in its web view,
+// the real client, view model and history database), and the peak memory of the application is
+// sampled every 20 ms from a thread of its own: this process and every process below it (the
+// web engine's helpers: zygote, renderer, GPU), as proportional set size (PSS: shared pages
+// counted once over the processes sharing them) and as the plain sum of their resident sets.
+//
+//   bench_ai_chat_memory [--only answer|paragraph|error]
+// Exits with 1 when the peak PSS of a reply passes the target or a reply did not end.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <thread>
+#include <unistd.h>
+
+#include "ai/AIStreamViewModel.h"
+#include "ai/AIWarningAlert.h"
+#include "ai/AIWebViewController.h"
+#include "core/FNetworkTool.h"
+#include "history/GRDBDataManager.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/web/WebShell.h"
+#include "support/ChunkedStreamServer.h"
+
+namespace {
+
+constexpr double kTargetMb = 300;
+constexpr int kTimeoutMs = 300000;
+
+bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+// This process and its descendants.
+QList<int> processTree() {
+    QHash<int, QList<int>> children;
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (comm) state ppid ...: the name may hold spaces, the last ')' ends it.
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1)
+            children[rest[1].toInt()].append(pid);
+    }
+    QList<int> tree{int(getpid())};
+    for (qsizetype i = 0; i < tree.size(); ++i)
+        tree += children.value(tree[i]);
+    return tree;
+}
+
+struct Sample {
+    double pssMb = 0;
+    double rssMb = 0;
+    double appPssMb = 0; // this process alone
+    int processes = 0;
+};
+
+Sample sampleTree() {
+    Sample s;
+    for (int pid : processTree()) {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
+        if (!rollup.open(QIODevice::ReadOnly))
+            continue;
+        ++s.processes;
+        for (const QByteArray &line : rollup.readAll().split('\n')) {
+            if (line.startsWith("Rss:"))
+                s.rssMb += line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+            else if (line.startsWith("Pss:")) {
+                const double mb = line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
+                s.pssMb += mb;
+                if (pid == int(getpid()))
+                    s.appPssMb = mb;
+            }
+        }
+    }
+    return s;
+}
+
+// Samples the tree until stopped, keeping the peaks.
+class PeakSampler {
+public:
+    PeakSampler()
+        : m_thread([this] {
+            while (!m_stop.load()) {
+                const Sample s = sampleTree();
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_peak.pssMb = std::max(m_peak.pssMb, s.pssMb);
+                    m_peak.rssMb = std::max(m_peak.rssMb, s.rssMb);
+                    m_peak.appPssMb = std::max(m_peak.appPssMb, s.appPssMb);
+                    m_peak.processes = std::max(m_peak.processes, s.processes);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        }) {}
+    ~PeakSampler() {
+        m_stop = true;
+        m_thread.join();
+    }
+    Sample takePeak() {
+        std::lock_guard lock(m_mutex);
+        const Sample p = m_peak;
+        m_peak = Sample{};
+        return p;
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::mutex m_mutex;
+    Sample m_peak;
+    std::thread m_thread;
+};
+
+// About 1 MB of the Markdown a chat answer holds: headings, paragraphs with emphasis and links,
+// lists and code, in pieces of about 1 KB.
+QList<QByteArray> markdownAnswer(qsizetype bytes) {
+    QList<QByteArray> pieces;
+    QByteArray piece;
+    qsizetype total = 0;
+    for (int i = 0; total < bytes; ++i) {
+        QByteArray block;
+        switch (i % 4) {
+        case 0:
+            block = "## 第" + QByteArray::number(i) + "节\n\n";
+            break;
+        case 1:
+            block = "这是**重点**内容，参见 [说明](https://example.com/" + QByteArray::number(i) +
+                    ") 与 `代码`。这一段继续说明翻译时应当注意的事项，保持原文的语气与格式。\n\n";
+            break;
+        case 2:
+            block = "1. 第一项\n2. 第二项 *强调*\n3. 第三项 https://example.org/a\n\n";
+            break;
+        default:
+            block = "```\nint main() { return 0; }\n```\n\n";
+            break;
+        }
+        if (total + block.size() > bytes)
+            break;
+        total += block.size();
+        piece += block;
+        if (piece.size() >= 1000) {
+            pieces << "data:" + piece;
+            piece.clear();
+        }
+    }
+    if (!piece.isEmpty())
+        pieces << "data:" + piece;
+    return pieces;
+}
+
+struct Case {
+    const char *name;
+    ChunkedStreamServer::Reply reply;
+};
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Where no GL context can be made, the engine still starts when asked for sharing up front.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    QApplication app(argc, argv);
+    QString only;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--only")
+            only = args[i + 1];
+    }
+    AIWarningAlert::setPresenter([](const AIWarningAlert::Request &) {});
+
+    const qsizetype answerLimit = 1024 * 1024;
+    QList<Case> cases;
+    {
+        ChunkedStreamServer::Reply r;
+        r.gapMs = 0;
+        r.chunks << "session_id:1\n" << markdownAnswer(answerLimit - 64);
+        cases.append({"answer", r});
+    }
+    {
+        ChunkedStreamServer::Reply r;
+        r.gapMs = 0;
+        r.chunks << "session_id:1\n";
+        r.fill = "data:" + QByteArray(1019, 'a');
+        r.fillBytes = answerLimit + 4096;
+        cases.append({"paragraph", r});
+    }
+    {
+        ChunkedStreamServer::Reply r;
+        r.gapMs = 0;
+        r.chunks << "error:";
+        r.fill = QByteArray(64 * 1024, 'e');
+        r.fillBytes = 20 * 1024 * 1024;
+        cases.append({"error", r});
+    }
+
+    // The server streams from a thread of its own, as a remote service would.
+    QThread serverThread;
+    serverThread.start();
+    std::unique_ptr<ChunkedStreamServer> server;
+    QObject anchor;
+    anchor.moveToThread(&serverThread);
+    QMetaObject::invokeMethod(
+        &anchor, [&] { server = std::make_unique<ChunkedStreamServer>(); }, Qt::BlockingQueuedConnection);
+
+    UserDefaults::standard().setValue(QStringLiteral("login_token"), QStringLiteral("bench"));
+    FNetworkTool::setBaseHost(server->baseUrl());
+    GRDBDataManager store(home.filePath(QStringLiteral("history.sqlite")));
+
+    PeakSampler sampler;
+    AIWebViewController page(&store);
+    page.resize(320, 550);
+    QSignalSpy loaded(page.webView(), &WebShell::loadFinished);
+    page.show();
+    if (!loaded.wait(60000)) {
+        std::fprintf(stderr, "the chat page did not load\n");
+        return 1;
+    }
+    spinUntil([] { return false; }, 1000);
+    const Sample idle = sampleTree();
+    std::printf("AI chat memory (PSS over the application and its web helpers; RSS summed beside it)\n");
+    std::printf("  page loaded, idle: PSS %.0f MB (application process %.0f MB), RSS sum %.0f MB, %d processes\n",
+                idle.pssMb, idle.appPssMb, idle.rssMb, idle.processes);
+
+    bool allMet = true;
+    for (const Case &c : std::as_const(cases)) {
+        if (!only.isEmpty() && only != QLatin1String(c.name))
+            continue;
+        QMetaObject::invokeMethod(
+            &anchor, [&] { server->setReply(c.reply); }, Qt::BlockingQueuedConnection);
+        sampler.takePeak();
+        QElapsedTimer clock;
+        clock.start();
+        page.textView()->setPlainText(QStringLiteral("请回答"));
+        page.sendMessage();
+        const bool ended = spinUntil([&] { return !page.viewModel()->isAnswering(); }, kTimeoutMs);
+        // What the page does with the end (the last text, the turn's buttons) is part of it.
+        spinUntil([] { return false; }, 1500);
+        const Sample peak = sampler.takePeak();
+        const bool met = ended && peak.pssMb < kTargetMb;
+        allMet = allMet && met;
+        std::printf("  %-9s peak PSS %.0f MB (application process %.0f MB), peak RSS sum %.0f MB, %.1f s%s"
+                    "   (target PSS < %.0f MB: %s)\n",
+                    c.name, peak.pssMb, peak.appPssMb, peak.rssMb, double(clock.elapsed()) / 1000.0,
+                    ended ? "" : " (did not end)", kTargetMb, met ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+
+    QMetaObject::invokeMethod(
+        &anchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    return allMet ? 0 : 1;
+}
