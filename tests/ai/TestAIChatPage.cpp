@@ -26,13 +26,29 @@ using TestHelpers::waitUntil;
 
 namespace {
 
+// Generous: a web engine starting on a machine busy in every way.
+constexpr int kLimitMs = 120000;
+
+// Markdown that tries every way into the page: each would set window.ran, or ask the
+// application to open an address, if any of it ran.
+const char kHostileAnswer[] =
+    "## 标题\n\n"
+    "**粗体** <script>window.ran = true; Android.openUrl('https://evil.example/script')</script>\n\n"
+    "<img src=x onerror=\"window.ran = true; Android.openUrl('https://evil.example/img')\">\n\n"
+    "<svg onload=\"window.ran = true\"></svg><iframe src=\"javascript:window.ran = true\"></iframe>\n\n"
+    "![图](x onerror=window.ran=true) ![猫](https://evil.example/cat.png)\n\n"
+    "[脚本](javascript:window.ran=true) [数据](data:text/html,<script>window.ran=true</script>) "
+    "[文件](file:///etc/passwd)\n\n"
+    "<a href=\"https://evil.example/raw\" onclick=\"window.ran = true\">原始链接</a>\n\n"
+    "[正常链接](https://example.com/ok)\n";
+
 // The chat page in a window of the dock's size, its web page loaded.
 std::unique_ptr<AIWebViewController> openPage(AIChatFixture &f) {
     auto page = std::make_unique<AIWebViewController>(f.store.get());
     QSignalSpy loaded(page->webView(), &WebShell::loadFinished);
     page->resize(320, 550);
     page->show();
-    if (!loaded.wait(30000))
+    if (!loaded.wait(kLimitMs))
         return nullptr;
     return page;
 }
@@ -74,7 +90,8 @@ private Q_SLOTS:
                         "ta:<b>不是标记</b>",
                         QByteArray("data:\xE4\xB8"),
                         QByteArray("\x96\xE7\x95\x8C")};
-        reply.gapMs = 60;
+        // The last pieces wait until the first has been seen in the page.
+        reply.holdAt = 4;
         f.server->setReply(reply);
         auto page = openPage(f);
         QVERIFY(page);
@@ -83,13 +100,11 @@ private Q_SLOTS:
         QVERIFY(page->textView()->toPlainText().isEmpty());
         QVERIFY(page->placeholderLabel()->isVisible());
         // The answer grows in the page before the stream has ended.
-        QVERIFY(waitUntil([&] { return !domText(page.get(), ".answer .text").isEmpty(); }, 15000));
-        QVERIFY(domText(page.get(), ".answer .text") != QStringLiteral("你好，<b>不是标记</b>世界"));
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text") == QStringLiteral("你好，"); }));
+        QVERIFY(page->viewModel()->isAnswering());
+        f.server->release();
         QVERIFY(waitUntil(
-            [&] {
-                return domText(page.get(), ".answer .text") == QStringLiteral("你好，<b>不是标记</b>世界");
-            },
-            15000));
+            [&] { return domText(page.get(), ".answer .text") == QStringLiteral("你好，<b>不是标记</b>世界"); }));
         QCOMPARE(evaluate(page->webView(), "document.querySelectorAll('.answer b').length").toInt(), 0);
         // The text box turns the separator into a line break; the carriage return is dropped.
         QCOMPARE(domText(page.get(), ".question"), QStringLiteral("it's \"q\" \\ 1\n第二行\n"));
@@ -124,7 +139,7 @@ private Q_SLOTS:
         auto page = openPage(f);
         QVERIFY(page);
         ask(page.get(), QStringLiteral("问题一"));
-        QVERIFY(waitUntil([&] { return f.server->requests().size() == 1; }, 10000));
+        QVERIFY(waitUntil([&] { return f.server->requests().size() == 1; }, kLimitMs));
         QCOMPARE(page->sendButton()->text(), QStringLiteral("停止"));
 
         page->textView()->setPlainText(QStringLiteral("问题二"));
@@ -132,11 +147,11 @@ private Q_SLOTS:
         TestHelpers::drainMainQueue(100);
         QCOMPARE(page->textView()->toPlainText(), QStringLiteral("问题二"));
         f.server->release();
-        QVERIFY(waitUntil([&] { return page->sendButton()->text() == QStringLiteral("发送"); }, 15000));
+        QVERIFY(waitUntil([&] { return page->sendButton()->text() == QStringLiteral("发送"); }, kLimitMs));
         QCOMPARE(f.server->requests().size(), 1);
 
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return f.rows().size() == 2 && f.rows().value(1).isFinished; }, 15000));
+        QVERIFY(waitUntil([&] { return f.rows().size() == 2 && f.rows().value(1).isFinished; }, kLimitMs));
         QVERIFY(waitUntil(
             [&] { return domText(page.get(), ".answer .text") == QStringLiteral("第一个回答|第二个回答"); },
             15000));
@@ -157,10 +172,10 @@ private Q_SLOTS:
         auto page = openPage(f);
         QVERIFY(page);
         ask(page.get(), QStringLiteral("说个不停"));
-        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").size() >= 3; }, 15000));
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").size() >= 3; }, kLimitMs));
         QCOMPARE(page->sendButton()->text(), QStringLiteral("停止"));
         QTest::mouseClick(page->sendButton(), Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return page->sendButton()->text() == QStringLiteral("发送"); }, 15000));
+        QVERIFY(waitUntil([&] { return page->sendButton()->text() == QStringLiteral("发送"); }, kLimitMs));
         QVERIFY(waitUntil([&] { return f.rows().value(0).isFinished; }));
         const QString stored = f.rows().value(0).responseText;
         QVERIFY(stored.size() < 400);
@@ -182,7 +197,7 @@ private Q_SLOTS:
         auto page = openPage(f);
         QVERIFY(page);
         ask(page.get(), QStringLiteral("新问题"));
-        QVERIFY(waitUntil([&] { return f.server->requests().size() == 1; }, 10000));
+        QVERIFY(waitUntil([&] { return f.server->requests().size() == 1; }, kLimitMs));
 
         std::promise<void> go;
         std::shared_future<void> goSignal = go.get_future().share();
@@ -198,10 +213,10 @@ private Q_SLOTS:
         });
         QVERIFY(waitUntil([&] { return holding.load(); }));
         f.server->release();
-        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").contains("写到一半"); }, 15000));
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").contains("写到一半"); }, kLimitMs));
         QSignalSpy loaded(page->webView(), &WebShell::loadFinished);
         page->webView()->load(AIWebViewController::kPageUrl);
-        QVERIFY(loaded.wait(30000));
+        QVERIFY(loaded.wait(kLimitMs));
 
         page.reset();
         const bool deletedWhileHeld = !released.load();
@@ -210,6 +225,93 @@ private Q_SLOTS:
         QVERIFY(deletedWhileHeld);
         TestHelpers::drainMainQueue(200);
         QVERIFY(waitUntil([&] { return f.rows().value(1).responseText == QStringLiteral("写到一半"); }));
+    }
+
+    // Hostile Markdown in an answer, as it streams and as it loads from the history: no script
+    // runs, no handler fires, nothing loads, and a click on a link reaches only the
+    // application's checked way out (http and https addresses).
+    void hostileMarkdownNeverRuns() {
+        AIChatFixture f;
+        UrlCatcher catcher;
+        for (const char *scheme : {"https", "http", "file", "data", "javascript"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), &catcher, "open");
+        ChunkedStreamServer::Reply reply;
+        const QByteArray answer(kHostileAnswer);
+        for (qsizetype at = 0; at < answer.size(); at += 40)
+            reply.chunks << "data:" + answer.mid(at, 40);
+        f.server->setReply(reply);
+        auto page = openPage(f);
+        QVERIFY(page);
+        ask(page.get(), QStringLiteral("请回答"));
+        QVERIFY(waitUntil([&] { return f.rows().value(0).isFinished; }, kLimitMs));
+        QVERIFY(waitUntil([&] { return !domText(page.get(), ".answer.done").isEmpty(); }, kLimitMs));
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").contains("正常链接"); }, kLimitMs));
+
+        const auto checkPage = [&](const char *when) {
+            const QString report =
+                evaluate(page->webView(),
+                         "JSON.stringify({ran: window.ran === true, "
+                         "banned: document.querySelectorAll('script:not([src]), img, svg, iframe, #conversation [href], [src]:not(script)').length, "
+                         "handlers: Array.from(document.querySelectorAll('#conversation *')).filter(e => "
+                         "Array.from(e.attributes).some(a => a.name.startsWith('on'))).length, "
+                         "links: Array.from(document.querySelectorAll('.answer a')).map(a => a.dataset.href)})")
+                    .toString();
+            QVERIFY2(report ==
+                         QStringLiteral("{\"ran\":false,\"banned\":0,\"handlers\":0,\"links\":"
+                                        "[\"https://evil.example/cat.png\",\"https://example.com/ok\"]}"),
+                     qPrintable(QLatin1String(when) + QLatin1String(": ") + report));
+            // What was markup in the answer shows as its text.
+            QVERIFY(domText(page.get(), ".answer .text").contains("<script>window.ran = true;"));
+            QCOMPARE(domText(page.get(), ".answer h2"), QStringLiteral("标题"));
+            QCOMPARE(domText(page.get(), ".answer strong"), QStringLiteral("粗体"));
+        };
+        checkPage("streamed");
+        TestHelpers::drainMainQueue(300);
+        QVERIFY(catcher.urls.isEmpty());
+
+        // Every link and would-be link is clicked: only the web address goes out, through the
+        // application, and the page stays where it is.
+        evaluate(page->webView(), "Array.from(document.querySelectorAll('.answer .text *')).forEach(e => e.click())");
+        QVERIFY(waitUntil([&] { return catcher.urls.size() >= 2; }, kLimitMs));
+        TestHelpers::drainMainQueue(300);
+        QCOMPARE(catcher.urls,
+                 (QList<QUrl>{QUrl("https://evil.example/cat.png"), QUrl("https://example.com/ok")}));
+        QCOMPARE(evaluate(page->webView(), "location.href").toString(), AIWebViewController::kPageUrl.toString());
+
+        // The same answer loaded from the history, by the page of the next start.
+        page = std::make_unique<AIWebViewController>(f.store.get());
+        QSignalSpy recordLoaded(page.get(), &AIWebViewController::recordLoaded);
+        page->resize(320, 550);
+        page->show();
+        QVERIFY(recordLoaded.wait(kLimitMs));
+        checkPage("loaded");
+        for (const char *scheme : {"https", "http", "file", "data", "javascript"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+
+    // Signing out deletes the page while an answer streams: the transfer stops, the row keeps
+    // what had arrived and is finished, and nothing of the stream reaches the deleted page.
+    void pageDeletedMidAnswer() {
+        AIChatFixture f;
+        ChunkedStreamServer::Reply slow;
+        slow.chunks << "session_id:4\n";
+        for (int i = 0; i < 400; ++i)
+            slow.chunks << "data:段";
+        slow.gapMs = 30;
+        f.server->setReply(slow);
+        auto page = openPage(f);
+        QVERIFY(page);
+        ask(page.get(), QStringLiteral("说个不停"));
+        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").size() >= 3; }, kLimitMs));
+        const std::weak_ptr<AIStreamModel> turn = page->viewModel()->streamModels().first();
+        page.reset();
+        QVERIFY(waitUntil([&] { return turn.expired(); }, kLimitMs));
+        TestHelpers::drainMainQueue(200);
+        const AIChatMessageRecord row = f.rows().value(0);
+        QVERIFY(row.isFinished);
+        QVERIFY(row.responseText.startsWith(QStringLiteral("段段段")));
+        QVERIFY(row.responseText.size() < 400);
+        QCOMPARE(row.sessionId, qint64(4));
     }
 
     void signedOutQuestionGoesToSignIn() {
@@ -251,7 +353,7 @@ private Q_SLOTS:
         QSignalSpy recordLoaded(page.get(), &AIWebViewController::recordLoaded);
         page->resize(320, 550);
         page->show();
-        QVERIFY(recordLoaded.wait(30000));
+        QVERIFY(recordLoaded.wait(kLimitMs));
         QCOMPARE(domText(page.get(), ".question"), QStringLiteral("旧问题|未答完"));
         QCOMPARE(domText(page.get(), ".answer .text"),
                  QStringLiteral("<img src=x onerror=\"document.title='pwned'\">回答|半个"));

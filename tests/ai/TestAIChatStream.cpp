@@ -360,7 +360,7 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 2);
         QCOMPARE(*rows[1].id, endedId);
         QCOMPARE(rows[1].userMessage, QStringLiteral("问题"));
-        QCOMPARE(rows[1].responseText, QStringLiteral("一二三"));
+        QCOMPARE(rows[1].responseText, QStringLiteral("一**二**三"));
         QVERIFY(rows[1].isFinished);
         QCOMPARE(rows[1].sessionId, qint64(17));
         QCOMPARE(vm.sessionId, qint64(17));

@@ -77,7 +77,7 @@ void ChunkedStreamServer::respond(QTcpSocket *socket, const Reply &reply) {
     socket->write(head);
     socket->flush();
     if (reply.waitRelease) {
-        m_waiting << Pending{socket, reply};
+        m_waiting << Pending{socket, reply, 0};
         return;
     }
     sendChunks(socket, reply, 0);
@@ -86,12 +86,17 @@ void ChunkedStreamServer::respond(QTcpSocket *socket, const Reply &reply) {
 void ChunkedStreamServer::release() {
     const QList<Pending> waiting = std::exchange(m_waiting, {});
     for (const Pending &p : waiting)
-        sendChunks(p.socket, p.reply, 0);
+        sendChunks(p.socket, p.reply, p.index);
 }
 
 void ChunkedStreamServer::sendChunks(QPointer<QTcpSocket> socket, Reply reply, int index) {
     if (!socket)
         return;
+    if (index == reply.holdAt) {
+        reply.holdAt = -1;
+        m_waiting << Pending{socket, reply, index};
+        return;
+    }
     if (index >= reply.chunks.size()) {
         if (reply.fillBytes > 0 && !reply.fill.isEmpty())
             sendFill(socket, reply);

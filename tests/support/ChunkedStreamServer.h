@@ -24,6 +24,7 @@ public:
         int gapMs = 5;            // pause between chunks
         bool breakOff = false;    // close the connection after the chunks, without the last chunk
         bool waitRelease = false; // hold the chunks until release() is called
+        int holdAt = -1;          // hold the chunks from this one on until release() is called
         // After the chunks: `fill` again and again, fillBytes in all, each time the client has
         // taken the last one (no pause): huge bodies at the pace of the reader.
         QByteArray fill = {};
@@ -57,6 +58,7 @@ private:
     struct Pending {
         QPointer<QTcpSocket> socket;
         Reply reply;
+        int index = 0; // the first chunk held
     };
     void onReadyRead(QTcpSocket *socket);
     void respond(QTcpSocket *socket, const Reply &reply);
