@@ -1,7 +1,8 @@
 // Memory of the AI chat with the largest replies it takes: an answer of 1 MB (the answer's
 // limit) in Markdown, the same in one endless paragraph, and an error line of 20 MB without a
 // line end. Each streams from a local server into the chat page (the real page in its web view,
-// the real client, view model and history database), and the peak memory of the application is
+// the real client, view model and history database; the server runs in a process of its own, as
+// the service is elsewhere), and the peak memory of the application is
 // sampled every 20 ms from a thread of its own: this process and every process below it (the
 // web engine's helpers: zygote, renderer, GPU), as proportional set size (PSS: shared pages
 // counted once over the processes sharing them) and as the plain sum of their resident sets.
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -49,7 +51,8 @@ bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
     return true;
 }
 
-// This process and its descendants.
+// This process and its descendants, but for the stand-in server's.
+std::atomic<int> g_serverPid{0};
 QList<int> processTree() {
     QHash<int, QList<int>> children;
     for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -67,8 +70,12 @@ QList<int> processTree() {
             children[rest[1].toInt()].append(pid);
     }
     QList<int> tree{int(getpid())};
-    for (qsizetype i = 0; i < tree.size(); ++i)
-        tree += children.value(tree[i]);
+    for (qsizetype i = 0; i < tree.size(); ++i) {
+        for (int child : children.value(tree[i])) {
+            if (child != g_serverPid.load())
+                tree += child;
+        }
+    }
     return tree;
 }
 
@@ -177,28 +184,7 @@ struct Case {
     ChunkedStreamServer::Reply reply;
 };
 
-} // namespace
-
-int main(int argc, char **argv) {
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Where no GL context can be made, the engine still starts when asked for sharing up front.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-
-    QApplication app(argc, argv);
-    QString only;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == "--only")
-            only = args[i + 1];
-    }
-    AIWarningAlert::setPresenter([](const AIWarningAlert::Request &) {});
-
+QList<Case> benchCases() {
     const qsizetype answerLimit = 1024 * 1024;
     QList<Case> cases;
     {
@@ -223,18 +209,46 @@ int main(int argc, char **argv) {
         r.fillBytes = 20 * 1024 * 1024;
         cases.append({"error", r});
     }
+    return cases;
+}
 
-    // The server streams from a thread of its own, as a remote service would.
-    QThread serverThread;
-    serverThread.start();
-    std::unique_ptr<ChunkedStreamServer> server;
-    QObject anchor;
-    anchor.moveToThread(&serverThread);
-    QMetaObject::invokeMethod(
-        &anchor, [&] { server = std::make_unique<ChunkedStreamServer>(); }, Qt::BlockingQueuedConnection);
+// The stand-in service: serves the named reply on 127.0.0.1 and prints its address.
+int serve(int argc, char **argv, const QString &name) {
+    QCoreApplication app(argc, argv);
+    ChunkedStreamServer server;
+    for (const Case &c : benchCases()) {
+        if (name == QLatin1String(c.name))
+            server.setReply(c.reply);
+    }
+    std::printf("%s\n", qPrintable(server.baseUrl()));
+    std::fflush(stdout);
+    return app.exec();
+}
 
+} // namespace
+
+int main(int argc, char **argv) {
+    if (argc == 3 && QByteArray(argv[1]) == "--serve")
+        return serve(argc, argv, QString::fromUtf8(argv[2]));
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // Where no GL context can be made, the engine still starts when asked for sharing up front.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    QApplication app(argc, argv);
+    QString only;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--only")
+            only = args[i + 1];
+    }
+    AIWarningAlert::setPresenter([](const AIWarningAlert::Request &) {});
     UserDefaults::standard().setValue(QStringLiteral("login_token"), QStringLiteral("bench"));
-    FNetworkTool::setBaseHost(server->baseUrl());
     GRDBDataManager store(home.filePath(QStringLiteral("history.sqlite")));
 
     PeakSampler sampler;
@@ -253,11 +267,23 @@ int main(int argc, char **argv) {
                 idle.pssMb, idle.appPssMb, idle.rssMb, idle.processes);
 
     bool allMet = true;
-    for (const Case &c : std::as_const(cases)) {
+    int runs = 0;
+    for (const Case &c : benchCases()) {
         if (!only.isEmpty() && only != QLatin1String(c.name))
             continue;
-        QMetaObject::invokeMethod(
-            &anchor, [&] { server->setReply(c.reply); }, Qt::BlockingQueuedConnection);
+        // The reply comes from a process of its own, as the service's would.
+        QProcess server;
+        server.setProgram(QCoreApplication::applicationFilePath());
+        server.setArguments({QStringLiteral("--serve"), QLatin1String(c.name)});
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start();
+        if (!server.waitForStarted(60000) || !spinUntil([&] { return server.canReadLine(); }, 60000)) {
+            std::fprintf(stderr, "the server did not start\n");
+            return 1;
+        }
+        g_serverPid = int(server.processId());
+        FNetworkTool::setBaseHost(QString::fromUtf8(server.readLine().trimmed()));
+        ++runs;
         sampler.takePeak();
         QElapsedTimer clock;
         clock.start();
@@ -274,11 +300,8 @@ int main(int argc, char **argv) {
                     c.name, peak.pssMb, peak.appPssMb, peak.rssMb, double(clock.elapsed()) / 1000.0,
                     ended ? "" : " (did not end)", kTargetMb, met ? "met" : "MISSED");
         std::fflush(stdout);
+        server.kill();
+        server.waitForFinished(60000);
     }
-
-    QMetaObject::invokeMethod(
-        &anchor, [&] { server.reset(); }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
-    return allMet ? 0 : 1;
+    return allMet && runs > 0 ? 0 : 1;
 }

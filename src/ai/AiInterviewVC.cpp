@@ -79,6 +79,8 @@ AiInterviewVC::AiInterviewVC(std::optional<AIInterviewModel> settings, GRDBDataM
 
 AiInterviewVC::~AiInterviewVC() {
     m_alive->store(false);
+    // Answers nobody will see are not fetched on.
+    cancelAnswerStreams();
     if (m_keyMonitorInstalled)
         qApp->removeEventFilter(this);
 }

@@ -20,7 +20,11 @@ void stopThread() {
 }
 
 constexpr int kTimeoutMs = 60000;
-constexpr qint64 kReadBufferBytes = 256 * 1024;
+constexpr qint64 kReadBufferBytes = 64 * 1024;
+// The body is handed on in pieces of at most this size: buffers of this size are reused by the
+// allocator, where larger ones raise its threshold for returning memory and stay with the
+// process (a 20 MB reply then left tens of megabytes behind).
+constexpr qint64 kPieceBytes = 16 * 1024;
 } // namespace
 
 StreamTransfer::StreamTransfer() {
@@ -89,10 +93,11 @@ void StreamTransfer::send(const QNetworkRequest &request, const QByteArray &body
         m_httpStatus.store(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
     });
     connect(m_reply, &QNetworkReply::readyRead, this, [this] {
-        if (!m_cancelled.load()) {
-            const QByteArray chunk = m_reply->readAll();
-            if (!chunk.isEmpty())
-                handleChunk(chunk);
+        while (!m_cancelled.load() && m_reply->bytesAvailable() > 0) {
+            const QByteArray chunk = m_reply->read(kPieceBytes);
+            if (chunk.isEmpty())
+                break;
+            handleChunk(chunk);
         }
         // A transfer cancelled by its own handler stops here, not after the data queued for
         // this thread meanwhile.
@@ -113,9 +118,12 @@ void StreamTransfer::complete() {
     if (m_finished)
         return;
     m_finished = true;
-    const QByteArray rest = m_reply->isOpen() && !m_cancelled.load() ? m_reply->readAll() : QByteArray();
-    if (!rest.isEmpty())
+    while (m_reply->isOpen() && !m_cancelled.load() && m_reply->bytesAvailable() > 0) {
+        const QByteArray rest = m_reply->read(kPieceBytes);
+        if (rest.isEmpty())
+            break;
         handleChunk(rest);
+    }
     const QString error = m_reply->error() == QNetworkReply::NoError ? QString() : m_reply->errorString();
     finish(error);
     m_reply->deleteLater();
