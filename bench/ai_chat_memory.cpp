@@ -35,21 +35,13 @@
 #include "platform/web/WebShell.h"
 #include "support/ChunkedStreamServer.h"
 
+#include "BenchMeasures.h"
+#include "WebPageBench.h"
+
 namespace {
 
 constexpr double kTargetMb = 300;
 constexpr int kTimeoutMs = 300000;
-
-bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 // This process and its descendants, but for the stand-in server's.
 std::atomic<int> g_serverPid{0};
@@ -231,14 +223,8 @@ int main(int argc, char **argv) {
     if (argc == 3 && QByteArray(argv[1]) == "--serve")
         return serve(argc, argv, QString::fromUtf8(argv[2]));
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Where no GL context can be made, the engine still starts when asked for sharing up front.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    BenchMeasures::PrivateProfile profile;
+    WebPageBench::prepareWebEngine();
 
     QApplication app(argc, argv);
     QString only;
@@ -260,11 +246,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the chat page did not load\n");
         return 1;
     }
-    spinUntil([] { return false; }, 1000);
+    WebPageBench::spinUntil([] { return false; }, 1000);
     const Sample idle = sampleTree();
     std::printf("AI chat memory (PSS over the application and its web helpers; RSS summed beside it)\n");
-    std::printf("  page loaded, idle: PSS %.0f MB (application process %.0f MB), RSS sum %.0f MB, %d processes\n",
-                idle.pssMb, idle.appPssMb, idle.rssMb, idle.processes);
+    std::printf(
+        "  page loaded, idle: PSS %.0f MB (application process %.0f MB), RSS sum %.0f MB, %d processes\n",
+        idle.pssMb, idle.appPssMb, idle.rssMb, idle.processes);
 
     bool allMet = true;
     int runs = 0;
@@ -277,7 +264,8 @@ int main(int argc, char **argv) {
         server.setArguments({QStringLiteral("--serve"), QLatin1String(c.name)});
         server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         server.start();
-        if (!server.waitForStarted(60000) || !spinUntil([&] { return server.canReadLine(); }, 60000)) {
+        if (!server.waitForStarted(60000) ||
+            !WebPageBench::spinUntil([&] { return server.canReadLine(); }, 60000)) {
             std::fprintf(stderr, "the server did not start\n");
             return 1;
         }
@@ -289,9 +277,10 @@ int main(int argc, char **argv) {
         clock.start();
         page.textView()->setPlainText(QStringLiteral("请回答"));
         page.sendMessage();
-        const bool ended = spinUntil([&] { return !page.viewModel()->isAnswering(); }, kTimeoutMs);
+        const bool ended =
+            WebPageBench::spinUntil([&] { return !page.viewModel()->isAnswering(); }, kTimeoutMs);
         // What the page does with the end (the last text, the turn's buttons) is part of it.
-        spinUntil([] { return false; }, 1500);
+        WebPageBench::spinUntil([] { return false; }, 1500);
         const Sample peak = sampler.takePeak();
         const bool met = ended && peak.pssMb < kTargetMb;
         allMet = allMet && met;

@@ -27,22 +27,12 @@
 #include "support/ChunkedStreamServer.h"
 
 #include "UiEventTiming.h"
+#include "WebPageBench.h"
 
 namespace {
 
 constexpr double kFrameTargetMs = 16;
 constexpr int kTimeoutMs = 300000;
-
-bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
 
 } // namespace
 
@@ -53,9 +43,7 @@ int main(int argc, char **argv) {
     qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    // Where no GL context can be made, the engine still starts when asked for sharing up front.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    WebPageBench::prepareWebEngine();
 
     TimedApplication app(argc, argv);
     int chunks = 10000;
@@ -124,7 +112,7 @@ int main(int argc, char **argv) {
     clock.start();
     page.textView()->setPlainText(QStringLiteral("请讲一个很长的故事"));
     page.sendMessage();
-    const bool finished = spinUntil([&] { return shown; }, kTimeoutMs);
+    const bool finished = WebPageBench::spinUntil([&] { return shown; }, kTimeoutMs);
     app.setRecording(false);
 
     QMetaObject::invokeMethod(

@@ -210,7 +210,8 @@ std::optional<QString> AIStreamViewModel::recordJson(const QList<AIChatMessageRe
         if (!row.userMessage.isEmpty())
             list.append(QJsonObject{{"id", *row.id}, {"type", 1}, {"message", row.userMessage}});
         if (!row.responseText.isEmpty())
-            list.append(QJsonObject{{"id", *row.id}, {"type", 2}, {"html", ChatMarkdown::toHtml(row.responseText)}});
+            list.append(
+                QJsonObject{{"id", *row.id}, {"type", 2}, {"html", ChatMarkdown::toHtml(row.responseText)}});
     }
     if (list.isEmpty())
         return std::nullopt;

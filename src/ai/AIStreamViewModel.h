@@ -95,8 +95,8 @@ private:
     QList<std::shared_ptr<AIStreamModel>> m_streamModels;
     std::shared_ptr<AIStreamModel> m_activeTurn;
     std::shared_ptr<AIStreamingClient> m_activeClient;
-    QString m_answer;       // the active answer as it reached the main thread
-    bool m_unsent = false;  // m_answer has grown since the page last got it
+    QString m_answer;      // the active answer as it reached the main thread
+    bool m_unsent = false; // m_answer has grown since the page last got it
     StreamedMarkdown m_markdown;
     qsizetype m_openChars = 0;
     QTimer m_jsFlushTimer;

@@ -151,8 +151,8 @@ void AIWebViewController::bindViewModel() {
     QPointer<AIWebViewController> self(this);
     m_viewModel->didStreamTextBack = [self](const QString &settledHtml, const QString &openHtml) {
         if (self)
-            self->runScript(QStringLiteral("receiveMessage('") + jsEscape(settledHtml) + QStringLiteral("','") +
-                            jsEscape(openHtml) + QStringLiteral("')"));
+            self->runScript(QStringLiteral("receiveMessage('") + jsEscape(settledHtml) +
+                            QStringLiteral("','") + jsEscape(openHtml) + QStringLiteral("')"));
     };
     m_viewModel->didStreamModelEndBack = [self](const AIStreamModel &turn) {
         if (self)

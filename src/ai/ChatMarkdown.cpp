@@ -11,7 +11,8 @@ namespace {
 
 // Raw HTML stays text; tables and strikethrough as the service writes them; bare web
 // addresses become links.
-constexpr unsigned kFlags = MD_FLAG_NOHTML | MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_PERMISSIVEURLAUTOLINKS;
+constexpr unsigned kFlags =
+    MD_FLAG_NOHTML | MD_FLAG_TABLES | MD_FLAG_STRIKETHROUGH | MD_FLAG_PERMISSIVEURLAUTOLINKS;
 
 void appendEscaped(QByteArray &out, const char *text, qsizetype size) {
     qsizetype plain = 0;
@@ -358,8 +359,8 @@ private:
         }
     }
 
-    QList<bool> m_links; // per open link or picture: whether an <a> is open for it
-    QByteArray m_linkSource; // the address of the last link opened, as written
+    QList<bool> m_links;         // per open link or picture: whether an <a> is open for it
+    QByteArray m_linkSource;     // the address of the last link opened, as written
     qsizetype m_hrefAt = -1;     // where its address starts in html, while nothing follows it
     qsizetype m_linkTextAt = -1; // where its text starts in html
     int m_pictureDepth = 0;

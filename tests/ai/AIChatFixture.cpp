@@ -23,6 +23,15 @@ void AIChatFixture::signIn(const QString &token) {
     UserDefaults::standard().setValue(QStringLiteral("login_token"), token);
 }
 
+ChunkedStreamServer::Reply AIChatFixture::endlessAnswer(int gapMs, const QList<QByteArray> &first) {
+    ChunkedStreamServer::Reply reply;
+    reply.chunks = first;
+    for (int i = 0; i < 400; ++i)
+        reply.chunks << "data:段";
+    reply.gapMs = gapMs;
+    return reply;
+}
+
 qint64 AIChatFixture::insertTurn(qint64 sessionId, const QString &question, const QString &answer,
                                  bool finished) {
     const std::optional<qint64> id = store->insertChatMessage(sessionId, 1, question);

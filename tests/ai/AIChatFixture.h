@@ -21,6 +21,8 @@ public:
     ~AIChatFixture();
 
     static void signIn(const QString &token = QStringLiteral("tok-1"));
+    // An answer that keeps coming: 400 pieces "段", gapMs apart, after the chunks of `first`.
+    static ChunkedStreamServer::Reply endlessAnswer(int gapMs, const QList<QByteArray> &first = {});
     qint64 insertTurn(qint64 sessionId, const QString &question, const QString &answer, bool finished = true);
     QList<AIChatMessageRecord> rows() const;
 

@@ -103,8 +103,9 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text") == QStringLiteral("你好，"); }));
         QVERIFY(page->viewModel()->isAnswering());
         f.server->release();
-        QVERIFY(waitUntil(
-            [&] { return domText(page.get(), ".answer .text") == QStringLiteral("你好，<b>不是标记</b>世界"); }));
+        QVERIFY(waitUntil([&] {
+            return domText(page.get(), ".answer .text") == QStringLiteral("你好，<b>不是标记</b>世界");
+        }));
         QCOMPARE(evaluate(page->webView(), "document.querySelectorAll('.answer b').length").toInt(), 0);
         // The text box turns the separator into a line break; the carriage return is dropped.
         QCOMPARE(domText(page.get(), ".question"), QStringLiteral("it's \"q\" \\ 1\n第二行\n"));
@@ -164,11 +165,7 @@ private Q_SLOTS:
     // row, nothing more arrives, and the page takes the next question.
     void stopEndsTheAnswer() {
         AIChatFixture f;
-        ChunkedStreamServer::Reply slow;
-        for (int i = 0; i < 400; ++i)
-            slow.chunks << "data:段";
-        slow.gapMs = 50;
-        f.server->setReply(slow);
+        f.server->setReply(AIChatFixture::endlessAnswer(50));
         auto page = openPage(f);
         QVERIFY(page);
         ask(page.get(), QStringLiteral("说个不停"));
@@ -213,7 +210,8 @@ private Q_SLOTS:
         });
         QVERIFY(waitUntil([&] { return holding.load(); }));
         f.server->release();
-        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").contains("写到一半"); }, kLimitMs));
+        QVERIFY(
+            waitUntil([&] { return domText(page.get(), ".answer .text").contains("写到一半"); }, kLimitMs));
         QSignalSpy loaded(page->webView(), &WebShell::loadFinished);
         page->webView()->load(AIWebViewController::kPageUrl);
         QVERIFY(loaded.wait(kLimitMs));
@@ -245,16 +243,19 @@ private Q_SLOTS:
         ask(page.get(), QStringLiteral("请回答"));
         QVERIFY(waitUntil([&] { return f.rows().value(0).isFinished; }, kLimitMs));
         QVERIFY(waitUntil([&] { return !domText(page.get(), ".answer.done").isEmpty(); }, kLimitMs));
-        QVERIFY(waitUntil([&] { return domText(page.get(), ".answer .text").contains("正常链接"); }, kLimitMs));
+        QVERIFY(
+            waitUntil([&] { return domText(page.get(), ".answer .text").contains("正常链接"); }, kLimitMs));
 
         const auto checkPage = [&](const char *when) {
             const QString report =
-                evaluate(page->webView(),
-                         "JSON.stringify({ran: window.ran === true, "
-                         "banned: document.querySelectorAll('script:not([src]), img, svg, iframe, #conversation [href], [src]:not(script)').length, "
-                         "handlers: Array.from(document.querySelectorAll('#conversation *')).filter(e => "
-                         "Array.from(e.attributes).some(a => a.name.startsWith('on'))).length, "
-                         "links: Array.from(document.querySelectorAll('.answer a')).map(a => a.dataset.href)})")
+                evaluate(
+                    page->webView(),
+                    "JSON.stringify({ran: window.ran === true, "
+                    "banned: document.querySelectorAll('script:not([src]), img, svg, iframe, #conversation "
+                    "[href], [src]:not(script)').length, "
+                    "handlers: Array.from(document.querySelectorAll('#conversation *')).filter(e => "
+                    "Array.from(e.attributes).some(a => a.name.startsWith('on'))).length, "
+                    "links: Array.from(document.querySelectorAll('.answer a')).map(a => a.dataset.href)})")
                     .toString();
             QVERIFY2(report ==
                          QStringLiteral("{\"ran\":false,\"banned\":0,\"handlers\":0,\"links\":"
@@ -271,12 +272,14 @@ private Q_SLOTS:
 
         // Every link and would-be link is clicked: only the web address goes out, through the
         // application, and the page stays where it is.
-        evaluate(page->webView(), "Array.from(document.querySelectorAll('.answer .text *')).forEach(e => e.click())");
+        evaluate(page->webView(),
+                 "Array.from(document.querySelectorAll('.answer .text *')).forEach(e => e.click())");
         QVERIFY(waitUntil([&] { return catcher.urls.size() >= 2; }, kLimitMs));
         TestHelpers::drainMainQueue(300);
         QCOMPARE(catcher.urls,
                  (QList<QUrl>{QUrl("https://evil.example/cat.png"), QUrl("https://example.com/ok")}));
-        QCOMPARE(evaluate(page->webView(), "location.href").toString(), AIWebViewController::kPageUrl.toString());
+        QCOMPARE(evaluate(page->webView(), "location.href").toString(),
+                 AIWebViewController::kPageUrl.toString());
 
         // The same answer loaded from the history, by the page of the next start.
         page = std::make_unique<AIWebViewController>(f.store.get());
@@ -293,12 +296,7 @@ private Q_SLOTS:
     // what had arrived and is finished, and nothing of the stream reaches the deleted page.
     void pageDeletedMidAnswer() {
         AIChatFixture f;
-        ChunkedStreamServer::Reply slow;
-        slow.chunks << "session_id:4\n";
-        for (int i = 0; i < 400; ++i)
-            slow.chunks << "data:段";
-        slow.gapMs = 30;
-        f.server->setReply(slow);
+        f.server->setReply(AIChatFixture::endlessAnswer(30, {"session_id:4\n"}));
         auto page = openPage(f);
         QVERIFY(page);
         ask(page.get(), QStringLiteral("说个不停"));

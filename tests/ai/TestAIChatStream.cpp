@@ -410,12 +410,7 @@ private Q_SLOTS:
     // it afterwards.
     void viewModelGoneMidAnswer() {
         AIChatFixture f;
-        ChunkedStreamServer::Reply slow;
-        slow.chunks << "session_id:9\n";
-        for (int i = 0; i < 400; ++i)
-            slow.chunks << "data:段";
-        slow.gapMs = 30;
-        f.server->setReply(slow);
+        f.server->setReply(AIChatFixture::endlessAnswer(30, {"session_id:9\n"}));
         auto vm = std::make_unique<AIStreamViewModel>(*f.store);
         PageFeed page;
         page.bind(*vm);

@@ -60,10 +60,10 @@ private Q_SLOTS:
     void recordJson_data() {
         QTest::addColumn<QList<AIChatMessageRecord>>("rows");
         QTest::addColumn<QByteArray>("json"); // empty: no record
-        QTest::newRow("finished turn: question then answer, same id")
-            << QList<AIChatMessageRecord>{chatRow(3, "Q", "A")}
-            << QByteArray(
-                   "[{\"id\":3,\"message\":\"Q\",\"type\":1},{\"id\":3,\"message\":\"A\",\"type\":2}]");
+        QTest::newRow("finished turn: question as text, answer rendered, same id")
+            << QList<AIChatMessageRecord>{chatRow(3, "Q <b>", "**A** <b>")}
+            << QByteArray("[{\"id\":3,\"message\":\"Q <b>\",\"type\":1},"
+                          "{\"id\":3,\"html\":\"<p><strong>A</strong> &lt;b&gt;</p>\",\"type\":2}]");
         QTest::newRow("empty answer gives the question only")
             << QList<AIChatMessageRecord>{chatRow(4, "Q", "")}
             << QByteArray("[{\"id\":4,\"message\":\"Q\",\"type\":1}]");

@@ -291,6 +291,32 @@ private Q_SLOTS:
         page->stopInterview();
     }
 
+    // The window deleted while an answer streams (signing out) stops the answer: the transfer
+    // ends without running on to the end of the reply, and nothing of it reaches the window.
+    void windowClosedMidAnswer() {
+        QStringList pieces;
+        for (int i = 0; i < 400; ++i)
+            pieces << QStringLiteral("段");
+        ChunkedStreamServer::Reply slow;
+        slow.chunks = ChunkedStreamServer::interviewLines(pieces);
+        slow.gapMs = 30;
+        ai->setReply(slow);
+        AiInterviewVC *page = nullptr;
+        auto window = openWindow(interviewSettings(1, 1), page);
+        QVERIFY(waitUntil([&] { return speech->connectionCount() == 1; }, 60000));
+        QVERIFY(waitUntil([&] { return !page->textView()->isReadOnly(); }));
+        page->textView()->setPlainText(QStringLiteral("请一直说"));
+        page->aiResponseTapped();
+        QVERIFY(waitUntil([&] { return drawnText(page->bottomTableView()->row(0)).size() >= 5; }, 60000));
+        const std::shared_ptr<StreamModel> answer = page->qa().streamModels().value(0);
+        QVERIFY(answer);
+        window.reset();
+        // Only the test holds the answer once its transfer has ended.
+        QVERIFY(waitUntil([&] { return answer.use_count() == 1; }, 60000));
+        QVERIFY(answer->responseText().size() < 400);
+        TestHelpers::drainMainQueue(200);
+    }
+
     void recognitionErrorAlertsOnce() {
         AiInterviewVC *page = nullptr;
         auto window = openWindow(interviewSettings(1, 0), page);
