@@ -2,13 +2,15 @@
 // limit) in Markdown, the same in one endless paragraph, and an error line of 20 MB without a
 // line end. Each streams from a local server into the chat page (the real page in its web view,
 // the real client, view model and history database; the server runs in a process of its own, as
-// the service is elsewhere), and the peak memory of the application is
-// sampled every 20 ms from a thread of its own: this process and every process below it (the
-// web engine's helpers: zygote, renderer, GPU), as proportional set size (PSS: shared pages
-// counted once over the processes sharing them) and as the plain sum of their resident sets.
+// the service is elsewhere), and the peak memory of the application is sampled every 20 ms
+// from a thread of its own: this process and every process below it (the
+// web engine's helpers: zygote, renderer, GPU), as the pages the tree holds with the shared ones
+// counted once (private pages of every process plus the application process's shared pages) and
+// as the plain sum of their resident sets. (PSS would divide shared pages among every process on
+// the machine that maps them, so it falls when other web engines run beside the bench.)
 //
 //   bench_ai_chat_memory [--only answer|paragraph|error]
-// Exits with 1 when the peak PSS of a reply passes the target or a reply did not end.
+// Exits with 1 when the peak of a reply passes the target or a reply did not end.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,9 +74,11 @@ QList<int> processTree() {
 }
 
 struct Sample {
-    double pssMb = 0;
-    double rssMb = 0;
-    double appPssMb = 0; // this process alone
+    // Every page the tree holds, the shared ones once: the private pages of every process, and
+    // the shared pages of the application process (the helpers share the same libraries).
+    double treeMb = 0;
+    double rssMb = 0;    // resident sets summed (shared pages once per process)
+    double appRssMb = 0; // the application process alone
     int processes = 0;
 };
 
@@ -85,14 +89,20 @@ Sample sampleTree() {
         if (!rollup.open(QIODevice::ReadOnly))
             continue;
         ++s.processes;
+        const bool app = pid == int(getpid());
         for (const QByteArray &line : rollup.readAll().split('\n')) {
-            if (line.startsWith("Rss:"))
-                s.rssMb += line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-            else if (line.startsWith("Pss:")) {
-                const double mb = line.mid(4).trimmed().split(' ').first().toDouble() / 1024.0;
-                s.pssMb += mb;
-                if (pid == int(getpid()))
-                    s.appPssMb = mb;
+            const qsizetype colon = line.indexOf(':');
+            if (colon < 0)
+                continue;
+            const QByteArray name = line.left(colon);
+            const double mb = line.mid(colon + 1).trimmed().split(' ').first().toDouble() / 1024.0;
+            if (name == "Rss") {
+                s.rssMb += mb;
+                if (app)
+                    s.appRssMb = mb;
+            } else if (name == "Private_Clean" || name == "Private_Dirty" ||
+                       (app && (name == "Shared_Clean" || name == "Shared_Dirty"))) {
+                s.treeMb += mb;
             }
         }
     }
@@ -108,9 +118,9 @@ public:
                 const Sample s = sampleTree();
                 {
                     std::lock_guard lock(m_mutex);
-                    m_peak.pssMb = std::max(m_peak.pssMb, s.pssMb);
+                    m_peak.treeMb = std::max(m_peak.treeMb, s.treeMb);
                     m_peak.rssMb = std::max(m_peak.rssMb, s.rssMb);
-                    m_peak.appPssMb = std::max(m_peak.appPssMb, s.appPssMb);
+                    m_peak.appRssMb = std::max(m_peak.appRssMb, s.appRssMb);
                     m_peak.processes = std::max(m_peak.processes, s.processes);
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -248,10 +258,11 @@ int main(int argc, char **argv) {
     }
     WebPageBench::spinUntil([] { return false; }, 1000);
     const Sample idle = sampleTree();
-    std::printf("AI chat memory (PSS over the application and its web helpers; RSS summed beside it)\n");
-    std::printf(
-        "  page loaded, idle: PSS %.0f MB (application process %.0f MB), RSS sum %.0f MB, %d processes\n",
-        idle.pssMb, idle.appPssMb, idle.rssMb, idle.processes);
+    std::printf("AI chat memory of the application and its web helpers (shared pages once; resident sets\n"
+                "summed beside it)\n");
+    std::printf("  page loaded, idle: %.0f MB (application process resident %.0f MB), resident sum %.0f MB, "
+                "%d processes\n",
+                idle.treeMb, idle.appRssMb, idle.rssMb, idle.processes);
 
     bool allMet = true;
     int runs = 0;
@@ -282,12 +293,13 @@ int main(int argc, char **argv) {
         // What the page does with the end (the last text, the turn's buttons) is part of it.
         WebPageBench::spinUntil([] { return false; }, 1500);
         const Sample peak = sampler.takePeak();
-        const bool met = ended && peak.pssMb < kTargetMb;
+        const bool met = ended && peak.treeMb < kTargetMb;
         allMet = allMet && met;
-        std::printf("  %-9s peak PSS %.0f MB (application process %.0f MB), peak RSS sum %.0f MB, %.1f s%s"
-                    "   (target PSS < %.0f MB: %s)\n",
-                    c.name, peak.pssMb, peak.appPssMb, peak.rssMb, double(clock.elapsed()) / 1000.0,
-                    ended ? "" : " (did not end)", kTargetMb, met ? "met" : "MISSED");
+        std::printf(
+            "  %-9s peak %.0f MB (application process resident %.0f MB), resident sum %.0f MB, %.1f s%s"
+            "   (target < %.0f MB: %s)\n",
+            c.name, peak.treeMb, peak.appRssMb, peak.rssMb, double(clock.elapsed()) / 1000.0,
+            ended ? "" : " (did not end)", kTargetMb, met ? "met" : "MISSED");
         std::fflush(stdout);
         server.kill();
         server.waitForFinished(60000);
