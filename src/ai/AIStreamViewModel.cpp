@@ -70,6 +70,7 @@ bool AIStreamViewModel::send(const QString &text) {
     m_unsent = false;
     m_markdown.reset();
     m_openChars = 0;
+    m_openShown = false;
     m_activeClient = AIStreamingClient::create(turn);
     m_activeClient->start();
     Q_EMIT answeringChanged(true);
@@ -162,7 +163,10 @@ void AIStreamViewModel::flushJSBuffer(bool final) {
         m_rowWriter->updateResponse(m_activeTurn->id, m_answer);
     const StreamedMarkdown::Update u = m_markdown.update(m_answer, final);
     m_openChars = u.openChars;
-    if (didStreamTextBack && (!u.settledHtml.isEmpty() || !u.openHtml.isEmpty() || final))
+    // An open end shown before is replaced even by nothing.
+    const bool changed = !u.settledHtml.isEmpty() || !u.openHtml.isEmpty() || m_openShown;
+    m_openShown = !u.openHtml.isEmpty();
+    if (didStreamTextBack && changed)
         didStreamTextBack(u.settledHtml, u.openHtml);
 }
 

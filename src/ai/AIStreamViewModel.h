@@ -99,6 +99,7 @@ private:
     bool m_unsent = false; // m_answer has grown since the page last got it
     StreamedMarkdown m_markdown;
     qsizetype m_openChars = 0;
+    bool m_openShown = false; // the page shows an open end of the active answer
     QTimer m_jsFlushTimer;
     QElapsedTimer m_pendingSince; // since the oldest piece not yet handed to the page
 };
