@@ -4,8 +4,13 @@
 // and waiting on the event loop for a condition.
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QWidget>
 
+#include <cstdio>
 #include <functional>
+
+#include "platform/web/WebShell.h"
 
 namespace WebPageBench {
 
@@ -26,6 +31,18 @@ inline bool spinUntil(const std::function<bool()> &done, int timeoutMs) {
 inline void prepareWebEngine() {
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
+// Shows a page at the chat dock's size and waits for its web view to load; says so when it
+// does not.
+inline bool showLoaded(QWidget &page, WebShell *view) {
+    page.resize(320, 550);
+    QSignalSpy loaded(view, &WebShell::loadFinished);
+    page.show();
+    if (loaded.wait(60000))
+        return true;
+    std::fprintf(stderr, "the page did not load\n");
+    return false;
 }
 
 } // namespace WebPageBench

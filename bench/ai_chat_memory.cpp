@@ -249,13 +249,8 @@ int main(int argc, char **argv) {
 
     PeakSampler sampler;
     AIWebViewController page(&store);
-    page.resize(320, 550);
-    QSignalSpy loaded(page.webView(), &WebShell::loadFinished);
-    page.show();
-    if (!loaded.wait(60000)) {
-        std::fprintf(stderr, "the chat page did not load\n");
+    if (!WebPageBench::showLoaded(page, page.webView()))
         return 1;
-    }
     WebPageBench::spinUntil([] { return false; }, 1000);
     const Sample idle = sampleTree();
     std::printf("AI chat memory of the application and its web helpers (shared pages once; resident sets\n"

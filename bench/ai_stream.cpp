@@ -81,13 +81,8 @@ int main(int argc, char **argv) {
     GRDBDataManager store(home.filePath(QStringLiteral("history.sqlite")));
 
     AIWebViewController page(&store);
-    page.resize(320, 550);
-    QSignalSpy loaded(page.webView(), &WebShell::loadFinished);
-    page.show();
-    if (!loaded.wait(60000)) {
-        std::fprintf(stderr, "the chat page did not load\n");
+    if (!WebPageBench::showLoaded(page, page.webView()))
         return 1;
-    }
 
     // Once the answer's end has reached the page, one read of the page follows it and so sees
     // the answer as shown (a paragraph: its last space is not shown).
