@@ -281,6 +281,14 @@ private Q_SLOTS:
         QCOMPARE(evaluate(page->webView(), "location.href").toString(),
                  AIWebViewController::kPageUrl.toString());
 
+        // Markup that reached the page past both would still run nothing: the page allows no
+        // inline script or handler and loads nothing.
+        evaluate(page->webView(),
+                 "document.body.insertAdjacentHTML('beforeend', '<img src=x onerror=\"window.ran = true\">"
+                 "<script>window.ran = true</script>')");
+        TestHelpers::drainMainQueue(300);
+        QCOMPARE(evaluate(page->webView(), "window.ran === true").toBool(), false);
+
         // The same answer loaded from the history, by the page of the next start.
         page = std::make_unique<AIWebViewController>(f.store.get());
         QSignalSpy recordLoaded(page.get(), &AIWebViewController::recordLoaded);
