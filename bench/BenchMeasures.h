@@ -101,8 +101,12 @@ inline SessionRun runSession(TimedApplication &app, const SessionPace &pace,
     SessionRun run;
     std::atomic<qint64> sent{0};
     std::mutex sampleLock;
-    run.rssAtStart = residentMb();
     const qint64 results = pace.results();
+    // The bench's own record of the UI thread's events (a few per result) is made and written
+    // before the first figure, so that its growth is not counted as the page's.
+    app.frames.resize(size_t(results) * 8);
+    app.frames.clear();
+    run.rssAtStart = residentMb();
     QThread *thread = QThread::create([&] {
         const qint64 periodNs = qint64(100e6 / pace.speed);
         QElapsedTimer clock;

@@ -69,6 +69,8 @@ QList<Case> cases() {
         {"sign-in screen", "{" + consentToday() + "}", 1.8, 60, false},
         {"home, AI panel off", signedIn(false), 0, 60, false},
         {"home, AI panel on", signedIn(true), 0, 150, true},
+        // The page drawn as before, GL through Mesa's software renderer: the reference for the one above.
+        {"home, AI panel on, drawn with GL", signedIn(true), 0, 0, true, "VELQO_WEB_RENDERING=gl"},
     };
 }
 
@@ -158,7 +160,8 @@ private:
     bool m_ok = false;
 };
 
-std::optional<Start> startOnce(MapWatch &watch, const QString &program, const QByteArray &defaults = {}) {
+std::optional<Start> startOnce(MapWatch &watch, const QString &program, const QByteArray &defaults = {},
+                               const QByteArray &extra = {}) {
     // A home of its own for every start, with the settings file the case gives.
     QTemporaryDir home;
     if (!defaults.isEmpty()) {
@@ -182,6 +185,8 @@ std::optional<Start> startOnce(MapWatch &watch, const QString &program, const QB
     // Home's start-up requests are refused at once rather than sent out of the machine.
     for (const char *base : {"VELQO_API_BASE", "VELQO_AI_STREAM_BASE", "VELQO_STATIC_BASE"})
         env.append(QByteArray(base) + "=http://127.0.0.1:9");
+    if (!extra.isEmpty())
+        env.append(extra);
     std::vector<char *> envp;
     for (QByteArray &v : env)
         envp.push_back(v.data());
@@ -234,7 +239,7 @@ bool runCase(MapWatch &watch, const Case &c, int rounds, bool &measured) {
     const QString hello = QStringLiteral(VELQO_BENCH_HELLO);
     std::printf("%s\n", c.name);
     // One start of each first, not counted: the files come into the page cache.
-    if (!startOnce(watch, application, c.defaults) || !startOnce(watch, hello)) {
+    if (!startOnce(watch, application, c.defaults, c.environment) || !startOnce(watch, hello)) {
         std::printf("  a program did not map a window\n");
         measured = false;
         return false;
@@ -247,7 +252,7 @@ bool runCase(MapWatch &watch, const Case &c, int rounds, bool &measured) {
         std::optional<Start> a, h;
         for (int turn = 0; turn < 2; ++turn) {
             if ((turn == 0) == appFirst)
-                a = startOnce(watch, application, c.defaults);
+                a = startOnce(watch, application, c.defaults, c.environment);
             else
                 h = startOnce(watch, hello);
         }
@@ -282,12 +287,15 @@ bool runCase(MapWatch &watch, const Case &c, int rounds, bool &measured) {
         std::printf("  ratio %s\n", qPrintable(spread(ratios, "%.2f")));
     }
     const double resident = median(appMb);
-    const bool residentMet = resident <= c.residentTargetMb;
+    const bool residentMet = c.residentTargetMb <= 0 || resident <= c.residentTargetMb;
     met = met && residentMet;
-    std::printf("  resident %d s after the window maps: application %s MB (target median at most %.0f: %s), "
-                "hello-world %s MB\n",
-                kSettleMs / 1000, qPrintable(spread(appMb, "%.1f")), c.residentTargetMb,
-                residentMet ? "met" : "MISSED", qPrintable(spread(helloMb, "%.1f")));
+    const QString target = c.residentTargetMb <= 0 ? QStringLiteral("not judged")
+                                                   : QStringLiteral("target median at most %1: %2")
+                                                         .arg(c.residentTargetMb)
+                                                         .arg(residentMet ? "met" : "MISSED");
+    std::printf("  resident %d s after the window maps: application %s MB (%s), hello-world %s MB\n",
+                kSettleMs / 1000, qPrintable(spread(appMb, "%.1f")), qPrintable(target),
+                qPrintable(spread(helloMb, "%.1f")));
     std::printf("  shared libraries: application %s, hello-world %lld\n",
                 qPrintable(spread(libraries, "%.0f")), qlonglong(helloLibraries));
     for (const Kind &kind : libraryKinds()) {

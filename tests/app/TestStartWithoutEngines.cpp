@@ -134,9 +134,9 @@ private Q_SLOTS:
                     light += QColor(area.pixel(x, y)).lightness() > 240;
             return area.isNull() ? 0.0 : double(light) / (area.width() * area.height());
         };
-        QImage shown;
-        QVERIFY(
-            TestHelpers::waitUntil([&] { return lightShare(shown = app.grabScreen(panel)) > 0.98; }, 20000));
+        // Its middle, white under the placeholder and under the page alike: drawn, not left black.
+        const QRect middle(panel.left(), panel.top() + 100, panel.width(), panel.height() - 200);
+        QVERIFY(TestHelpers::waitUntil([&] { return lightShare(app.grabScreen(middle)) > 0.98; }, 20000));
         // The page's input bar: a grey rounded border and a grey placeholder text near the bottom.
         const QRect bar(panel.left(), panel.bottom() - 80, panel.width(), 80);
         QVERIFY2(TestHelpers::waitUntil([&] { return lightShare(app.grabScreen(bar)) < 0.97; }, 60000),
