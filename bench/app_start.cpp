@@ -49,8 +49,9 @@ struct Case {
     const char *name;
     QByteArray defaults;     // the settings file it finds; empty: none
     double ratioTarget;      // exec → window, of the hello-world's; 0: not judged
-    double residentTargetMb; // 3 s after the window
+    double residentTargetMb; // 3 s after the window; 0: not judged
     bool enginesAllowed;     // web engine and GL driver (home's AI page)
+    QByteArray environment;  // one more variable for the application, NAME=VALUE
 };
 
 QByteArray consentToday() {
@@ -65,10 +66,10 @@ QByteArray signedIn(bool aiPanel) {
 
 QList<Case> cases() {
     return {
-        {"first start", QByteArray(), 1.8, 60, false},
-        {"sign-in screen", "{" + consentToday() + "}", 1.8, 60, false},
-        {"home, AI panel off", signedIn(false), 0, 60, false},
-        {"home, AI panel on", signedIn(true), 0, 150, true},
+        {"first start", QByteArray(), 1.8, 60, false, {}},
+        {"sign-in screen", "{" + consentToday() + "}", 1.8, 60, false, {}},
+        {"home, AI panel off", signedIn(false), 0, 60, false, {}},
+        {"home, AI panel on", signedIn(true), 0, 150, true, {}},
         // The page drawn as before, GL through Mesa's software renderer: the reference for the one above.
         {"home, AI panel on, drawn with GL", signedIn(true), 0, 0, true, "VELQO_WEB_RENDERING=gl"},
     };
