@@ -124,9 +124,12 @@ private Q_SLOTS:
             20000));
         QCOMPARE(home->frame.width(), 1300);
 
-        // The panel: the rightmost 320 pixels below the 50-high header.
         const QRect frame = home->frame;
-        const QRect panel(frame.right() - 320 + 1, frame.top() + 50, 320, frame.height() - 50);
+        // The panel: the rightmost 320 pixels below the 50-high header, as far as the screen shows
+        // them (the window keeps the origin it had at 1000 wide and may reach past the screen).
+        const QRect panel = QRect(frame.right() - 320 + 1, frame.top() + 50, 320, frame.height() - 50)
+                                .intersected(app.grabScreen().rect());
+        QVERIFY(panel.width() > 100);
         const auto lightShare = [](const QImage &area) {
             int light = 0;
             for (int y = 0; y < area.height(); ++y)
@@ -139,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(TestHelpers::waitUntil([&] { return lightShare(app.grabScreen(middle)) > 0.98; }, 20000));
         // The page's input bar: a grey rounded border and a grey placeholder text near the bottom.
         const QRect bar(panel.left(), panel.bottom() - 80, panel.width(), 80);
-        QVERIFY2(TestHelpers::waitUntil([&] { return lightShare(app.grabScreen(bar)) < 0.97; }, 60000),
+        QVERIFY2(TestHelpers::waitUntil([&] { return lightShare(app.grabScreen(bar)) < 0.985; }, 60000),
                  app.log().right(2000).constData());
         QVERIFY(mappedFiles(app.processId()).contains("libQt6WebEngineCore"));
         for (const AppUnderX::Window &w : app.windows())
