@@ -126,7 +126,7 @@ private Q_SLOTS:
 
         const QRect frame = home->frame;
         // The panel: the rightmost 320 pixels below the 50-high header, as far as the screen shows
-        // them (the window keeps the origin it had at 1000 wide and may reach past the screen).
+        // them.
         const QRect panel = QRect(frame.right() - 320 + 1, frame.top() + 50, 320, frame.height() - 50)
                                 .intersected(app.grabScreen().rect());
         QVERIFY(panel.width() > 100);
