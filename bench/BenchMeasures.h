@@ -46,7 +46,6 @@ inline double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
-constexpr double kMemoryTargetMbPerHour = 20;
 constexpr double kFrameTargetMs = 16;
 
 // A profile of its own for the benchmark, so that the user's settings and history stay
@@ -97,12 +96,17 @@ struct SessionRun {
 // Runs a session: step(i) is called for every result i on a thread of its own, at the pace's
 // rate, while the UI thread runs its events (timed by app). Returns once the UI thread has
 // handled everything the steps handed over.
-inline SessionRun runSession(TimedApplication &app, const SessionPace &pace, const std::function<void(qint64)> &step) {
+inline SessionRun runSession(TimedApplication &app, const SessionPace &pace,
+                             const std::function<void(qint64)> &step) {
     SessionRun run;
     std::atomic<qint64> sent{0};
     std::mutex sampleLock;
-    run.rssAtStart = residentMb();
     const qint64 results = pace.results();
+    // The bench's own record of the UI thread's events (a few per result) is made and written
+    // before the first figure, so that its growth is not counted as the page's.
+    app.frames.resize(size_t(results) * 8);
+    app.frames.clear();
+    run.rssAtStart = residentMb();
     QThread *thread = QThread::create([&] {
         const qint64 periodNs = qint64(100e6 / pace.speed);
         QElapsedTimer clock;
@@ -145,7 +149,7 @@ inline SessionRun runSession(TimedApplication &app, const SessionPace &pace, con
 // Prints CPU, memory and UI-thread lines of a run with the targets beside them; returns
 // whether both targets were met.
 inline bool reportSession(const TimedApplication &app, const SessionPace &pace, const SessionRun &run,
-                          const char *unit) {
+                          const char *unit, double memoryTargetMbPerHour) {
     const double growthPerHour =
         (run.rssAtEnd - run.rssAfterFirstMinute) / std::max(pace.minutes / 60.0 - 1.0 / 60.0, 1.0 / 60.0);
     double cpuMean = 0;
@@ -156,17 +160,17 @@ inline bool reportSession(const TimedApplication &app, const SessionPace &pace, 
     }
     const double p99 = percentile(app.frames, 0.99);
     const double longest = app.frames.empty() ? 0 : *std::max_element(app.frames.begin(), app.frames.end());
-    const bool memoryMet = growthPerHour < kMemoryTargetMbPerHour;
+    const bool memoryMet = growthPerHour < memoryTargetMbPerHour;
     const bool frameMet = p99 < kFrameTargetMs;
     std::printf("  CPU per minute of %s: mean %.3f s, max %.3f s (%.1f %% of one core in real time)\n", unit,
                 cpuMean, cpuMax, cpuMean / 60.0 * 100.0);
     std::printf("  resident memory: %.1f MB at start, %.1f MB after the first minute, %.1f MB at the end\n",
                 run.rssAtStart, run.rssAfterFirstMinute, run.rssAtEnd);
     std::printf("  memory growth: %.1f MB per hour   (target < %.0f MB per hour: %s)\n", growthPerHour,
-                kMemoryTargetMbPerHour, memoryMet ? "met" : "MISSED");
+                memoryTargetMbPerHour, memoryMet ? "met" : "MISSED");
     std::printf(
-        "  UI thread, one event: p99 %.2f ms, longest %.2f ms over %zu events   (target p99 < %.0f ms: %s)\n", p99,
-        longest, app.frames.size(), kFrameTargetMs, frameMet ? "met" : "MISSED");
+        "  UI thread, one event: p99 %.2f ms, longest %.2f ms over %zu events   (target p99 < %.0f ms: %s)\n",
+        p99, longest, app.frames.size(), kFrameTargetMs, frameMet ? "met" : "MISSED");
     return memoryMet && frameMet;
 }
 

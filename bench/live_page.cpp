@@ -27,6 +27,9 @@
 
 using namespace BenchMeasures;
 
+// Resident memory a session may add per hour.
+constexpr double kMemoryTargetMbPerHour = 5;
+
 int main(int argc, char **argv) {
     PrivateProfile profileFolder;
     TimedApplication app(argc, argv);
@@ -83,7 +86,7 @@ int main(int argc, char **argv) {
 
     std::printf("live page: %.0f minutes of session at %.0fx real time (%lld results, %lld rows), %.1f s wall\n",
                 pace.minutes, pace.speed, qlonglong(run.sent), qlonglong(page->rows.dataArr.size()), run.wallSeconds);
-    const bool targetsMet = reportSession(app, pace, run, "session");
+    const bool targetsMet = reportSession(app, pace, run, "session", kMemoryTargetMbPerHour);
     const bool measured =
         run.sent > 0 && !run.cpuPerMinute.empty() && !app.frames.empty() && !page->rows.dataArr.isEmpty();
     page->cloudRunner().stop();

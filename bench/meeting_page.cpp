@@ -27,6 +27,9 @@
 
 using namespace BenchMeasures;
 
+// Resident memory a session may add per hour.
+constexpr double kMemoryTargetMbPerHour = 20;
+
 int main(int argc, char **argv) {
     PrivateProfile profileFolder;
     TimedApplication app(argc, argv);
@@ -90,7 +93,7 @@ int main(int argc, char **argv) {
                 "lines, %lld stored), %.1f s wall\n",
                 pace.minutes, pace.speed, qlonglong(run.sent), qlonglong(mineLines), qlonglong(otherLines),
                 qlonglong(stored), run.wallSeconds);
-    const bool targetsMet = reportSession(app, pace, run, "meeting");
+    const bool targetsMet = reportSession(app, pace, run, "meeting", kMemoryTargetMbPerHour);
 
     const qint64 expectedLines = pace.results() / 30;
     const bool measured = run.sent == pace.results() && !run.cpuPerMinute.empty() && !app.frames.empty() &&

@@ -45,7 +45,8 @@ constexpr double kMemoryTarget = 2.0;    // of the command's peak memory
 double cpuSeconds() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
 // The texts the picture must give back, whoever reads it.
@@ -56,9 +57,9 @@ bool textIsRight(QString text) {
 }
 
 struct Run {
-    double wall = 0;    // s
-    double cpu = 0;     // s
-    double peakMb = 0;  // the process's peak resident memory
+    double wall = 0;   // s
+    double cpu = 0;    // s
+    double peakMb = 0; // the process's peak resident memory
     QByteArray output;
     bool ok = false;
 };
@@ -92,7 +93,9 @@ Run runProcess(const QStringList &command) {
     return run;
 }
 
-double median(const std::vector<double> &v) { return BenchMeasures::percentile(v, 0.5); }
+double median(const std::vector<double> &v) {
+    return BenchMeasures::percentile(v, 0.5);
+}
 
 // --read PICTURE PICKMS: opens the feature, reads when the region is picked, then warm reads.
 // Prints "first WALL CPU", "warm WALL CPU" lines and "text ok" or "text wrong".
@@ -103,7 +106,8 @@ int readAsTheApplication(const QString &file, int pickMs) {
     // The screen translation opens in on-device mode with Chinese as the source language.
     ScreenTool &tool = ScreenTool::shared();
     tool.modeType = 0;
-    tool.setLeftModel({QStringLiteral("Z"), QStringLiteral("中文"), QStringLiteral("zh-Hans"), QStringLiteral("zh")});
+    tool.setLeftModel(
+        {QStringLiteral("Z"), QStringLiteral("中文"), QStringLiteral("zh-Hans"), QStringLiteral("zh")});
     tool.prepareRecognizer();
     const QString packs = OcrLanguages::packsFor(tool.leftModel().originalKey);
     QThread::msleep(ulong(std::max<qint64>(0, pickMs - opened.elapsed())));
@@ -177,7 +181,8 @@ int main(int argc, char **argv) {
     const QString self = QCoreApplication::applicationFilePath();
     // The command reads with one arithmetic thread, as the application's engines do.
     qputenv("OMP_THREAD_LIMIT", "1");
-    const QStringList command = {QStringLiteral("tesseract"), file, QStringLiteral("stdout"), QStringLiteral("-l"), packs};
+    const QStringList command = {QStringLiteral("tesseract"), file, QStringLiteral("stdout"),
+                                 QStringLiteral("-l"), packs};
     runProcess(command); // warm-up: the packs into the page cache
 
     std::printf("picture: 1000 x 600, 20 lines at 18 px, languages %s; region picked %d ms after the feature "
@@ -186,9 +191,15 @@ int main(int argc, char **argv) {
     std::vector<double> firstRatios, warmRatios, atOnceRatios, memoryRatios;
     bool textOk = true;
     for (int round = 1; round <= kRounds; ++round) {
-        const Run cmd = runProcess(command);
+        // The command first in odd rounds, last in even ones.
+        const bool commandFirst = round % 2 == 1;
+        Run cmd;
+        if (commandFirst)
+            cmd = runProcess(command);
         const Run app = runProcess({self, QStringLiteral("--read"), file, QString::number(kPickMs)});
         const Run atOnce = runProcess({self, QStringLiteral("--read"), file, QStringLiteral("0")});
+        if (!commandFirst)
+            cmd = runProcess(command);
         const Reads reads = parse(app.output);
         const Reads immediate = parse(atOnce.output);
         const bool commandText = cmd.ok && textIsRight(QString::fromUtf8(cmd.output));
@@ -202,18 +213,32 @@ int main(int argc, char **argv) {
         warmRatios.push_back(reads.warm / cmd.wall);
         atOnceRatios.push_back(immediate.first / cmd.wall);
         memoryRatios.push_back(app.peakMb / cmd.peakMb);
-        std::printf("round %d: command wall %.2f s cpu %.2f s peak %.0f MB | first read %.2f s (%.2fx, cpu %.2f s), "
+        std::printf("round %d (command %s): command wall %.2f s cpu %.2f s peak %.0f MB | first read %.2f s "
+                    "(%.2fx, cpu %.2f s), "
                     "warm %.2f s (%.2fx), read at the opening %.2f s (%.2fx) | process peak %.0f MB (%.2fx), "
                     "engines held %d\n",
-                    round, cmd.wall, cmd.cpu, cmd.peakMb, reads.first, firstRatios.back(), reads.firstCpu, reads.warm,
-                    warmRatios.back(), immediate.first, atOnceRatios.back(), app.peakMb, memoryRatios.back(),
-                    reads.engines);
+                    round, commandFirst ? "first" : "last", cmd.wall, cmd.cpu, cmd.peakMb, reads.first,
+                    firstRatios.back(), reads.firstCpu, reads.warm, warmRatios.back(), immediate.first,
+                    atOnceRatios.back(), app.peakMb, memoryRatios.back(), reads.engines);
     }
     const double first = median(firstRatios);
     const double memory = median(memoryRatios);
-    std::printf("median of %d rounds, of the command's: first read %.2fx (target at most %.1fx), warm read %.2fx, "
-                "read asked for as the feature opens %.2fx, peak memory %.2fx (target at most %.1fx)\n",
-                kRounds, first, kFirstReadTarget, median(warmRatios), median(atOnceRatios), memory, kMemoryTarget);
+    const auto spread = [](const std::vector<double> &v) {
+        const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+        return QStringLiteral("%1x / %2x / %3x")
+            .arg(*lo, 0, 'f', 2)
+            .arg(median(v), 0, 'f', 2)
+            .arg(*hi, 0, 'f', 2);
+    };
+    std::printf(
+        "min / median / max of %d rounds, of the command's: first read %s, warm read %s, read asked for as "
+        "the feature opens %s, peak memory %s\n",
+        kRounds, qPrintable(spread(firstRatios)), qPrintable(spread(warmRatios)),
+        qPrintable(spread(atOnceRatios)), qPrintable(spread(memoryRatios)));
+    std::printf(
+        "median of %d rounds, of the command's: first read %.2fx (target at most %.1fx), warm read %.2fx, "
+        "read asked for as the feature opens %.2fx, peak memory %.2fx (target at most %.1fx)\n",
+        kRounds, first, kFirstReadTarget, median(warmRatios), median(atOnceRatios), memory, kMemoryTarget);
     std::printf("text read: %s\n", textOk ? "right, by the command and the recogniser" : "WRONG");
     bool ok = textOk;
     if (first > kFirstReadTarget) {

@@ -51,7 +51,7 @@ namespace {
 
 constexpr int kChunk = 640; // 20 ms of 16 kHz mono s16le
 constexpr qint64 kBytesPerSecond = 32000;
-constexpr qint64 kTicksPerByte = 10000000 / kBytesPerSecond; // the service's 100-ns ticks
+constexpr qint64 kTicksPerSecond = 10000000; // the service's offsets and durations count 100 ns
 constexpr double kCpuRatioTarget = 0.3;
 constexpr double kRssRatioTarget = 0.5;
 constexpr double kArrivalMedianTargetMs = 15;
@@ -107,10 +107,12 @@ QString speechSdkFolder() {
     if (QFileInfo::exists(folder + "/node_modules/microsoft-cognitiveservices-speech-sdk/package.json"))
         return folder;
     if (QStandardPaths::findExecutable("node").isEmpty() || QStandardPaths::findExecutable("npm").isEmpty()) {
-        std::printf("speech stream: node and npm are needed to run the service's JavaScript SDK beside ours\n");
+        std::printf(
+            "speech stream: node and npm are needed to run the service's JavaScript SDK beside ours\n");
         return {};
     }
-    std::printf("speech stream: installing %s from the npm registry into %s\n", kSdkPackage, qPrintable(folder));
+    std::printf("speech stream: installing %s from the npm registry into %s\n", kSdkPackage,
+                qPrintable(folder));
     std::fflush(stdout);
     QDir().mkpath(folder);
     QProcess npm;
@@ -130,8 +132,8 @@ struct StandIn {
     QByteArray speech; // what the clients push, over and over
     std::mutex mutex;
     std::vector<std::pair<qint64, qint64>> arrivals; // arrival (CLOCK_MONOTONIC ns), bytes received by then
-    qint64 received = 0;                              // bytes of the pushed audio, in order, without repeats
-    qint64 repeated = 0, foreign = 0;                 // bytes sent again; bytes that were never pushed
+    qint64 received = 0;                             // bytes of the pushed audio, in order, without repeats
+    qint64 repeated = 0, foreign = 0;                // bytes sent again; bytes that were never pushed
     qint64 turnBytes = 0, sinceHypothesis = 0, sincePhrase = 0;
     int audioMessages = 0, phrases = 0;
 
@@ -159,7 +161,8 @@ struct StandIn {
     qint64 place(const QByteArray &payload) {
         if (pushedAt(received, payload))
             return payload.size();
-        for (qint64 from = received - 2; from >= std::max<qint64>(0, received - 10 * kBytesPerSecond); from -= 2) {
+        for (qint64 from = received - 2; from >= std::max<qint64>(0, received - 10 * kBytesPerSecond);
+             from -= 2) {
             if (pushedAt(from, payload)) {
                 repeated += std::min<qint64>(received - from, payload.size());
                 return std::max<qint64>(0, from + payload.size() - received);
@@ -180,13 +183,15 @@ struct StandIn {
                 arrivals.emplace_back(nowNs, received);
             }
         } else {
-            turnBytes = sinceHypothesis = sincePhrase = 0; // a new turn's WAV header
+            // A new turn's WAV header: the service says the turn has begun.
+            turnBytes = sinceHypothesis = sincePhrase = 0;
+            service->sendTurnStart(m.connection);
             return;
         }
         turnBytes += m.body.size();
         sinceHypothesis += m.body.size();
         sincePhrase += m.body.size();
-        const QJsonObject span{{"Offset", 0}, {"Duration", turnBytes * kTicksPerByte}};
+        const QJsonObject span{{"Offset", 0}, {"Duration", turnBytes * kTicksPerSecond / kBytesPerSecond}};
         if (sinceHypothesis >= kBytesPerSecond * 3 / 10) {
             sinceHypothesis = 0;
             QJsonObject o = span;
@@ -197,8 +202,9 @@ struct StandIn {
             sincePhrase = 0;
             QJsonObject o = span;
             o.insert("RecognitionStatus", "Success");
-            o.insert("DisplayText", QStringLiteral("We will start with a short review of last week's numbers. (%1)")
-                                        .arg(++phrases));
+            o.insert("DisplayText",
+                     QStringLiteral("We will start with a short review of last week's numbers. (%1)")
+                         .arg(++phrases));
             service->sendJson(m.connection, QStringLiteral("speech.phrase"), o);
         }
         if (turnBytes >= kBytesPerSecond * 30)
@@ -208,7 +214,8 @@ struct StandIn {
 
 struct ClientRun {
     bool ran = false;
-    double cpuSeconds = 0;
+    double cpuSeconds = 0;          // the whole process
+    double cpuFromStartSeconds = 0; // from the start of recognition on
     double peakRssMb = 0;
     int partials = 0, finals = 0, cancels = 0;
     bool ended = false;          // the service ended the turn after the last audio
@@ -258,7 +265,7 @@ ClientRun runClient(const QStringList &command, const QString &pushLog, StandIn 
 
     const QList<QByteArray> lines = printed.trimmed().split('\n');
     const QList<QByteArray> results = lines.last().split(' ');
-    if (results.size() != 7 || results[0] != "results") {
+    if (results.size() != 8 || results[0] != "results") {
         std::fprintf(stderr, "speech stream: %s printed no results: %s\n", qPrintable(command.first()),
                      printed.constData());
         return run;
@@ -271,6 +278,7 @@ ClientRun runClient(const QStringList &command, const QString &pushLog, StandIn 
     // Reported by the client itself: wait4's maximum would include this process's own peak,
     // which a spawned child inherits until its exec.
     run.peakRssMb = results[6].toDouble() / 1024.0;
+    run.cpuFromStartSeconds = std::max(0.0, run.cpuSeconds - results[7].toDouble() / 1e6);
 
     QFile log(pushLog);
     if (!log.open(QIODevice::ReadOnly))
@@ -309,18 +317,23 @@ void print(const char *name, const ClientRun &r, double audioSeconds, bool stand
         std::printf("    %-13s did not run to its end\n", name);
         return;
     }
-    std::printf("    %-13s CPU %.3f s (%.5f per audio s), peak RSS %.1f MB; %d partial, %d final, %d cancelled\n",
-                name, r.cpuSeconds, r.cpuSeconds / audioSeconds, r.peakRssMb, r.partials, r.finals, r.cancels);
+    std::printf(
+        "    %-13s CPU %.3f s (%.5f per audio s), from the start of recognition %.3f s (%.5f per audio "
+        "s), peak RSS %.1f MB; %d partial, %d final, %d cancelled\n",
+        name, r.cpuSeconds, r.cpuSeconds / audioSeconds, r.cpuFromStartSeconds,
+        r.cpuFromStartSeconds / audioSeconds, r.peakRssMb, r.partials, r.finals, r.cancels);
     if (standIn) {
-        std::printf("    %-13s %lld of %lld bytes arrived in order in %d messages (%lld bytes sent again, %lld never "
-                    "pushed)\n",
-                    "", qlonglong(r.received), qlonglong(r.pushed), r.audioMessages, qlonglong(r.repeated),
-                    qlonglong(r.foreign));
+        std::printf(
+            "    %-13s %lld of %lld bytes arrived in order in %d messages (%lld bytes sent again, %lld never "
+            "pushed)\n",
+            "", qlonglong(r.received), qlonglong(r.pushed), r.audioMessages, qlonglong(r.repeated),
+            qlonglong(r.foreign));
         std::printf("    %-13s push -> arrival median %.2f ms, p99 %.2f ms, max %.2f ms\n", "",
                     percentile(r.delaysMs, 0.5), percentile(r.delaysMs, 0.99), percentile(r.delaysMs, 1.0));
     }
     if (r.ended)
-        std::printf("    %-13s the service ended the turn %.1f ms after the last push\n", "", r.endedAfterLastMs);
+        std::printf("    %-13s the service ended the turn %.1f ms after the last push\n", "",
+                    r.endedAfterLastMs);
     else
         std::printf("    %-13s the service did not end the turn after the last audio\n", "");
 }
@@ -357,8 +370,8 @@ int main(int argc, char **argv) {
     }
     const double audioSeconds = minutes * 60;
     const QString seconds = QString::number(audioSeconds), pace = QString::number(speed);
-    const QStringList ours{QCoreApplication::applicationDirPath() + "/bench_speech_client", pcmFile, seconds, pace,
-                           pushLog};
+    const QStringList ours{QCoreApplication::applicationDirPath() + "/bench_speech_client", pcmFile, seconds,
+                           pace, pushLog};
     const QStringList theirs{"node", VELQO_SPEECH_SDK_CLIENT, sdkFolder, pcmFile, seconds, pace, pushLog};
 
     // The stand-in on its own thread, unless another service is named.
@@ -387,58 +400,88 @@ int main(int argc, char **argv) {
     }
     std::printf("speech stream: %.0f s of speech per client and round, speed x%.0f, %d rounds, against %s\n",
                 audioSeconds, speed, rounds,
-                qPrintable(external ? qEnvironmentVariable("VELQO_SPEECH_STT_BASE") : QStringLiteral("the stand-in")));
+                qPrintable(external ? qEnvironmentVariable("VELQO_SPEECH_STT_BASE")
+                                    : QStringLiteral("the stand-in")));
 
-    std::vector<double> cpuRatios, rssRatios, ourDelays, sdkDelays;
+    std::vector<double> cpuRatios, cpuFromStartRatios, rssRatios, ourDelays, sdkDelays;
     bool measured = true;
     for (int round = 1; round <= rounds; ++round) {
-        std::printf("  round %d\n", round);
+        // The two clients in turns, the first of one round second in the next.
+        const bool oursFirst = round % 2 == 1;
+        std::printf("  round %d (%s first)\n", round, oursFirst ? "velqo" : "the SDK");
         std::fflush(stdout);
-        const ClientRun a = runClient(ours, pushLog, external ? nullptr : &standIn);
-        print("velqo", a, audioSeconds, !external);
-        std::fflush(stdout);
-        const ClientRun b = runClient(theirs, pushLog, external ? nullptr : &standIn);
-        print("SDK (Node)", b, audioSeconds, !external);
+        ClientRun a, b;
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == oursFirst) {
+                a = runClient(ours, pushLog, external ? nullptr : &standIn);
+                print("velqo", a, audioSeconds, !external);
+            } else {
+                b = runClient(theirs, pushLog, external ? nullptr : &standIn);
+                print("SDK (Node)", b, audioSeconds, !external);
+            }
+            std::fflush(stdout);
+        }
         const auto complete = [&](const ClientRun &r) {
-            return r.ran && r.finals > 0 && r.ended && (external || (r.received == r.pushed && r.foreign == 0));
+            return r.ran && r.finals > 0 && r.ended &&
+                   (external || (r.received == r.pushed && r.foreign == 0));
         };
-        measured = measured && complete(a) && complete(b) && a.pushed == qint64(audioSeconds * kBytesPerSecond);
-        if (a.ran && b.ran && b.cpuSeconds > 0 && b.peakRssMb > 0) {
+        measured =
+            measured && complete(a) && complete(b) && a.pushed == qint64(audioSeconds * kBytesPerSecond);
+        if (a.ran && b.ran && b.cpuSeconds > 0 && b.cpuFromStartSeconds > 0 && b.peakRssMb > 0) {
             cpuRatios.push_back(a.cpuSeconds / b.cpuSeconds);
+            cpuFromStartRatios.push_back(a.cpuFromStartSeconds / b.cpuFromStartSeconds);
             rssRatios.push_back(a.peakRssMb / b.peakRssMb);
-            std::printf("    velqo / SDK   CPU %.2fx, peak RSS %.2fx\n", cpuRatios.back(), rssRatios.back());
+            std::printf("    velqo / SDK   CPU %.2fx (from the start of recognition %.2fx), peak RSS %.2fx\n",
+                        cpuRatios.back(), cpuFromStartRatios.back(), rssRatios.back());
         }
         ourDelays.insert(ourDelays.end(), a.delaysMs.begin(), a.delaysMs.end());
         sdkDelays.insert(sdkDelays.end(), b.delaysMs.begin(), b.delaysMs.end());
         std::fflush(stdout);
     }
     if (!external) {
-        QMetaObject::invokeMethod(standIn.service, [&] { delete standIn.service; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            standIn.service, [&] { delete standIn.service; }, Qt::BlockingQueuedConnection);
         standIn.thread.quit();
         standIn.thread.wait();
     }
 
     const double cpuRatio = percentile(cpuRatios, 0.5), rssRatio = percentile(rssRatios, 0.5);
-    const bool cpuMet = !cpuRatios.empty() && cpuRatio <= kCpuRatioTarget;
+    const double cpuFromStartRatio = percentile(cpuFromStartRatios, 0.5);
+    const bool cpuMet =
+        !cpuRatios.empty() && cpuRatio <= kCpuRatioTarget && cpuFromStartRatio <= kCpuRatioTarget;
     const bool rssMet = !rssRatios.empty() && rssRatio <= kRssRatioTarget;
-    std::printf("  over %d rounds (median of the rounds' ratios)\n", rounds);
-    std::printf("    CPU       velqo / SDK %.2fx   (target <= %.1fx: %s)\n", cpuRatio, kCpuRatioTarget, verdict(cpuMet));
-    std::printf("    peak RSS  velqo / SDK %.2fx   (target <= %.1fx: %s)\n", rssRatio, kRssRatioTarget, verdict(rssMet));
+    const auto spread = [](const std::vector<double> &v) {
+        return QStringLiteral("min %1x, median %2x, max %3x")
+            .arg(percentile(v, 0), 0, 'f', 2)
+            .arg(percentile(v, 0.5), 0, 'f', 2)
+            .arg(percentile(v, 1), 0, 'f', 2);
+    };
+    std::printf("  over %d rounds (the rounds' ratios)\n", rounds);
+    std::printf("    CPU, whole process             velqo / SDK %s\n", qPrintable(spread(cpuRatios)));
+    std::printf("    CPU, from the start of recog.  velqo / SDK %s\n",
+                qPrintable(spread(cpuFromStartRatios)));
+    std::printf("    CPU target: both medians <= %.1fx: %s\n", kCpuRatioTarget, verdict(cpuMet));
+    std::printf("    peak RSS  velqo / SDK %s   (target median <= %.1fx: %s)\n",
+                qPrintable(spread(rssRatios)), kRssRatioTarget, verdict(rssMet));
     bool arrivalMet = true;
     if (!external) {
         const double median = percentile(ourDelays, 0.5), p99 = percentile(ourDelays, 0.99);
         arrivalMet = !ourDelays.empty() && median <= kArrivalMedianTargetMs && p99 <= kArrivalP99TargetMs;
-        std::printf("    push -> arrival, velqo: median %.2f ms, p99 %.2f ms over %zu chunks   (target median <= %.0f, "
+        std::printf("    push -> arrival, velqo: median %.2f ms, p99 %.2f ms over %zu chunks   (target "
+                    "median <= %.0f, "
                     "p99 <= %.0f ms: %s)\n",
-                    median, p99, ourDelays.size(), kArrivalMedianTargetMs, kArrivalP99TargetMs, verdict(arrivalMet));
-        std::printf("    push -> arrival, SDK:   median %.2f ms, p99 %.2f ms over %zu chunks; velqo / SDK median %.2fx, "
+                    median, p99, ourDelays.size(), kArrivalMedianTargetMs, kArrivalP99TargetMs,
+                    verdict(arrivalMet));
+        std::printf("    push -> arrival, SDK:   median %.2f ms, p99 %.2f ms over %zu chunks; velqo / SDK "
+                    "median %.2fx, "
                     "p99 %.2fx\n",
                     percentile(sdkDelays, 0.5), percentile(sdkDelays, 0.99), sdkDelays.size(),
                     median / std::max(1e-9, percentile(sdkDelays, 0.5)),
                     p99 / std::max(1e-9, percentile(sdkDelays, 0.99)));
     }
     if (!measured) {
-        std::printf("speech stream: FAILED, a run did not finish with every byte at the service and results back\n");
+        std::printf(
+            "speech stream: FAILED, a run did not finish with every byte at the service and results back\n");
         return 2;
     }
     return cpuMet && rssMet && arrivalMet ? 0 : 1;

@@ -6,10 +6,11 @@
 //   bench_speech_client PCM_FILE SECONDS SPEED PUSH_LOG
 // The service is the one VELQO_SPEECH_STT_BASE names. PUSH_LOG receives when each chunk was
 // pushed (CLOCK_MONOTONIC ns, one per line); the last line printed is
-// "results PARTIAL FINAL CANCELLED ENDED ENDED_AT PEAK_KB" (ENDED: 1 when the service ended the
-// turn after the last audio, at ENDED_AT on the same clock; 0 0 when it did not; PEAK_KB: the
-// process's peak resident memory, VmHWM: the kernel's ru_maxrss would carry the launching
-// process's peak over the exec).
+// "results PARTIAL FINAL CANCELLED ENDED ENDED_AT PEAK_KB CPU_AT_START_US" (ENDED: 1 when the
+// service ended the turn after the last audio, at ENDED_AT on the same clock; 0 0 when it did
+// not; PEAK_KB: the process's peak resident memory, VmHWM: the kernel's ru_maxrss would carry the
+// launching process's peak over the exec; CPU_AT_START_US: the process's CPU time, user and
+// system, as recognition started, so that start-up can be told from recognition).
 #include <QCoreApplication>
 #include <QFile>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <vector>
 
 #include "ProcessMaps.h"
@@ -48,6 +50,12 @@ long long peakResidentKb() {
     return 0;
 }
 
+long long cpuMicroseconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000LL + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -66,7 +74,8 @@ int main(int argc, char **argv) {
         return 2;
 
     auto stream = PushAudioInputStream::create();
-    auto config = SpeechConfig::fromAuthorizationToken(QStringLiteral("bench-token"), QStringLiteral("westeurope"));
+    auto config =
+        SpeechConfig::fromAuthorizationToken(QStringLiteral("bench-token"), QStringLiteral("westeurope"));
     config->setSpeechRecognitionLanguage(QStringLiteral("en-US"));
     auto recognizer = SpeechRecognizer::fromConfig(config, AudioConfig::fromStreamInput(stream));
     std::atomic<int> partials{0}, finals{0}, cancels{0}, ended{0};
@@ -83,6 +92,7 @@ int main(int argc, char **argv) {
         ended = 1;
         QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
     });
+    const long long cpuAtStart = cpuMicroseconds();
     recognizer->startContinuousRecognition();
 
     // The pushing thread stands for a recorder's capture thread.
@@ -122,11 +132,12 @@ int main(int argc, char **argv) {
     // web view or text recognition.
     const QStringList libraries = ProcessMaps::libraries();
     const QStringList unwanted = ProcessMaps::matching(libraries, ProcessMaps::widgetWebOcrLibraries());
-    std::fprintf(stderr, "bench_speech_client: %lld shared libraries loaded; widget, web or OCR among them: %s\n",
+    std::fprintf(stderr,
+                 "bench_speech_client: %lld shared libraries loaded; widget, web or OCR among them: %s\n",
                  qlonglong(libraries.size()), unwanted.isEmpty() ? "none" : qPrintable(unwanted.join(", ")));
     if (!unwanted.isEmpty())
         return 3;
-    std::printf("results %d %d %d %d %lld %lld\n", partials.load(), finals.load(), cancels.load(), ended.load(),
-                qlonglong(endedAt.load()), peakResidentKb());
+    std::printf("results %d %d %d %d %lld %lld %lld\n", partials.load(), finals.load(), cancels.load(),
+                ended.load(), qlonglong(endedAt.load()), peakResidentKb(), cpuAtStart);
     return 0;
 }

@@ -5,9 +5,10 @@
 //   node sdk_client.js SDK_FOLDER PCM_FILE SECONDS SPEED PUSH_LOG
 // The service is the one VELQO_SPEECH_STT_BASE names (recognition path and query added here).
 // PUSH_LOG receives when each chunk was pushed (CLOCK_MONOTONIC ns, one per line); the last line
-// printed is "results PARTIAL FINAL CANCELLED ENDED ENDED_AT PEAK_KB" (ENDED: 1 when the service
-// ended the turn after the last audio, at ENDED_AT on the same clock; 0 0 when it did not;
-// PEAK_KB: the process's peak resident memory, VmHWM).
+// printed is "results PARTIAL FINAL CANCELLED ENDED ENDED_AT PEAK_KB CPU_AT_START_US" (ENDED: 1
+// when the service ended the turn after the last audio, at ENDED_AT on the same clock; 0 0 when it
+// did not; PEAK_KB: the process's peak resident memory, VmHWM; CPU_AT_START_US: the process's CPU
+// time, user and system, as recognition started: Node's own start-up and the SDK's loading).
 'use strict';
 const path = require('path');
 const fs = require('fs');
@@ -62,7 +63,7 @@ function finish() {
   finished = true;
   fs.writeFileSync(pushLog, pushedAt.filter((t) => t !== undefined).join('\n') + '\n');
   const peak = /VmHWM:\s*(\d+)/.exec(fs.readFileSync('/proc/self/status', 'utf8'));
-  console.log(`results ${partial} ${final} ${cancelled} ${ended} ${endedAt} ${peak ? peak[1] : 0}`);
+  console.log(`results ${partial} ${final} ${cancelled} ${ended} ${endedAt} ${peak ? peak[1] : 0} ${cpuAtStart}`);
   recognizer.close();
   process.exit(0);
 }
@@ -87,6 +88,8 @@ function push() {
     setTimeout(finish, 30000); // the service never ended the session
   }
 }
+const startUsage = process.cpuUsage();
+const cpuAtStart = startUsage.user + startUsage.system;
 recognizer.startContinuousRecognitionAsync(() => {}, (error) => {
   console.error('sdk client: could not start, ' + error);
   finish();

@@ -171,6 +171,8 @@ void AppDelegate::showLoginOrHome() {
     } else {
         w->setBackgroundColor(kHomeBackground);
         w->setContentViewController(new HomeVC);
+        // Centred at home's own width (1300 with the AI panel), which it took as it was shown.
+        w->center();
     }
 }
 

@@ -3,49 +3,50 @@
 #include <QDateTime>
 #include <QUrl>
 
-#include "core/ChosenPicture.h"
-#include "core/PictureHistoryPictures.h"
-#include "uikit/ContactCustomerAlertView.h"
 #include "core/AIInterviewModel.h"
 #include "core/BackgroundTask.h"
+#include "core/ChosenPicture.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
 #include "core/MeetingSettingsModel.h"
 #include "core/PictureHistoryList.h"
-#include "core/PictureTranslationReply.h"
-#include "uikit/PageHooks.h"
 #include "core/PictureHistoryModel.h"
+#include "core/PictureHistoryPictures.h"
+#include "core/PictureTranslationReply.h"
 #include "core/SecretListModel.h"
 #include "core/SystemSysSwitchModel.h"
 #include "core/UserBaseModel.h"
-#include "uikit/VQGlobalOptionManager.h"
 #include "core/VersionAlertRule.h"
 #include "core/VersionModel.h"
+#include "home/AIPanelPlaceholder.h"
 #include "home/ChatWKPage.h"
 #include "home/HomeFeaturePages.h"
 #include "home/HomeFeatureWindow.h"
 #include "home/HomeHeaderView.h"
 #include "home/HomeLeftView.h"
-#include "uikit/HomeMainItemView.h"
 #include "home/HomeMainView.h"
 #include "home/HomeNavigation.h"
 #include "home/HomeStartupReplies.h"
 #include "home/HomeTip1View.h"
 #include "home/HomeTip2View.h"
-#include "uikit/VersionForceAlertView.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/log/LogPrint.h"
 #include "platform/web/WebShell.h"
 #include "uikit/BaseViewController.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/ContactCustomerAlertView.h"
 #include "uikit/CustomTipView.h"
 #include "uikit/EdgePin.h"
 #include "uikit/FilePanel.h"
+#include "uikit/HomeMainItemView.h"
 #include "uikit/LoadingView.h"
-#include "uikit/PictureCardPanel.h"
 #include "uikit/MainWindow.h"
+#include "uikit/PageHooks.h"
+#include "uikit/PictureCardPanel.h"
 #include "uikit/TipAlertView.h"
+#include "uikit/VQGlobalOptionManager.h"
+#include "uikit/VersionForceAlertView.h"
 #include "uikit/WebImageLoader.h"
 
 namespace {
@@ -53,7 +54,6 @@ namespace {
 using Nav = HomeNavigation;
 using Feature = HomeNavigation::Feature;
 
-constexpr int kResizeForAIPanelDelayMs = 100;
 constexpr int kErrorTipMs = 1500;
 
 // Style masks of the feature windows: 15 titled, closable, miniaturisable and resizable;
@@ -226,7 +226,32 @@ QWidget *HomeVC::versionVC() {
     return lazyPage(m_versionVC, HomeFeaturePages::shared().updatePage);
 }
 QWidget *HomeVC::aiWebVC() {
-    return lazyPage(m_aiWebVC, HomeFeaturePages::shared().aiChat);
+    const bool fresh = !m_aiWebVC;
+    QWidget *page = lazyPage(m_aiWebVC, HomeFeaturePages::shared().aiChat);
+    if (fresh && page) {
+        // The page takes the placeholder's place (which may be telling that it was drawn).
+        if (m_aiPlaceholder) {
+            m_aiPlaceholder->hide();
+            m_aiPlaceholder->deleteLater();
+        }
+        if (m_aiDocked)
+            dockAIPanel(page);
+    }
+    return page;
+}
+
+QWidget *HomeVC::aiPanel() {
+    if (m_aiWebVC)
+        return m_aiWebVC;
+    if (!m_aiPlaceholder) {
+        m_aiPlaceholder = new AIPanelPlaceholder(this);
+        m_aiPlaceholder->hide();
+        connect(m_aiPlaceholder, &AIPanelPlaceholder::drawnOnce, this, [this] {
+            if (m_aiDocked)
+                aiWebVC();
+        });
+    }
+    return m_aiPlaceholder;
 }
 
 // ---------------------------------------------------------------- life cycle and layout
@@ -243,11 +268,6 @@ void HomeVC::viewDidLoad() {
     sendStartupRequests();
     applyAISwitch();
     headerView()->updateCleanButton();
-    QPointer<HomeVC> self(this);
-    mainQueue().after(kResizeForAIPanelDelayMs, this, [self] {
-        if (self)
-            self->resizeForAIPanel();
-    });
 }
 
 void HomeVC::viewWillAppear() {
@@ -255,6 +275,11 @@ void HomeVC::viewWillAppear() {
 }
 
 void HomeVC::showEvent(QShowEvent *event) {
+    // The window takes home's width (with the AI panel while it is on) before home is drawn.
+    if (!m_sizedWindow && mainWindow() && mainWindow()->contentViewController() == this) {
+        m_sizedWindow = true;
+        resizeForAIPanel();
+    }
     LayoutView::showEvent(event);
     viewWillAppear();
 }
@@ -268,8 +293,8 @@ void HomeVC::layoutSubviews() {
         m_leftView->setGeometry(0, below, Nav::kSidebarWidth, h);
     if (m_currentPage)
         m_currentPage->setGeometry(Nav::kSidebarWidth, below, Nav::kContentWidth, h);
-    if (m_aiDocked && m_aiWebVC)
-        m_aiWebVC->setGeometry(width() - Nav::kAIPanelWidth, below, Nav::kAIPanelWidth, h);
+    if (QWidget *panel = m_aiDocked ? aiPanel() : nullptr)
+        panel->setGeometry(width() - Nav::kAIPanelWidth, below, Nav::kAIPanelWidth, h);
 }
 
 void HomeVC::placeContent(QWidget *page) {
@@ -330,20 +355,29 @@ void HomeVC::showSelectedPage() {
 // ---------------------------------------------------------------- AI chat panel
 
 void HomeVC::applyAISwitch() {
-    QWidget *page = aiWebVC();
-    m_aiDocked = false;
-    if (page)
-        page->hide();
-    if (aiChatOn() && page) {
-        m_aiDocked = true;
-        page->show();
-        page->stackUnder(m_headerView);
-        layoutNow();
-    }
+    // The page is built when it is first shown (its web engine is heavy); until then a
+    // placeholder holds its place.
+    m_aiDocked = aiChatOn() && (m_aiWebVC || HomeFeaturePages::shared().aiChat);
+    for (QWidget *panel :
+         {static_cast<QWidget *>(m_aiWebVC.data()), static_cast<QWidget *>(m_aiPlaceholder.data())})
+        if (panel)
+            panel->hide();
+    if (m_aiDocked)
+        dockAIPanel(aiPanel());
+}
+
+void HomeVC::dockAIPanel(QWidget *panel) {
+    panel->show();
+    panel->stackUnder(m_headerView);
+    layoutNow();
 }
 
 QWidget *HomeVC::dockedAIPage() const {
     return m_aiDocked ? m_aiWebVC.data() : nullptr;
+}
+
+QWidget *HomeVC::dockedAIPlaceholder() const {
+    return m_aiDocked && !m_aiWebVC ? m_aiPlaceholder.data() : nullptr;
 }
 
 void HomeVC::toggleAISwitch() {

@@ -13,6 +13,7 @@
 #include "uikit/LayoutView.h"
 
 struct AIInterviewModel;
+class AIPanelPlaceholder;
 class ContactCustomerAlertView;
 class CustomTipView;
 class HomeHeaderView;
@@ -62,6 +63,7 @@ public:
     QWidget *meVC();
     QWidget *settingVC();
     QWidget *versionVC();
+    // The AI chat page, built on first call.
     QWidget *aiWebVC();
 
     // Feature windows: the screen-translation window is kept once built; the others exist
@@ -84,8 +86,10 @@ public:
     void applyAISwitch();
     void resizeForAIPanel();
     void toggleAISwitch();
-    // The docked AI page while it is docked.
+    // The docked AI page while it is docked, once built.
     QWidget *dockedAIPage() const;
+    // What holds the docked page's place until the page is built.
+    QWidget *dockedAIPlaceholder() const;
 
     // Sign-out: token and profile gone, floating window closed, the sign-in page shown.
     void logout();
@@ -135,6 +139,9 @@ private:
     void viewWillAppear();
     // Lays an overlay over the whole home screen, on top.
     void showOverlay(QWidget *overlay);
+    // What the AI panel shows: the page once built, else its placeholder.
+    QWidget *aiPanel();
+    void dockAIPanel(QWidget *panel);
     void showErrorBriefly(const QString &text);
     void placeContent(QWidget *page);
     // The view in slot, created hidden on first use.
@@ -170,7 +177,9 @@ private:
     QPointer<QWidget> m_settingVC;
     QPointer<QWidget> m_versionVC;
     QPointer<QWidget> m_aiWebVC;
+    QPointer<AIPanelPlaceholder> m_aiPlaceholder;
     bool m_aiDocked = false;
+    bool m_sizedWindow = false;
 
     QPointer<HomeFeatureWindow> m_screenWindow;
     QPointer<HomeFeatureWindow> m_headphonesWindow;

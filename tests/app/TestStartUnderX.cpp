@@ -104,7 +104,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(database, QByteArray(64 * 1024, 'x')));
         QVERIFY(app.start());
         QVERIFY2(app.waitForLog("main window shows HomeVC"), app.log().constData());
-        QVERIFY2(app.log().contains("历史记录文件已损坏"), app.log().constData());
+        // Home opens the database as it builds its AI page, once home has been drawn.
+        QVERIFY2(app.waitForLog("历史记录文件已损坏"), app.log().constData());
         std::optional<AppUnderX::Window> home;
         QVERIFY(TestHelpers::waitUntil([&] {
             for (const AppUnderX::Window &w : app.windows()) {

@@ -306,8 +306,8 @@ private Q_SLOTS:
         QVERIFY(gone.isNull());
     }
 
-    // The AI page is docked at the right and widens the window to 1300; switching it off
-    // takes it away and narrows the window to 1000 at once, keeping origin and height.
+    // The AI page is docked at the right and the window is 1300 wide as home shows; switching
+    // it off takes it away and narrows the window to 1000 at once, keeping origin and height.
     void aiDockWidths() {
         int made = 0;
         HomeFeaturePages::shared().aiChat = [&made](HomeVC *h) {
@@ -316,11 +316,12 @@ private Q_SLOTS:
         };
         mainWindow()->resize(1000, 600);
         HomeVC *home = showHome();
+        QVERIFY(waitUntil([home] { return home->dockedAIPage(); }));
         QWidget *ai = home->dockedAIPage();
-        QVERIFY(ai && ai->isVisible());
+        QVERIFY(ai->isVisible());
         QVERIFY(home->headerView()->aiSwitch()->isChecked());
         QVERIFY(home->headerView()->cleanButton()->isVisible());
-        QVERIFY(waitUntil([] { return mainWindow()->width() == 1300; }));
+        QCOMPARE(mainWindow()->width(), 1300);
         QCOMPARE(ai->geometry(), QRect(1300 - 320, 50, 320, home->height() - 50));
 
         const QPoint origin = mainWindow()->pos();
@@ -342,6 +343,52 @@ private Q_SLOTS:
         for (QWidget *w : home->findChildren<QWidget *>("ai"))
             docked += w->isVisible();
         QCOMPARE(docked, 1);
+    }
+
+    // The AI page (a web view, heavy to build) is built only once the panel has been drawn:
+    // home first shows a white placeholder of the panel's size, in a window that has its width
+    // from the start. With the panel off the page is never built, until the switch turns it on.
+    void aiPageIsBuiltOnceThePanelShows_data() {
+        QTest::addColumn<bool>("panelOn");
+        QTest::newRow("panel on") << true;
+        QTest::newRow("panel off, then switched on") << false;
+    }
+    void aiPageIsBuiltOnceThePanelShows() {
+        QFETCH(bool, panelOn);
+        Defaults::set(DefaultsKeys::aiChatFlag(), panelOn);
+        int made = 0;
+        HomeFeaturePages::shared().aiChat = [&made](HomeVC *h) {
+            ++made;
+            QWidget *page = standIn("ai")(h);
+            page->setStyleSheet(QStringLiteral("background: #102030;"));
+            page->setAttribute(Qt::WA_StyledBackground);
+            return page;
+        };
+        mainWindow()->resize(1000, 600);
+        auto *home = new HomeVC;
+        mainWindow()->setContentViewController(home);
+        QCOMPARE(made, 0);
+        QCOMPARE(mainWindow()->width(), panelOn ? 1300 : 1000);
+        const QRect panel(1300 - 320, 50, 320, home->height() - 50);
+        if (panelOn) {
+            QWidget *placeholder = home->dockedAIPlaceholder();
+            QVERIFY(placeholder && placeholder->isVisible());
+            QCOMPARE(placeholder->geometry(), panel);
+            const QImage drawn = home->grab(panel).toImage();
+            QCOMPARE(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(Qt::white));
+        } else {
+            TestHelpers::drainMainQueue(200);
+            QCOMPARE(made, 0);
+            QVERIFY(!home->dockedAIPlaceholder() && !home->dockedAIPage());
+            QTest::mouseClick(home->headerView()->aiSwitch(), Qt::LeftButton);
+            QCOMPARE(mainWindow()->width(), 1300);
+        }
+        QVERIFY(waitUntil([home] { return home->dockedAIPage(); }));
+        QCOMPARE(made, 1);
+        QVERIFY(!home->dockedAIPlaceholder());
+        QCOMPARE(home->dockedAIPage()->geometry(), panel);
+        const QImage filled = home->grab(panel).toImage();
+        QCOMPARE(filled.pixelColor(filled.width() / 2, filled.height() / 2), QColor(0x10, 0x20, 0x30));
     }
 
     // A feature window is built once, shown again while it exists, and closing it stops its

@@ -1,6 +1,7 @@
 #include "platform/web/WebShell.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QVBoxLayout>
 
 #include <unistd.h>
+
+#include <utility>
 
 #include "platform/loader/EngineLibrary.h"
 #include "platform/log/LogPrint.h"
@@ -33,11 +36,47 @@ bool WebShell::prepareEngine() {
     return true;
 }
 
+bool WebShell::softwareRendering() {
+    static const bool software = [] {
+        const QByteArray forced = qgetenv("VELQO_WEB_RENDERING");
+        if (forced == "gl")
+            return false;
+        if (forced == "software")
+            return true;
+        // A GPU shows as a DRM render node; without one, GL is Mesa's software renderer.
+        return QDir(QStringLiteral("/dev/dri"))
+            .entryList({QStringLiteral("renderD*")}, QDir::System)
+            .isEmpty();
+    }();
+    return software;
+}
+
+void WebShell::prepareRendering() {
+    static bool prepared = false;
+    if (std::exchange(prepared, true))
+        return;
+    // The engine looks for the application's share context as its library loads.
+    SharedGraphicsContext::ensure();
+    if (!softwareRendering())
+        return;
+    // Without a GPU, GL would be Mesa's software renderer (llvmpipe, which maps LLVM): the
+    // engine's compositor and Qt's scene graph draw in software instead, no GL context made.
+    // Both read these before the engine's first page is made.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    for (const QByteArray &flag :
+         {QByteArrayLiteral("--disable-gpu"), QByteArrayLiteral("--disable-gpu-compositing")})
+        if (!flags.split(' ').contains(flag))
+            flags += ' ' + flag;
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.trimmed());
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+    logPrint(QStringLiteral("web: no GPU, pages are drawn in software"));
+}
+
 WebShellEngine *WebShell::engine() const {
     if (m_engine || m_engineFailed)
         return m_engine;
-    // The engine looks for the application's share context as its library loads.
-    SharedGraphicsContext::ensure();
+    prepareRendering();
     QString error;
     const auto create = EngineLibrary::factory<WebShellEngine::Factory>(
         QLatin1String(WebShellEngine::libraryName), WebShellEngine::factoryName, &error);

@@ -98,6 +98,9 @@ public:
     // (The GL contexts the engine shares with the application's are made when its library is
     // loaded: SharedGraphicsContext.)
     static bool prepareEngine();
+    // Whether pages are drawn without GL: on a machine without a GPU (no DRM render node), or as
+    // VELQO_WEB_RENDERING says ("software" or "gl").
+    static bool softwareRendering();
 
     // Opens a web address in the system browser; anything but http and https is refused.
     static bool openExternally(const QUrl &url);
@@ -113,6 +116,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Chooses how the engine draws, once, before its library is first loaded.
+    static void prepareRendering();
     struct UserScript {
         QString source;
         InjectionTime time;
