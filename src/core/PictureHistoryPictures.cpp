@@ -21,6 +21,16 @@ constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDe
 // A TIFF larger than this in memory (about 100 megapixels) is kept as it came.
 constexpr qint64 kMaxConvertedMegabytes = 800;
 
+// The format of a picture's bytes as their header says; empty when they are no picture with a
+// size.
+QByteArray headerFormat(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.canRead() && reader.size().isValid() ? reader.format() : QByteArray();
+}
+
 QImage decoded(QImageReader &reader, QSize bound) {
     reader.setAutoTransform(true);
     const QSize size = reader.size();
@@ -72,22 +82,17 @@ bool PictureHistoryPictures::writeFile(const QString &path, const QByteArray &by
 }
 
 bool PictureHistoryPictures::isPicture(const QByteArray &bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.canRead() && reader.size().isValid();
+    return !headerFormat(bytes).isEmpty();
 }
 
 QByteArray PictureHistoryPictures::storedForm(const QByteArray &bytes) {
-    if (!isPicture(bytes))
-        return {};
+    const QByteArray format = headerFormat(bytes);
+    if (format != "tiff")
+        return format.isEmpty() ? QByteArray() : bytes;
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    if (reader.format() != "tiff")
-        return bytes;
+    QImageReader reader(&buffer, format);
     // A TIFF larger than Qt's default allocation limit still converts: its own size is the bound.
     const QSize size = reader.size();
     reader.setAllocationLimit(int(std::min<qint64>(
@@ -128,12 +133,7 @@ QByteArray PictureHistoryPictures::storedBytes(const QString &folder, const Pict
 }
 
 QString PictureHistoryPictures::suffixOf(const QByteArray &bytes) {
-    if (!isPicture(bytes))
-        return {};
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader(&buffer).format();
+    const QByteArray format = headerFormat(bytes);
     if (format == "jpeg")
         return QStringLiteral("jpg");
     if (format == "tiff")

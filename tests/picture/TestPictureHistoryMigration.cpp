@@ -10,8 +10,6 @@
 #include <QSemaphore>
 #include <QTest>
 
-#include <unistd.h>
-
 #include "PictureFiles.h"
 #include "app/AppDelegate.h"
 #include "core/FirstScreenRule.h"
@@ -105,16 +103,7 @@ class TestPictureHistoryMigration : public QObject {
     }
 
     // The old profile on disk, read by the store as at a start.
-    void startWithOldProfile() {
-        const QString path = UserDefaults::standard().filePath();
-        UserDefaults::standard().flush();
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(oldSettings());
-        f.close();
-        UserDefaults::standard().reload();
-    }
+    void startWithOldProfile() { TestHelpers::seedUserDefaults(oldSettings()); }
 
     // The move, allowed to write `steps` pictures and to finish when `finish`; then it stops
     // as a quit would.
@@ -248,20 +237,15 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(QDir(folder()).filePath(it.key())).lastModified(), it.value());
     }
 
-    // A stop while the old file was being set aside (its second name made, the small file not
-    // yet written): the next read sets it aside again, and both copies are moved and removed.
+    // A stop while the old file was being set aside (its second name made, the small copy not
+    // yet written over it): the next read sets it aside again, and both are moved and removed.
     void aStopWhileSettingAsideIsFinishedByTheNextStart() {
+        // The first read sets the file aside; the file is then put back whole, as before the
+        // small copy was written.
+        startWithOldProfile();
         const QString settings = UserDefaults::standard().filePath();
-        UserDefaults::standard().flush();
-        QDir().mkpath(QFileInfo(settings).absolutePath());
-        {
-            QFile f(settings);
-            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(oldSettings());
-        }
-        QCOMPARE(::link(QFile::encodeName(settings).constData(),
-                        QFile::encodeName(settings + ".aside-0000000000001").constData()),
-                 0);
+        QFile::remove(settings);
+        QVERIFY(QFile::copy(UserDefaults::standard().asideFiles().first(), settings));
         UserDefaults::standard().reload();
         QCOMPARE(UserDefaults::standard().asideFiles().size(), 2);
         PictureHistoryMigration::start(UserDefaults::standard());

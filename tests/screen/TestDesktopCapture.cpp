@@ -1,16 +1,21 @@
 // How the capture tools read the desktop portal's answer, which files they remove, and how
 // they cut its picture of the desktop into the screens' pictures.
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include "platform/screen/DesktopCapture.h"
 #include "platform/screen/PortalScreenshot.h"
+#include "support/PrivateSessionBus.h"
+#include "support/StandInShortcutsPortal.h"
+#include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
 namespace {
@@ -170,6 +175,52 @@ private Q_SLOTS:
         QCOMPARE(parts.at(0).pixelColor(0, 0), QColor(Qt::red));
         QCOMPARE(parts.at(1).pixelColor(0, 0), QColor(Qt::green));
         QCOMPARE(parts.at(2).pixelColor(0, 4319), QColor(Qt::blue));
+    }
+
+    // Through the portal on a private bus: the answer written for the request is read and
+    // removed; a user's document the portal names is left where it is.
+    void portalAnswersOverTheBus_data() {
+        QTest::addColumn<bool>("document");
+        QTest::newRow("its screenshot") << false;
+        QTest::newRow("a user's document") << true;
+    }
+    void portalAnswersOverTheBus() {
+        QFETCH(bool, document);
+        QTemporaryDir busFolder;
+        PrivateSessionBus bus(busFolder.path());
+        if (!bus.start())
+            QSKIP(qPrintable("no private bus: " + bus.error()));
+        StandInShortcutsPortal portal(bus.address());
+        QVERIFY(portal.start());
+        const QDBusConnection client =
+            QDBusConnection::connectToBus(bus.address(), QStringLiteral("capture"));
+        const QString folder = document ? QDir::homePath() + "/Documents" : picturesFolder() + "/Screenshots";
+        QVERIFY(QDir().mkpath(folder));
+        const QString file = folder + (document ? "/report.docx" : "/Screenshot.png");
+        if (document) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("PK\x03\x04word/document.xml");
+        } else {
+            QVERIFY(solid(QSize(160, 60), Qt::red).save(file));
+        }
+        portal.setScreenshotAnswer(QUrl::fromLocalFile(file).toString());
+
+        QObject context;
+        bool done = false;
+        QImage picture;
+        QString error;
+        PortalScreenshot::take(client, &context, QSize(80, 30), [&](const QImage &p, const QString &e) {
+            done = true;
+            picture = p;
+            error = e;
+        });
+        QVERIFY(TestHelpers::waitUntil([&] { return done; }));
+        QCOMPARE(portal.screenshotsTaken(), 1);
+        QCOMPARE(picture.isNull(), document);
+        QCOMPARE(error.isEmpty(), !document);
+        QCOMPARE(QFile::exists(file), document);
+        QDBusConnection::disconnectFromBus(QStringLiteral("capture"));
     }
 
     void desktopPictureIsCutPerScreen() {

@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "platform/defaults/JsonMemberStripper.h"
@@ -132,6 +133,13 @@ bool UserDefaults::setAside(const QString &path, const QByteArray &slim) {
         return false;
     }
     QFile::setPermissions(aside, kOwnerOnly);
+    // The second name is on disk before the file loses what it keeps.
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly) ||
         out.write(slim) != slim.size() || !out.commit()) {
