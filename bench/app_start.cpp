@@ -157,11 +157,7 @@ double median(const std::vector<double> &v) { return BenchMeasures::percentile(v
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    int rounds = 3;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--rounds"))
-            rounds = std::max(1, args[i + 1].toInt());
+    const int rounds = BenchMeasures::roundsFrom(app.arguments(), 3);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::printf("app start: needs an X server in DISPLAY (xvfb-run -a %s)\n", argv[0]);
         return 2;

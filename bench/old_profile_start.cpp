@@ -163,11 +163,7 @@ std::optional<Start> startOnce(const QString &program, const QByteArray &setting
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    int rounds = 3;
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); ++i)
-        if (args[i] == QLatin1String("--rounds"))
-            rounds = std::max(1, args[i + 1].toInt());
+    const int rounds = BenchMeasures::roundsFrom(app.arguments(), 3);
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::printf("old profile start: needs an X server in DISPLAY (xvfb-run -a %s)\n", argv[0]);
         return 2;
