@@ -14,8 +14,8 @@ class QThreadPool;
 // The pictures of the picture history. Each record's two pictures live in files of their own,
 // mode 0600, under the data folder: <data>/picture-history/<list key>/<record time>.source and
 // .translated, so the settings file holds only the records' texts. Records stored before that
-// carry their pictures inline, as Base64 in oldImgage / newImgage; those are read as they are
-// until PictureHistoryList has moved them to files.
+// carry their pictures inline, as Base64 in oldImgage / newImgage; PictureHistoryMigration moves
+// them to files at start (a record that still has one inline is read from it).
 //
 // Reading and writing pictures is slow for large ones: it runs on a thread of its own (one, so
 // that a list of large pictures never decodes several at once), never on the UI thread.
