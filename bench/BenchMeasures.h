@@ -46,6 +46,15 @@ inline double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5))];
 }
 
+// "--rounds N" on the command line (at least 1), else fallback.
+inline int roundsFrom(const QStringList &args, int fallback) {
+    int rounds = fallback;
+    for (qsizetype i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--rounds"))
+            rounds = std::max(1, args[i + 1].toInt());
+    return rounds;
+}
+
 constexpr double kFrameTargetMs = 16;
 
 // A profile of its own for the benchmark, so that the user's settings and history stay

@@ -315,15 +315,12 @@ bool runCase(MapWatch &watch, const Case &c, int rounds, bool &measured) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    int rounds = 3;
+    const int rounds = BenchMeasures::roundsFrom(app.arguments(), 3);
     QString only;
     const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--rounds"))
-            rounds = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--only"))
+    for (qsizetype i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--only"))
             only = args[i + 1];
-    }
     if (qEnvironmentVariableIsEmpty("DISPLAY")) {
         std::printf("app start: needs an X server in DISPLAY (xvfb-run -a %s)\n", argv[0]);
         return 2;

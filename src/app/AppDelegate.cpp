@@ -13,6 +13,7 @@
 
 #include "core/FirstScreenRule.h"
 #include "app/ScreenWiring.h"
+#include "core/PictureHistoryMigration.h"
 #include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "history/GRDBDataManager.h"
@@ -55,6 +56,9 @@ AppDelegate *AppDelegate::shared() {
 void AppDelegate::launch() {
     // The settings file is read on a worker while the window is prepared: a large file does not
     // hold the first window.
+    // Pictures stored inline by an old release are set aside as the file is read and moved to
+    // files of their own once the first screen is up.
+    PictureHistoryMigration::prepare(UserDefaults::standard());
     UserDefaults::standard().startLoading();
     // Stored files the app could not use as they were (a damaged history database): the user
     // hears of it once, whichever page is showing, and not before the first window is up (the
@@ -91,6 +95,7 @@ void AppDelegate::finishLaunch() {
     installScreenTranslateHotKey();
     addWindowMenuItem();
     m_firstWindowUp = true;
+    PictureHistoryMigration::start(UserDefaults::standard());
     const QStringList untold = std::exchange(m_untold, {});
     for (const QString &message : untold)
         tellOnceShown(message);

@@ -16,7 +16,8 @@ public:
 
     struct Result {
         QImage picture;
-        QString error; // the message shown when picture is null
+        QByteArray file; // the file's bytes as they were read, kept as the user chose them
+        QString error;   // the message shown when picture is null
     };
     static Result read(const QString &path);
 };

@@ -10,10 +10,9 @@
 // never costs the user the others.
 //
 // The settings hold each record's texts; its pictures are files of their own
-// (PictureHistoryPictures). Records stored with their pictures inline still read as before; the
-// first read moves their pictures to files on the pictures' thread, and once a picture is in
-// its file, the next write leaves it out of the settings. A record written away from the list
-// loses its picture files. Main thread only.
+// (PictureHistoryPictures; records stored with their pictures inline are moved at start by
+// PictureHistoryMigration). A record written away from the list loses its picture files.
+// Main thread only.
 class PictureHistoryList {
 public:
     struct Contents {
@@ -29,11 +28,6 @@ public:
 
     static QString unreadableKey();
 
-    // Whether a move of inline pictures to files is under way (tests wait for its end).
-    static bool isMigrating();
-
 private:
-    // Writes the list, leaving out of the settings every picture already in its file.
-    static void store(const QString &folder, const QList<PictureHistoryModel> &records);
-    static void migrateLater(const QList<PictureHistoryModel> &records);
+    static void store(const QList<PictureHistoryModel> &records);
 };

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QThreadPool>
 #include <QUrl>
+#include <algorithm>
 
 #include "core/BackgroundTask.h"
 #include "core/GlobalFunctions.h"
@@ -17,7 +18,18 @@
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr int kFileJpegQuality = 95;
+// A TIFF larger than this in memory (about 100 megapixels) is kept as it came.
+constexpr qint64 kMaxConvertedMegabytes = 800;
+
+// The format of a picture's bytes as their header says; empty when they are no picture with a
+// size.
+QByteArray headerFormat(const QByteArray &bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.canRead() && reader.size().isValid() ? reader.format() : QByteArray();
+}
 
 QImage decoded(QImageReader &reader, QSize bound) {
     reader.setAutoTransform(true);
@@ -30,11 +42,14 @@ QImage decoded(QImageReader &reader, QSize bound) {
 } // namespace
 
 QString PictureHistoryPictures::folder() {
+    return folderFor(PictureHistoryModel::key().key());
+}
+
+QString PictureHistoryPictures::folderFor(const QString &listKey) {
     // The list's key ("imageHistorys" + userId) names the folder; encoded, so no user id can
     // lead out of it.
-    const QString key = PictureHistoryModel::key().key();
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-           QStringLiteral("/picture-history/") + QString::fromLatin1(QUrl::toPercentEncoding(key));
+           QStringLiteral("/picture-history/") + QString::fromLatin1(QUrl::toPercentEncoding(listKey));
 }
 
 QString PictureHistoryPictures::filePath(const QString &folder, const PictureHistoryModel &record,
@@ -66,19 +81,31 @@ bool PictureHistoryPictures::writeFile(const QString &path, const QByteArray &by
     return true;
 }
 
-QByteArray PictureHistoryPictures::encodedForFile(const QImage &picture) {
+bool PictureHistoryPictures::isPicture(const QByteArray &bytes) {
+    return !headerFormat(bytes).isEmpty();
+}
+
+QByteArray PictureHistoryPictures::storedForm(const QByteArray &bytes) {
+    const QByteArray format = headerFormat(bytes);
+    if (format != "tiff")
+        return format.isEmpty() ? QByteArray() : bytes;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    // A TIFF larger than Qt's default allocation limit still converts: its own size is the bound.
+    const QSize size = reader.size();
+    reader.setAllocationLimit(int(std::min<qint64>(
+        qint64(size.width()) * size.height() * 8 / (1024 * 1024) + 1, kMaxConvertedMegabytes)));
+    const QImage picture = reader.read();
     if (picture.isNull())
         return {};
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    const bool png = picture.hasAlphaChannel();
-    QImageWriter writer(&buffer, png ? "png" : "jpeg");
-    if (!png)
-        writer.setQuality(kFileJpegQuality);
-    if (!writer.write(picture))
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&out, "png").write(picture))
         return {};
-    return bytes;
+    return png;
 }
 
 QImage PictureHistoryPictures::read(const QString &folder, const PictureHistoryModel &record, Side side,
@@ -94,6 +121,24 @@ QImage PictureHistoryPictures::read(const QString &folder, const PictureHistoryM
     }
     QImageReader reader(filePath(folder, record, side));
     return decoded(reader, bound);
+}
+
+QByteArray PictureHistoryPictures::storedBytes(const QString &folder, const PictureHistoryModel &record,
+                                               Side side) {
+    const QString text = inlineText(record, side);
+    if (!text.isEmpty())
+        return QByteArray::fromBase64(text.toLatin1());
+    QFile file(filePath(folder, record, side));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString PictureHistoryPictures::suffixOf(const QByteArray &bytes) {
+    const QByteArray format = headerFormat(bytes);
+    if (format == "jpeg")
+        return QStringLiteral("jpg");
+    if (format == "tiff")
+        return QStringLiteral("tif");
+    return QString::fromLatin1(format);
 }
 
 void PictureHistoryPictures::remove(const QString &folder, const PictureHistoryModel &record) {

@@ -25,13 +25,14 @@ QString PictureTranslationReply::timedOutText() {
 }
 
 std::optional<PictureHistoryModel>
-PictureTranslationReply::record(const QJsonValue &result, const QImage &sent, const LanguageListModel &source,
-                                const LanguageListModel &target, const QDateTime &now,
-                                const QString &folder) {
+PictureTranslationReply::record(const QJsonValue &result, const QByteArray &chosen,
+                                const LanguageListModel &source, const LanguageListModel &target,
+                                const QDateTime &now, const QString &folder) {
     const ScreenTranslationModel data =
         ScreenTranslationModel::fromJson(result.toObject().value(QStringLiteral("data")));
-    const QImage translated = data.pastedImage();
-    if (translated.isNull() || sent.isNull())
+    // Both kept as they came: decoded only to check them.
+    const QByteArray translated = data.pastedBytes();
+    if (QImage::fromData(translated).isNull() || !PictureHistoryPictures::isPicture(chosen))
         return std::nullopt;
 
     PictureHistoryModel m;
@@ -43,12 +44,10 @@ PictureTranslationReply::record(const QJsonValue &result, const QImage &sent, co
     m.form = source.name;
     m.to = target.name;
     using Side = PictureHistoryPictures::Side;
-    const auto store = [&](Side side, const QImage &picture) {
-        const QByteArray bytes = PictureHistoryPictures::encodedForFile(picture);
-        return !bytes.isEmpty() &&
-               PictureHistoryPictures::writeFile(PictureHistoryPictures::filePath(folder, m, side), bytes);
+    const auto store = [&](Side side, const QByteArray &bytes) {
+        return PictureHistoryPictures::writeFile(PictureHistoryPictures::filePath(folder, m, side), bytes);
     };
-    if (!store(Side::source, sent) || !store(Side::translated, translated)) {
+    if (!store(Side::source, chosen) || !store(Side::translated, translated)) {
         PictureHistoryPictures::remove(folder, m);
         return std::nullopt;
     }

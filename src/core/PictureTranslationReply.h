@@ -24,10 +24,11 @@ public:
     static QString timedOutText();
 
     // The history record of a translated picture, its two pictures written to their files in
-    // folder (PictureHistoryPictures); nullopt when the reply carries no usable translated
-    // picture or the pictures cannot be written (then nothing is stored). Touches no shared
-    // state, so it runs on a worker thread: decoding and encoding large pictures takes a while.
-    static std::optional<PictureHistoryModel> record(const QJsonValue &result, const QImage &sent,
+    // folder (PictureHistoryPictures) byte for byte as they came: the file the user chose
+    // (chosen) and the picture in the reply. Nullopt when the reply carries no usable translated
+    // picture, chosen is no picture, or the pictures cannot be written (then nothing is stored). Touches no
+    // shared state, so it runs on a worker thread: decoding and encoding large pictures takes a while.
+    static std::optional<PictureHistoryModel> record(const QJsonValue &result, const QByteArray &chosen,
                                                      const LanguageListModel &source,
                                                      const LanguageListModel &target, const QDateTime &now,
                                                      const QString &folder);

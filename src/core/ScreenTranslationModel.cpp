@@ -36,11 +36,17 @@ ScreenTranslationModel ScreenTranslationModel::fromJson(const QJsonValue &data) 
     return m;
 }
 
-QImage ScreenTranslationModel::pastedImage() const {
+QByteArray ScreenTranslationModel::pastedBytes() const {
     // Strict: a text with line breaks or other foreign characters is no picture.
-    const auto bytes = QByteArray::fromBase64Encoding(pasteImg.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto bytes =
+        QByteArray::fromBase64Encoding(pasteImg.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return bytes ? bytes.decoded : QByteArray();
+}
+
+QImage ScreenTranslationModel::pastedImage() const {
+    const QByteArray bytes = pastedBytes();
     QImage image;
-    if (!bytes || bytes.decoded.isEmpty() || !image.loadFromData(bytes.decoded))
+    if (bytes.isEmpty() || !image.loadFromData(bytes))
         return {};
     return image;
 }

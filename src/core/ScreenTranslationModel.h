@@ -20,6 +20,8 @@ struct ScreenTranslationModel {
 
     static ScreenTranslationModel fromJson(const QJsonValue &data);
 
+    // The file bytes held in pasteImg as they came; empty when it is no strict Base64.
+    QByteArray pastedBytes() const;
     // The picture held in pasteImg; null when there is none or it does not decode.
     QImage pastedImage() const;
 };

@@ -698,7 +698,7 @@ void HomeVC::handlePickedPicture(const QStringList &paths) {
                 return;
             }
             if (PictureCardPanel *card = pictureCard())
-                card->setChosenPicture(chosen.picture);
+                card->setChosenPicture(chosen.picture, chosen.file);
         });
 }
 
@@ -716,7 +716,7 @@ void HomeVC::startPictureTranslation() {
     const auto target = card->targetLanguage();
     if (!source || !target)
         return;
-    translatePicture(picture, *source, *target);
+    translatePicture(picture, card->chosenFile(), *source, *target);
 }
 
 void HomeVC::showPictureHistory() {
@@ -738,7 +738,7 @@ void HomeVC::lookPicture() {
         show(viewer, card->chosenPicture());
 }
 
-void HomeVC::translatePicture(const QImage &picture, const LanguageListModel &source,
+void HomeVC::translatePicture(const QImage &picture, const QByteArray &file, const LanguageListModel &source,
                               const LanguageListModel &target) {
     LoadingView *loading = loadingView();
     loading->tipLab()->setText(QStringLiteral("识别中..."));
@@ -746,13 +746,13 @@ void HomeVC::translatePicture(const QImage &picture, const LanguageListModel &so
     showOverlay(loading);
     QPointer<HomeVC> self(this);
     FNetworkTool::shared().uploadImage(pictureTranslationPath(source, target), picture, {},
-                                       [self, picture, source, target](const FResult &r) {
+                                       [self, file, source, target](const FResult &r) {
                                            if (self)
-                                               self->handlePictureTranslation(r, picture, source, target);
+                                               self->handlePictureTranslation(r, file, source, target);
                                        });
 }
 
-void HomeVC::handlePictureTranslation(const FResult &result, const QImage &sent,
+void HomeVC::handlePictureTranslation(const FResult &result, const QByteArray &chosen,
                                       const LanguageListModel &source, const LanguageListModel &target) {
     const auto finishLoading = [this] {
         loadingView()->progressLab()->stopAnimation();
@@ -776,8 +776,8 @@ void HomeVC::handlePictureTranslation(const FResult &result, const QImage &sent,
     const QString folder = PictureHistoryPictures::folder();
     BackgroundTask::run<std::optional<PictureHistoryModel>>(
         this,
-        [reply, sent, source, target, now, folder] {
-            return PictureTranslationReply::record(reply, sent, source, target, now, folder);
+        [reply, chosen, source, target, now, folder] {
+            return PictureTranslationReply::record(reply, chosen, source, target, now, folder);
         },
         [this, finishLoading](const std::optional<PictureHistoryModel> &record) {
             finishLoading();

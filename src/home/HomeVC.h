@@ -125,10 +125,10 @@ public:
     void showPictureHistory();
     void lookPicture();
     static QString pictureTranslationPath(const LanguageListModel &source, const LanguageListModel &target);
-    void translatePicture(const QImage &picture, const LanguageListModel &source,
+    void translatePicture(const QImage &picture, const QByteArray &file, const LanguageListModel &source,
                           const LanguageListModel &target);
-    void handlePictureTranslation(const FResult &result, const QImage &sent, const LanguageListModel &source,
-                                  const LanguageListModel &target);
+    void handlePictureTranslation(const FResult &result, const QByteArray &chosen,
+                                  const LanguageListModel &source, const LanguageListModel &target);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -24,10 +24,18 @@ LookPictrueAlertView::LookPictrueAlertView(QWidget *parent)
 }
 
 void LookPictrueAlertView::setPicture(const QImage &picture) {
+    m_record.reset();
     if (picture.isNull())
         m_iconImg->clearImage();
     else
         m_iconImg->setImage(picture);
+}
+
+void LookPictrueAlertView::setRecordPicture(const QImage &shown, const PictureHistoryModel &record,
+                                            PictureHistoryPictures::Side side) {
+    setPicture(shown);
+    m_record = record;
+    m_side = side;
 }
 
 void LookPictrueAlertView::didTap1() {
@@ -39,22 +47,23 @@ void LookPictrueAlertView::savePicture() {
     if (m_iconImg->image().isNull())
         return;
     QPointer<LookPictrueAlertView> self(this);
-    PictureSave::run(this, QStringLiteral("picture"), m_iconImg->image(),
-                     [self](const PictureSave::Outcome &o) {
-                         if (!self)
-                             return;
-                         if (!o.error.isEmpty()) {
-                             TipAlertView::shared().showTip(self, PictureSave::failureText(o.error),
-                                                            QStringLiteral("确定"));
-                             return;
-                         }
-                         mainQueue().after(kSuccessDelayMs, self, [self, path = o.path] {
-                             if (self)
-                                 TipAlertView::shared().showSuccess(self, QStringLiteral("导出成功"),
-                                                                    QStringLiteral("确定"),
-                                                                    QDir::toNativeSeparators(path));
-                         });
-                     });
+    const auto saved = [self](const PictureSave::Outcome &o) {
+        if (!self)
+            return;
+        if (!o.error.isEmpty()) {
+            TipAlertView::shared().showTip(self, PictureSave::failureText(o.error), QStringLiteral("确定"));
+            return;
+        }
+        mainQueue().after(kSuccessDelayMs, self, [self, path = o.path] {
+            if (self)
+                TipAlertView::shared().showSuccess(self, QStringLiteral("导出成功"), QStringLiteral("确定"),
+                                                   QDir::toNativeSeparators(path));
+        });
+    };
+    if (m_record)
+        PictureSave::runForRecord(this, *m_record, m_side, saved);
+    else
+        PictureSave::run(this, QStringLiteral("picture"), m_iconImg->image(), saved);
 }
 
 void LookPictrueAlertView::layoutPanel() {

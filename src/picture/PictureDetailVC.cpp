@@ -116,7 +116,7 @@ void PictureDetailVC::didTap2() {
     if (!model)
         return;
     QPointer<PictureDetailVC> self(this);
-    PictureSave::runForRecord(this, *model, [self](const PictureSave::Outcome &o) {
+    PictureSave::runForRecord(this, *model, Side::translated, [self](const PictureSave::Outcome &o) {
         if (self && !o.error.isEmpty())
             TipAlertView::shared().showTip(self, PictureSave::failureText(o.error), QStringLiteral("确定"));
     });

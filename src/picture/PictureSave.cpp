@@ -29,10 +29,12 @@ void tell(const std::function<void(const PictureSave::Outcome &)> &done,
         done(outcome);
 }
 
-void openPanel(QWidget *view, const QString &proposedName, std::function<void(const QString &path)> chosen) {
+void openPanel(QWidget *view, const QString &proposedName, const QString &suffix,
+               std::function<void(const QString &path)> chosen) {
     QPointer<QWidget> guard(view);
-    FilePanel::save(view, proposedName + QStringLiteral(".png"), QStringLiteral("PNG (*.png);;所有文件 (*)"),
-                    QStringLiteral("png"), [guard, chosen](const QString &path) {
+    FilePanel::save(view, proposedName + '.' + suffix,
+                    QStringLiteral("%1 (*.%2);;所有文件 (*)").arg(suffix.toUpper(), suffix), suffix,
+                    [guard, chosen](const QString &path) {
                         if (!path.isEmpty() && guard)
                             chosen(path);
                     });
@@ -44,29 +46,33 @@ void PictureSave::run(QWidget *view, const QString &proposedName, const QImage &
                       std::function<void(const Outcome &)> done) {
     // The bytes are taken now, from the picture shown when the panel opens.
     const QByteArray png = pngOf(picture);
-    openPanel(view, proposedName, [png, done](const QString &path) {
+    openPanel(view, proposedName, QStringLiteral("png"), [png, done](const QString &path) {
         tell(done, {path, SavedFile::write(path, png)});
     });
 }
 
 void PictureSave::runForRecord(QWidget *view, const PictureHistoryModel &record,
-                               std::function<void(const Outcome &)> done) {
+                               PictureHistoryPictures::Side side, std::function<void(const Outcome &)> done) {
     const QString folder = PictureHistoryPictures::folder();
     QPointer<QWidget> guard(view);
-    openPanel(view, record.title, [guard, folder, record, done](const QString &path) {
-        BackgroundTask::runOn<QString>(
-            &PictureHistoryPictures::pool(), guard,
-            [folder, record, path] {
-                const QImage picture =
-                    PictureHistoryPictures::read(folder, record, PictureHistoryPictures::Side::translated);
-                if (picture.isNull())
-                    return QStringLiteral("译图无法读取");
-                return SavedFile::write(path, pngOf(picture));
-            },
-            [path, done](const QString &error) {
-                tell(done, {path, error});
+    BackgroundTask::runOn<QByteArray>(
+        &PictureHistoryPictures::pool(), guard,
+        [folder, record, side] { return PictureHistoryPictures::storedBytes(folder, record, side); },
+        [guard, record, done](const QByteArray &bytes) {
+            const QString suffix = PictureHistoryPictures::suffixOf(bytes);
+            if (suffix.isEmpty()) {
+                tell(done, {QString(), QStringLiteral("图片无法读取")});
+                return;
+            }
+            openPanel(guard, record.title, suffix, [guard, bytes, done](const QString &path) {
+                BackgroundTask::runOn<QString>(
+                    &PictureHistoryPictures::pool(), guard,
+                    [path, bytes] { return SavedFile::write(path, bytes); },
+                    [path, done](const QString &error) {
+                        tell(done, {path, error});
+                    });
             });
-    });
+        });
 }
 
 QString PictureSave::failureText(const QString &error) {

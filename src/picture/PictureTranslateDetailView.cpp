@@ -19,7 +19,8 @@
 
 namespace {
 constexpr int kSavedTipDelayMs = 250;
-}
+using Side = PictureHistoryPictures::Side;
+} // namespace
 
 PictureTranslateDetailView::PictureTranslateDetailView(QWidget *parent)
     : OverlayView(QSize(600, 500), {QColor(0, 0, 0, 51), 10, Qt::white, 10}, parent)
@@ -108,9 +109,9 @@ void PictureTranslateDetailView::enlarge(PictureHistoryPictures::Side side) {
     // Read off the UI thread; shown once read, unless another picture was asked for meanwhile
     // (nothing comes back once this view is gone).
     PictureHistoryPictures::load(this, *model, side, PictureHistoryPictures::kShownBound,
-                                 [this, load](const QImage &picture) {
+                                 [this, load, record = *model, side](const QImage &picture) {
                                      if (load == m_pictureLoad)
-                                         lookImgView()->setPicture(picture);
+                                         lookImgView()->setRecordPicture(picture, record, side);
                                  });
 }
 
@@ -126,7 +127,7 @@ void PictureTranslateDetailView::saveTap() {
     if (!model)
         return;
     QPointer<PictureTranslateDetailView> self(this);
-    PictureSave::runForRecord(this, *model, [self](const PictureSave::Outcome &o) {
+    PictureSave::runForRecord(this, *model, Side::translated, [self](const PictureSave::Outcome &o) {
         if (!self)
             return;
         if (!o.error.isEmpty()) {

@@ -91,8 +91,9 @@ QImage PictureTranslateView::chosenPicture() const {
     return m_resView->resImg()->image();
 }
 
-void PictureTranslateView::setChosenPicture(const QImage &picture) {
+void PictureTranslateView::setChosenPicture(const QImage &picture, const QByteArray &file) {
     m_resView->resImg()->setImage(picture);
+    m_chosenFile = file;
 }
 
 void PictureTranslateView::layoutPanel() {

@@ -41,7 +41,8 @@ public:
     QWidget *pictureControl() const override;
     QWidget *cardView() const override { return bgView(); }
     QImage chosenPicture() const override;
-    void setChosenPicture(const QImage &picture) override;
+    QByteArray chosenFile() const override { return m_chosenFile; }
+    void setChosenPicture(const QImage &picture, const QByteArray &file = {}) override;
     std::optional<LanguageListModel> sourceLanguage() const override { return leftModel; }
     std::optional<LanguageListModel> targetLanguage() const override { return rightModel; }
 
@@ -54,5 +55,6 @@ private:
     QLabel *m_tip1Lab;
     DocTranslateTopView *m_topView;
     PictrueTranslateResView *m_resView;
+    QByteArray m_chosenFile;
     QLabel *m_tipLab;
 };

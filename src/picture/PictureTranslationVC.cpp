@@ -125,6 +125,7 @@ void PictureTranslationVC::didTap() {
                     return;
                 }
                 self->m_selectImg->setImage(chosen.picture);
+                self->m_chosenFile = chosen.file;
             });
     });
 }
@@ -139,7 +140,7 @@ void PictureTranslationVC::didTap3() {
         TipTool::shared().show(this, QStringLiteral("请先选择图片"));
         return;
     }
-    translatePicture(picture);
+    translatePicture(picture, m_chosenFile);
 }
 
 void PictureTranslationVC::didTap4() {
@@ -148,7 +149,7 @@ void PictureTranslationVC::didTap4() {
         showDetail(records.last());
 }
 
-void PictureTranslationVC::translatePicture(const QImage &picture) {
+void PictureTranslationVC::translatePicture(const QImage &picture, const QByteArray &file) {
     if (!leftModel || !rightModel)
         return;
     if (!m_tipView)
@@ -158,13 +159,13 @@ void PictureTranslationVC::translatePicture(const QImage &picture) {
     const LanguageListModel source = *leftModel;
     const LanguageListModel target = *rightModel;
     FNetworkTool::shared().uploadImage(PictureTranslationReply::path(source, target), picture, {},
-                                       [self, picture, source, target](const FResult &r) {
+                                       [self, file, source, target](const FResult &r) {
                                            if (self)
-                                               self->handlePictureTranslation(r, picture, source, target);
+                                               self->handlePictureTranslation(r, file, source, target);
                                        });
 }
 
-void PictureTranslationVC::handlePictureTranslation(const FResult &result, const QImage &sent,
+void PictureTranslationVC::handlePictureTranslation(const FResult &result, const QByteArray &chosen,
                                                     const LanguageListModel &source,
                                                     const LanguageListModel &target) {
     const auto finish = [this] { m_tipView->dismiss(); };
@@ -187,8 +188,8 @@ void PictureTranslationVC::handlePictureTranslation(const FResult &result, const
     const QString folder = PictureHistoryPictures::folder();
     BackgroundTask::run<std::optional<PictureHistoryModel>>(
         this,
-        [reply, sent, source, target, now, folder] {
-            return PictureTranslationReply::record(reply, sent, source, target, now, folder);
+        [reply, chosen, source, target, now, folder] {
+            return PictureTranslationReply::record(reply, chosen, source, target, now, folder);
         },
         [this, finish](const std::optional<PictureHistoryModel> &record) {
             finish();

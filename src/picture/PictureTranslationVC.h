@@ -48,9 +48,9 @@ public:
     void didTap2(); // history
     void didTap3(); // translate
     void didTap4(); // the newest record
-    void translatePicture(const QImage &picture);
-    void handlePictureTranslation(const FResult &result, const QImage &sent, const LanguageListModel &source,
-                                  const LanguageListModel &target);
+    void translatePicture(const QImage &picture, const QByteArray &file);
+    void handlePictureTranslation(const FResult &result, const QByteArray &chosen,
+                                  const LanguageListModel &source, const LanguageListModel &target);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -68,6 +68,7 @@ private:
     CustomButton *m_sureLab;
     QLabel *m_tipLab;
     ImageView *m_selectImg;
+    QByteArray m_chosenFile; // the chosen file's bytes, kept with its translation
     QPointer<LoadingView> m_tipView;
     PictureDetailVC *m_vc;
     QPointer<QWidget> m_detailWindow;

@@ -22,7 +22,9 @@ public:
     virtual QWidget *cardView() const = 0;
 
     virtual QImage chosenPicture() const = 0;
-    virtual void setChosenPicture(const QImage &picture) = 0;
+    // The chosen file's bytes as they were (kept with a translation), empty when none was read.
+    virtual QByteArray chosenFile() const = 0;
+    virtual void setChosenPicture(const QImage &picture, const QByteArray &file = {}) = 0;
 
     // None until the lists are loaded.
     virtual std::optional<LanguageListModel> sourceLanguage() const = 0;

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
@@ -11,6 +12,7 @@
 
 #include "core/Defaults.h"
 #include "core/UserBaseModel.h"
+#include "platform/defaults/JsonMemberStripper.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
@@ -182,6 +184,71 @@ private Q_SLOTS:
         store.reset();
         QCOMPARE(storedN(path), 7);
         QCOMPARE(modeOf(path), mode_t(0600));
+    }
+
+    // Named members' texts are left out wherever they are and however the input is cut; other
+    // strings (also ones holding the names, or escaped quotes) pass unchanged.
+    void strippedMembers_data() {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QByteArray>("output");
+        QTest::addColumn<QList<QByteArray>>("leftOut");
+        QTest::newRow("nested, escaped")
+            << QByteArray("{\"a\":[{\"pic\" : "
+                          "\"AB\\/C\\\"D\",\"t\":1}],\"pic\":\"\",\"x\":\"pic\",\"y\":{\"pic\":5}}")
+            << QByteArray("{\"a\":[{\"pic\" : \"#0\",\"t\":1}],\"pic\":\"\",\"x\":\"pic\",\"y\":{\"pic\":5}}")
+            << QList<QByteArray>{"AB\\/C\\\"D"};
+        QTest::newRow("a name as a value is no member")
+            << QByteArray("{\"k\":\"pic\",\"pic\":\"Z\"}") << QByteArray("{\"k\":\"pic\",\"pic\":\"#0\"}")
+            << QList<QByteArray>{"Z"};
+        QTest::newRow("two") << QByteArray("[{\"pic\":\"1\"},{\"pic\":\"22\"}]")
+                             << QByteArray("[{\"pic\":\"#0\"},{\"pic\":\"#1\"}]")
+                             << QList<QByteArray>{"1", "22"};
+    }
+    void strippedMembers() {
+        QFETCH(QByteArray, input);
+        QFETCH(QByteArray, output);
+        QFETCH(QList<QByteArray>, leftOut);
+        for (qsizetype chunk : {qsizetype(1), qsizetype(3), input.size()}) {
+            JsonMemberStripper stripper({"pic"}, [](qsizetype i) { return "#" + QByteArray::number(i); });
+            for (qsizetype i = 0; i < input.size(); i += chunk)
+                stripper.feed(QByteArrayView(input).sliced(i, std::min(chunk, input.size() - i)));
+            QCOMPARE(stripper.output(), output);
+            QCOMPARE(stripper.spans().size(), leftOut.size());
+            for (qsizetype i = 0; i < leftOut.size(); ++i)
+                QCOMPARE(input.mid(stripper.spans().at(i).offset, stripper.spans().at(i).length),
+                         leftOut.at(i));
+        }
+        QCOMPARE(JsonMemberStripper::unescaped("AB\\/C\\\"D\\r\\n\\u0041"), QByteArray("AB/C\"D\r\nA"));
+    }
+
+    // A file whose set-aside members hold text is kept whole under a second name and replaced
+    // by one without those texts, before any value is used; a file without them stays as it is.
+    void setAsideMembersLeaveTheFileSmall() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("defaults.json");
+        const QByteArray whole =
+            "{\"token\":\"t\",\"list\":[{\"pic\":\"" + QByteArray(300000, 'A') + "\",\"n\":1}]}";
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(whole);
+        }
+        UserDefaults store(path, {"pic"});
+        QCOMPARE(store.string("token"), QString("t"));
+        QCOMPARE(store.value("list").toArray().first()["pic"].toString(), QString());
+        QCOMPARE(store.value("list").toArray().first()["n"].toInt(), 1);
+        QVERIFY(QFileInfo(path).size() < 100);
+        QCOMPARE(modeOf(path), mode_t(0600));
+        const QStringList aside = store.asideFiles();
+        QCOMPARE(aside.size(), 1);
+        QFile kept(aside.first());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), whole);
+        QCOMPARE(modeOf(aside.first()), mode_t(0600));
+        // Read again: nothing more to set aside.
+        store.reload();
+        QCOMPARE(store.asideFiles().size(), 1);
+        QCOMPARE(store.string("token"), QString("t"));
     }
 
     void perUserKeysFollowTheStoredProfile() {

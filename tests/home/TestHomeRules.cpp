@@ -238,14 +238,17 @@ private Q_SLOTS:
         QCOMPARE(PictureTranslationReply::errorText(QJsonObject{{"error_code", 69}, {"error_msg", "bad"}}),
                  QString("bad"));
 
-        QImage sent(60, 40, QImage::Format_RGB32);
-        sent.fill(Qt::red);
-        QImage pasted(30, 20, QImage::Format_RGB32);
-        pasted.fill(Qt::blue);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        pasted.save(&buffer, "PNG");
+        const auto pngOf = [](QSize size, QColor color) {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(color);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            return png;
+        };
+        const QByteArray sent = pngOf(QSize(60, 40), Qt::red); // the chosen file
+        const QByteArray png = pngOf(QSize(30, 20), Qt::blue);
         const QJsonObject result{{"error_code", 0},
                                  {"data", QJsonObject{{"pasteImg", QString::fromLatin1(png.toBase64())},
                                                       {"sumSrc", "hi"},

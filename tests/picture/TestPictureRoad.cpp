@@ -323,11 +323,13 @@ private Q_SLOTS:
         QCOMPARE(m_backend->requestsTo(kPath).size(), 0);
     }
 
-    // A save that cannot be written is reported; a good one writes a PNG.
+    // A save that cannot be written is reported; a good one writes the picture whole, its
+    // stored bytes as they are, under the suffix of its format.
     void savingTheTranslatedPicture() {
         PictureHistoryModel record;
         record.title = QStringLiteral("1700000000.25");
-        record.newImgage = QString::fromLatin1(encoded(solid(QSize(8, 8), Qt::blue), "TIFF").toBase64());
+        const QByteArray stored = encoded(solid(QSize(8, 8), Qt::blue), "TIFF");
+        record.newImgage = QString::fromLatin1(stored.toBase64());
         PictureTranslateDetailView detail;
         detail.resize(900, 600);
         detail.show();
@@ -336,13 +338,13 @@ private Q_SLOTS:
         click(detail.savetBtn());
         QFileDialog *panel = FileDialogDriver::waitForPanel();
         QVERIFY(panel);
-        QCOMPARE(QFileInfo(panel->selectedFiles().value(0)).fileName(), QString("1700000000.25.png"));
+        QCOMPARE(QFileInfo(panel->selectedFiles().value(0)).fileName(), QString("1700000000.25.tif"));
         // A long folder name: the path breaks into lines inside the notice.
         QVERIFY(QDir(m_dir.path()).mkpath("translated-pictures-of-the-trip-to-the-mountains"));
-        const QString good = m_dir.filePath("translated-pictures-of-the-trip-to-the-mountains/out.png");
+        const QString good = m_dir.filePath("translated-pictures-of-the-trip-to-the-mountains/out.tif");
         QVERIFY(FileDialogDriver::choose(good));
         QVERIFY(waitUntil([&] { return QFile::exists(good); }));
-        QCOMPARE(QImageReader(good).format(), QByteArray("png"));
+        QCOMPARE(PictureFiles::fileBytes(good), stored);
 
         // The notice says where the picture went, under "保存成功", whole and inside its panel.
         CustomSuccessTipView *success = TipAlertView::shared().suceessView();
@@ -369,6 +371,40 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return tip->isVisible(); }));
         QVERIFY(tip->tipLab()->text().startsWith("保存失败"));
         TipAlertView::shared().sureTip();
+    }
+
+    // The viewer opened from a record's detail shows its picture scaled and saves it whole: the
+    // stored file as it is, not the picture as shown.
+    void theViewerSavesTheWholePicture() {
+        PictureHistoryModel record;
+        record.timeStr = 1700000000.5;
+        record.title = QStringLiteral("1700000000.5");
+        const QByteArray stored = encoded(solid(QSize(2600, 2100), QColor(0, 0, 200)), "JPEG");
+        QVERIFY(PictureHistoryPictures::writeFile(
+            PictureHistoryPictures::filePath(PictureHistoryPictures::folder(), record,
+                                             PictureHistoryPictures::Side::translated),
+            stored));
+        PictureTranslateDetailView detail;
+        detail.resize(900, 600);
+        detail.show();
+        detail.showRecord(record);
+        click(detail.lookNewBtn());
+        auto *viewer = detail.findChild<LookPictrueAlertView *>();
+        QVERIFY(viewer && viewer->isVisible());
+        QVERIFY(waitUntil([&] { return !viewer->iconImg()->image().isNull(); }));
+        QVERIFY(viewer->iconImg()->image().width() <= PictureHistoryPictures::kShownBound.width());
+
+        click(viewer->iconImg());
+        QFileDialog *panel = FileDialogDriver::waitForPanel();
+        QVERIFY(panel);
+        QCOMPARE(QFileInfo(panel->selectedFiles().value(0)).fileName(), QString("1700000000.5.jpg"));
+        const QString saved = m_dir.filePath("whole.jpg");
+        QVERIFY(FileDialogDriver::choose(saved));
+        QVERIFY(waitUntil([&] { return QFile::exists(saved) && PictureFiles::fileBytes(saved) == stored; }));
+        QCOMPARE(QImageReader(saved).size(), QSize(2600, 2100));
+        CustomSuccessTipView *success = TipAlertView::shared().suceessView();
+        QVERIFY(waitUntil([&] { return success->isVisible(); }));
+        TipAlertView::shared().sureTip1();
     }
 
     void swappingLanguages() {

@@ -23,25 +23,10 @@
 namespace {
 
 using PictureFiles::encoded;
+using PictureFiles::fileBytes;
 using PictureFiles::solid;
 
 using Side = PictureHistoryPictures::Side;
-
-// Base64 in lines of 64 characters separated by CR LF, as records stored before files were.
-QString inlineBase64(const QByteArray &bytes) {
-    const QByteArray base64 = bytes.toBase64();
-    QByteArray lines;
-    for (qsizetype i = 0; i < base64.size(); i += 64)
-        lines += (i > 0 ? "\r\n" : "") + base64.mid(i, 64);
-    return QString::fromLatin1(lines);
-}
-
-QJsonObject translatedReply(const QImage &picture) {
-    return {{"error_code", 0},
-            {"data", QJsonObject{{"pasteImg", QString::fromLatin1(encoded(picture, "PNG").toBase64())},
-                                 {"sumSrc", "hello"},
-                                 {"sumDst", "你好"}}}};
-}
 
 bool about(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
@@ -77,8 +62,6 @@ class TestPictureRules : public QObject {
 
 private Q_SLOTS:
     void init() {
-        // A move of pictures still under way belongs to the previous case.
-        QVERIFY(TestHelpers::waitUntil([] { return !PictureHistoryList::isMigrating(); }));
         TestHelpers::resetUserDefaults();
         UserBaseModel profile;
         profile.userId = QStringLiteral("9");
@@ -156,7 +139,7 @@ private Q_SLOTS:
         picture.save(&buffer, "PNG");
         const QJsonObject reply{{"error_code", 0},
                                 {"data", QJsonObject{{"pasteImg", QString::fromLatin1(png.toBase64())}}}};
-        const auto record = PictureTranslationReply::record(reply, picture, {}, {},
+        const auto record = PictureTranslationReply::record(reply, png, {}, {},
                                                             QDateTime::fromMSecsSinceEpoch(ms), m_dir.path());
         QVERIFY(record);
         QCOMPARE(record->title, title);
@@ -202,14 +185,28 @@ private Q_SLOTS:
                  QJsonArray{bad});
     }
 
-    // A translation's pictures are files of their own, owner-only, named by the record; the
-    // settings keep the record's texts in the shape they always had. A record written away takes
-    // its files with it.
+    // A translation's pictures are files of their own, owner-only, named by the record, byte
+    // for byte the file the user chose and the picture the service returned (no re-encoding);
+    // the settings keep the record's texts in the shape they always had. A record written away
+    // takes its files with it.
+    void picturesAreFilesOfTheirOwn_data() {
+        QTest::addColumn<QByteArray>("chosenFormat");
+        QTest::addColumn<QByteArray>("returnedFormat");
+        QTest::newRow("jpeg chosen, png returned") << QByteArray("JPEG") << QByteArray("PNG");
+        QTest::newRow("png chosen, jpeg returned") << QByteArray("PNG") << QByteArray("JPEG");
+    }
     void picturesAreFilesOfTheirOwn() {
+        QFETCH(QByteArray, chosenFormat);
+        QFETCH(QByteArray, returnedFormat);
         const QString folder = PictureHistoryPictures::folder();
+        const QByteArray chosen = encoded(solid(QSize(300, 200), Qt::red), chosenFormat.constData());
+        const QByteArray returned = encoded(solid(QSize(90, 60), Qt::blue), returnedFormat.constData());
+        const QJsonObject reply{{"error_code", 0},
+                                {"data", QJsonObject{{"pasteImg", QString::fromLatin1(returned.toBase64())},
+                                                     {"sumSrc", "hello"},
+                                                     {"sumDst", "你好"}}}};
         const auto made = PictureTranslationReply::record(
-            translatedReply(solid(QSize(90, 60), Qt::blue)), solid(QSize(300, 200), Qt::red), {}, {},
-            QDateTime::fromMSecsSinceEpoch(1700000000250), folder);
+            reply, chosen, {}, {}, QDateTime::fromMSecsSinceEpoch(1700000000250), folder);
         QVERIFY(made);
         QCOMPARE(made->oldImgage, QString());
         QCOMPARE(made->newImgage, QString());
@@ -219,6 +216,8 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(source).fileName(), QString("1700000000.25.source"));
         QVERIFY(ownerOnly(source));
         QVERIFY(ownerOnly(translated));
+        QCOMPARE(fileBytes(source), chosen);
+        QCOMPARE(fileBytes(translated), returned);
 
         PictureHistoryList::append(*made);
         const QJsonArray stored = UserDefaults::standard().value("imageHistorys9").toArray();
@@ -229,7 +228,6 @@ private Q_SLOTS:
 
         const PictureHistoryModel read = PictureHistoryList::read().first();
         QCOMPARE(PictureHistoryPictures::read(folder, read, Side::source).size(), QSize(300, 200));
-        // Stored as JPEG: the colours within its loss.
         QVERIFY(about(PictureHistoryPictures::read(folder, read, Side::source).pixelColor(5, 5), Qt::red));
         QVERIFY(
             about(PictureHistoryPictures::read(folder, read, Side::translated).pixelColor(5, 5), Qt::blue));
@@ -242,37 +240,24 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(translated));
     }
 
-    // Records stored with their pictures inline (Base64 TIFF in the settings) show as before;
-    // the first read moves their pictures to files and the settings lose them.
-    void inlineRecordsShowAndMoveToFiles() {
-        PictureHistoryModel old = record(1700000000.5);
-        old.oldImgage = inlineBase64(encoded(solid(QSize(40, 30), Qt::red), "TIFF"));
-        old.newImgage = inlineBase64(encoded(solid(QSize(40, 30), Qt::blue), "TIFF"));
-        UserDefaults::standard().setValue("imageHistorys9", QJsonArray{old.toJson(), record(2).toJson()});
-        const QString folder = PictureHistoryPictures::folder();
-
-        const auto records = PictureHistoryList::read();
-        QCOMPARE(records.size(), 2);
-        QCOMPARE(records.first(), old);
-        QCOMPARE(PictureHistoryPictures::read(folder, records.first(), Side::translated).pixelColor(1, 1),
-                 QColor(Qt::blue));
-
-        QVERIFY(TestHelpers::waitUntil([] { return !PictureHistoryList::isMigrating(); }));
-        const QJsonObject stored =
-            UserDefaults::standard().value("imageHistorys9").toArray().first().toObject();
-        QCOMPARE(stored["oldImgage"].toString(), QString());
-        QCOMPARE(stored["newImgage"].toString(), QString());
-        PictureHistoryModel expected = old;
-        expected.oldImgage.clear();
-        expected.newImgage.clear();
-        const auto moved = PictureHistoryList::read();
-        QCOMPARE(moved.first(), expected);
-        QVERIFY(ownerOnly(PictureHistoryPictures::filePath(folder, expected, Side::source)));
-        QCOMPARE(PictureHistoryPictures::read(folder, expected, Side::source).pixelColor(1, 1),
-                 QColor(Qt::red));
-        QCOMPARE(PictureHistoryPictures::read(folder, expected, Side::translated).pixelColor(1, 1),
-                 QColor(Qt::blue));
-        QCOMPARE(moved.at(1).timeStr, 2.0);
+    // Nothing is stored when the chosen file or the returned picture is no picture.
+    void noPictureNoRecord_data() {
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::addColumn<QByteArray>("returned");
+        const QByteArray png = encoded(solid(QSize(9, 9), Qt::red), "PNG");
+        QTest::newRow("chosen is no picture") << QByteArray("PK\x03\x04 a document") << png;
+        QTest::newRow("nothing chosen") << QByteArray() << png;
+        QTest::newRow("returned is no picture") << png << QByteArray("not a picture");
+    }
+    void noPictureNoRecord() {
+        QFETCH(QByteArray, chosen);
+        QFETCH(QByteArray, returned);
+        const QJsonObject reply{
+            {"error_code", 0}, {"data", QJsonObject{{"pasteImg", QString::fromLatin1(returned.toBase64())}}}};
+        const QString folder = m_dir.filePath("none");
+        QVERIFY(
+            !PictureTranslationReply::record(reply, chosen, {}, {}, QDateTime::currentDateTime(), folder));
+        QVERIFY(QDir(folder).isEmpty());
     }
 
     // File names come from the record's time and the folder from the list's key, encoded:

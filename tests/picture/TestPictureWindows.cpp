@@ -1,5 +1,7 @@
 #include <QBuffer>
+#include <QFile>
 #include <QJsonArray>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "core/Defaults.h"
@@ -12,6 +14,7 @@
 #include "picture/PictureTranslationVC.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/FakeBackend.h"
+#include "support/FileDialogDriver.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/ClickRecognizer.h"
@@ -78,9 +81,15 @@ private Q_SLOTS:
         TestHelpers::fireClicks(page.selectImg()); // no history yet: nothing opens
         QVERIFY(!page.detailWindow()->isVisible());
 
+        // Chosen through the panel; the record keeps the file as it was.
         QImage chosen(40, 40, QImage::Format_RGB32);
         chosen.fill(Qt::red);
-        page.selectImg()->setImage(chosen);
+        QTemporaryDir dir;
+        const QString chosenPath = dir.filePath("chosen.png");
+        QVERIFY(chosen.save(chosenPath));
+        TestHelpers::fireClicks(page.selectLab());
+        QVERIFY(FileDialogDriver::choose(chosenPath));
+        QVERIFY(waitUntil([&] { return !page.selectImg()->image().isNull(); }));
         TestHelpers::fireClicks(page.sureLab());
         QVERIFY(waitUntil([&] { return page.detailWindow()->isVisible(); }));
         QCOMPARE(m_backend->requestsTo(kTranslatePath).first().query.toString(),

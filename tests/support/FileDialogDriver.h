@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 
 #include "support/TestHelpers.h"
 
@@ -33,6 +34,11 @@ inline bool choose(const QString &path) {
     if (!dialog)
         return false;
     dialog->selectFile(path);
+    // selectFile leaves the name field alone while it has the focus: then the name is typed in.
+    if (dialog->selectedFiles().value(0) != path) {
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            name->setText(path);
+    }
     // QFileDialog::accept checks the chosen path as the panel's own button does.
     static_cast<QDialog *>(dialog)->accept();
     return true;

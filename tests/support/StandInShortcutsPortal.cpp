@@ -62,9 +62,15 @@ bool StandInShortcutsPortal::handleMessage(const QDBusMessage &message, const QD
         }
         return false;
     }
+    const QList<QVariant> args = message.arguments();
+    if (message.interface() == QLatin1String("org.freedesktop.portal.Screenshot") &&
+        message.member() == QLatin1String("Screenshot") && args.size() == 2 && !m_screenshotUri.isEmpty()) {
+        ++m_screenshots;
+        respond(message, mapOf(args.at(1)), {{QStringLiteral("uri"), m_screenshotUri}});
+        return true;
+    }
     if (message.interface() != kInterface)
         return false;
-    const QList<QVariant> args = message.arguments();
     if (message.member() == QLatin1String("CreateSession") && args.size() == 1) {
         const QVariantMap options = mapOf(args.at(0));
         ++m_sessions;

@@ -9,7 +9,8 @@
 // The desktop portal's GlobalShortcuts interface as a desktop that offers it answers, on a
 // connection of its own to a test's private session bus: it owns org.freedesktop.portal.Desktop,
 // opens sessions, records the shortcuts bound (ids, descriptions, preferred keys) and sends
-// Activated as a key press on the desktop would.
+// Activated as a key press on the desktop would. Given a screenshot answer, it also offers the
+// Screenshot interface and answers every request with that file URI.
 class StandInShortcutsPortal : public QDBusVirtualObject {
     Q_OBJECT
 public:
@@ -32,6 +33,10 @@ public:
     QStringList closedSessions() const { return m_closed; }
     QString lastSession() const { return m_lastSession; }
 
+    // Offers Screenshot, answering with this URI.
+    void setScreenshotAnswer(const QString &uri) { m_screenshotUri = uri; }
+    int screenshotsTaken() const { return m_screenshots; }
+
     // The desktop's user pressed the shortcut of that id (in the newest session).
     void activate(const QString &id);
 
@@ -47,4 +52,6 @@ private:
     int m_sessions = 0;
     QString m_lastSession;
     QStringList m_closed;
+    QString m_screenshotUri;
+    int m_screenshots = 0;
 };

@@ -8,13 +8,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QSaveFile>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/defaults/JsonMemberStripper.h"
 #include "platform/log/LogPrint.h"
 
 namespace {
 
 constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr qint64 kReadChunkBytes = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -23,8 +29,9 @@ UserDefaults &UserDefaults::standard() {
     return instance;
 }
 
-UserDefaults::UserDefaults(QString filePath)
+UserDefaults::UserDefaults(QString filePath, QSet<QByteArray> asideMembers)
     : UserDefaults(std::move(filePath), Deferred::load) {
+    m_asideMembers = std::move(asideMembers);
     reload();
 }
 
@@ -68,10 +75,10 @@ void UserDefaults::reload() {
     // A read begun earlier is outdated; whatever waits for it still runs when it ends.
     m_reader.waitForDone();
     m_reading.reset();
-    apply(readFile(m_path));
+    apply(readFile(m_path, m_asideMembers));
 }
 
-UserDefaults::FileContents UserDefaults::readFile(const QString &path) {
+UserDefaults::FileContents UserDefaults::readFile(const QString &path, const QSet<QByteArray> &asideMembers) {
     FileContents contents;
     QFile file(path);
     if (!file.exists())
@@ -82,10 +89,28 @@ UserDefaults::FileContents UserDefaults::readFile(const QString &path) {
         logPrint(QStringLiteral("UserDefaults: cannot read %1: %2").arg(path, file.errorString()));
         return contents;
     }
-    const QByteArray data = file.readAll();
+    QByteArray data;
+    qsizetype setAsideCount = 0;
+    if (asideMembers.isEmpty()) {
+        data = file.readAll();
+    } else {
+        // Read in chunks: what is set aside never is in memory whole.
+        JsonMemberStripper stripper(asideMembers, [](qsizetype) { return QByteArray(); });
+        QByteArray chunk(kReadChunkBytes, Qt::Uninitialized);
+        for (qint64 got; (got = file.read(chunk.data(), chunk.size())) > 0;)
+            stripper.feed(QByteArrayView(chunk.constData(), got));
+        data = stripper.output();
+        setAsideCount = stripper.spans().size();
+    }
     file.close();
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject() && setAsideCount > 0 &&
+        !setAside(path, data)) {
+        // The settings stay whole where their texts could not be kept elsewhere.
+        if (file.open(QIODevice::ReadOnly))
+            doc = QJsonDocument::fromJson(file.readAll(), &error);
+    }
     if (error.error == QJsonParseError::NoError && doc.isObject()) {
         const QJsonObject object = doc.object();
         for (auto it = object.constBegin(); it != object.constEnd(); ++it)
@@ -94,6 +119,45 @@ UserDefaults::FileContents UserDefaults::readFile(const QString &path) {
         contents.unreadable = true;
     }
     return contents;
+}
+
+bool UserDefaults::setAside(const QString &path, const QByteArray &slim) {
+    const QString stamp = path + ".aside-" + QString::number(QDateTime::currentMSecsSinceEpoch());
+    QString aside = stamp;
+    for (int i = 1; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++i)
+        aside = stamp + '-' + QString::number(i).rightJustified(4, '0');
+    // A second name for the file as it is: nothing is copied, and the file is never absent.
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) != 0 &&
+        !QFile::copy(path, aside)) {
+        logPrint(QStringLiteral("UserDefaults: cannot keep %1 aside").arg(path));
+        return false;
+    }
+    QFile::setPermissions(aside, kOwnerOnly);
+    // The second name is on disk before the file loses what it keeps.
+    const int folder =
+        ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly) ||
+        out.write(slim) != slim.size() || !out.commit()) {
+        logPrint(QStringLiteral("UserDefaults: cannot write %1: %2").arg(path, out.errorString()));
+        QFile::remove(aside); // the file itself still holds everything
+        return false;
+    }
+    logPrint(QStringLiteral("UserDefaults: large values kept aside in %1").arg(aside));
+    return true;
+}
+
+QStringList UserDefaults::asideFiles() const {
+    const QFileInfo info(m_path);
+    QStringList files;
+    // The stamps have as many digits for centuries: names sort by time.
+    for (const QString &name : info.dir().entryList({info.fileName() + ".aside-*"}, QDir::Files, QDir::Name))
+        files.append(info.dir().filePath(name));
+    return files;
 }
 
 void UserDefaults::apply(FileContents contents) {
@@ -108,8 +172,8 @@ void UserDefaults::startLoading() {
         return;
     auto result = std::make_shared<FileContents>();
     m_reading = result;
-    m_reader.start([this, result, path = m_path] {
-        *result = readFile(path);
+    m_reader.start([this, result, path = m_path, aside = m_asideMembers] {
+        *result = readFile(path, aside);
         // m_mainThread lives as long as this store, which waits for this worker before it goes.
         QMetaObject::invokeMethod(
             &m_mainThread,
@@ -131,7 +195,7 @@ void UserDefaults::finishLoading() {
         return;
     m_reader.waitForDone();
     const std::shared_ptr<FileContents> result = std::exchange(m_reading, nullptr);
-    apply(result ? std::move(*result) : readFile(m_path));
+    apply(result ? std::move(*result) : readFile(m_path, m_asideMembers));
 }
 
 void UserDefaults::whenLoaded(QObject *context, std::function<void()> fn) {

@@ -5,7 +5,9 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -27,14 +29,19 @@
 // The file of standard() is read when first used, or ahead on a worker thread of the store's
 // own (startLoading), so that a large file does not hold the first window: whenLoaded runs
 // what needs the values once they are in, and any read before that waits for the worker.
+// Members named by setAsideMembers never reach memory: a file holding such members with text
+// in them is kept as it was beside the settings file (a hard link, defaults.json.aside-<time>),
+// the settings file is replaced by one without those texts, and only then is it used; whoever
+// owns those members moves them out of the kept files (asideFiles) and removes each when done.
+// A stop between the two steps leaves the file whole, and the next read sets it aside again.
 // Main thread only.
 class UserDefaults {
 public:
     static UserDefaults &standard();
 
-    // A store over an explicit file (tests, tools), read at once. standard() uses
-    // defaultFilePath() and reads it when first used.
-    explicit UserDefaults(QString filePath);
+    // A store over an explicit file (tests, tools), read at once, with members to set aside.
+    // standard() uses defaultFilePath() and reads it when first used.
+    explicit UserDefaults(QString filePath, QSet<QByteArray> asideMembers = {});
     ~UserDefaults();
     UserDefaults(const UserDefaults &) = delete;
     UserDefaults &operator=(const UserDefaults &) = delete;
@@ -45,6 +52,12 @@ public:
     static constexpr int kKeptUnreadableFiles = 3;
 
     static QString defaultFilePath();
+
+    // Names of members whose string values are set aside when the file is read (see above).
+    // Before the first read.
+    void setAsideMembers(QSet<QByteArray> names) { m_asideMembers = std::move(names); }
+    // The files kept as they were when members were set aside, oldest first.
+    QStringList asideFiles() const;
     QString filePath() const { return m_path; }
 
     bool contains(const QString &key) const;
@@ -83,7 +96,8 @@ private:
     };
     enum class Deferred { load };
     UserDefaults(QString filePath, Deferred);
-    static FileContents readFile(const QString &path);
+    static FileContents readFile(const QString &path, const QSet<QByteArray> &asideMembers);
+    static bool setAside(const QString &path, const QByteArray &slim);
     void ensureLoaded() const;
     void finishLoading();
     void apply(FileContents contents);
@@ -94,6 +108,7 @@ private:
     void moveAsideUnreadable();
 
     QString m_path;
+    QSet<QByteArray> m_asideMembers;
     bool m_loaded = false;
     std::shared_ptr<FileContents> m_reading; // the worker's result while it reads
     QThreadPool m_reader;

@@ -71,9 +71,12 @@ void DesktopCapture::captureScreens(QObject *context, Done done) {
     }
     logPrint(QStringLiteral("screen: the display gives no picture of the screen; asking the desktop portal"));
     QList<QRect> frames;
-    for (QScreen *s : screens)
+    QRect desktop;
+    for (QScreen *s : screens) {
         frames.append(s->geometry());
-    PortalScreenshot::take(QDBusConnection::sessionBus(), context,
+        desktop |= s->geometry();
+    }
+    PortalScreenshot::take(QDBusConnection::sessionBus(), context, desktop.size(),
                            [done = std::move(done), frames](const QImage &desktop, const QString &error) {
                                Result r;
                                if (desktop.isNull()) {
