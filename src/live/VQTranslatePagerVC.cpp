@@ -492,8 +492,8 @@ void VQTranslatePagerVC::toChangeFontsize() {
 
 void VQTranslatePagerVC::toChangeMic() {
     optionView()->equipmentLab()->setText(VQGlobalOptionManager::shared().isMicRelay()
-                                              ? QStringLiteral("麦克风声音")
-                                              : QStringLiteral("系统声音"));
+                                              ? TranslateOptionView::kMicrophoneSound
+                                              : TranslateOptionView::kSystemSound);
 }
 
 // ------------------------------------------------------------------------------------------
