@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLayout>
 #include <QPainter>
 #include <QProcess>
@@ -226,6 +227,24 @@ private Q_SLOTS:
         m_backend->setFallback([](const FakeBackend::Request &) {
             FakeBackend::Reply reply;
             reply.body = QJsonDocument(FakeBackend::envelope(true, QStringLiteral("ok"), QJsonArray()))
+                             .toJson(QJsonDocument::Compact);
+            return reply;
+        });
+        // Language lists, so that pages show their pop-ups filled.
+        m_backend->setHandler(QStringLiteral("/api/language/getlist"), [](const FakeBackend::Request &r) {
+            const auto language = [](const QString &name, const QString &original, const QString &translation) {
+                return QJsonObject{{"firstLetters", name.left(1)},
+                                   {"name", name},
+                                   {"originalKey", original},
+                                   {"translationKey", translation}};
+            };
+            const QJsonArray chinese{language(QStringLiteral("简体中文"), "zh-CN", "zh-Hans"),
+                                     language(QStringLiteral("英语（美国）"), "en-US", "en")};
+            const QJsonArray english{language(QStringLiteral("英语（美国）"), "en-US", "en"),
+                                     language(QStringLiteral("简体中文"), "zh-CN", "zh-Hans")};
+            const bool sources = r.query.queryItemValue(QStringLiteral("isOriginal")) == QLatin1String("1");
+            FakeBackend::Reply reply;
+            reply.body = QJsonDocument(FakeBackend::envelope(true, QStringLiteral("ok"), sources ? chinese : english))
                              .toJson(QJsonDocument::Compact);
             return reply;
         });
