@@ -17,7 +17,8 @@ EmptyListNote::EmptyListNote(QAbstractScrollArea *list)
     setAlignment(Qt::AlignCenter);
     ViewStyle::setTextColor(this, QColor(0x66, 0x66, 0x66));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    list->installEventFilter(this);
+    // The viewport's own resize comes after the list's: the note follows that one.
+    list->viewport()->installEventFilter(this);
     follow();
     hide();
 }
@@ -36,7 +37,7 @@ void EmptyListNote::follow() {
 }
 
 bool EmptyListNote::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == m_list && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
+    if (watched == m_list->viewport() && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
         follow();
     return QLabel::eventFilter(watched, event);
 }

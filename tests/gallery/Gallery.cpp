@@ -236,6 +236,10 @@ VQTranslatePagerVC *runningLivePage() {
     VQGlobalOptionManager::shared().openTranslateWindow();
     QWidget *window = VQGlobalOptionManager::shared().translateWindow();
     auto *page = window->findChild<VQTranslatePagerVC *>();
+    // Once its languages have come and their wait has ended, as a session starts only then.
+    TestHelpers::waitUntil([page] {
+        return page->optionView()->sourceBtn()->count() > 0 && !page->tipView()->isVisible();
+    });
     page->isPlaying = true;
     page->showPlayingControls();
     const QStringList sources = {QStringLiteral("Good morning, everyone. Let us begin today's meeting."),

@@ -153,7 +153,10 @@ private Q_SLOTS:
         EmptyListNote *note = panel.contentView()->mTableView()->emptyNote();
         QVERIFY(note && note->isVisible());
         QCOMPARE(note->text(), QStringLiteral("暂无记录"));
-        QVERIFY(panel.contentView()->mTableView()->rect().contains(note->geometry()));
+        // In the middle of the list's visible part.
+        RowListView *list = panel.contentView()->mTableView();
+        QCOMPARE(note->geometry(), list->viewport()->geometry());
+        QVERIFY(note->width() > 400 && note->height() > 300);
         const QImage shot = panel.bgView()->grab().toImage();
         const qreal dpr = shot.devicePixelRatio();
         // Down the panel's right margin, past where the band's picture ends (385).
