@@ -70,6 +70,8 @@ public:
     QSizeF size() const { return m_size; }
     bool useAnimation() const { return m_useAnimation; }
     QLabel *statusLabel() const { return m_statusLabel; }
+    // The whole status last given; the label shows it in lines, cut where it is long.
+    QString status() const { return m_status; }
     bool isShown() const { return !isHidden(); }
 
     // The view the HUD goes into: containerView, else the main window (nullptr without one).

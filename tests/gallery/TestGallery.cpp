@@ -143,19 +143,26 @@ class TestGallery : public QObject {
         // the walk goes on.
         const GalleryWindow *current = nullptr;
         int alertCount = 0;
-        QPointer<QWidget> settling; // an alert seen once: grabbed at the next look, once laid out
+        // An alert is grabbed once two looks in a row find it and its parts where they were:
+        // on a busy machine its layout may still be on its way at the first looks.
+        QPointer<QWidget> settling;
+        QList<QRect> settlingFrames;
         QTimer modalWatch;
         modalWatch.setInterval(50);
         connect(&modalWatch, &QTimer::timeout, this, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !current)
                 return;
-            if (modal != settling) {
-                settling = modal;
-                return;
-            }
             if (modal->layout())
                 modal->layout()->activate();
+            QList<QRect> frames{modal->geometry()};
+            for (const QWidget *part : modal->findChildren<QWidget *>())
+                frames.append(part->geometry());
+            if (modal != settling || frames != settlingFrames) {
+                settling = modal;
+                settlingFrames = frames;
+                return;
+            }
             const QString name = QString::fromLatin1(modal->metaObject()->className());
             const QString file = QStringLiteral("%1-over-%2-%3-dpr%4.png")
                                      .arg(name, current->window, current->state)

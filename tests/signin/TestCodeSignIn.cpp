@@ -268,7 +268,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&phone));
         QPushButton *back = phone.cancleBtn;
         QCOMPARE(back->text(), QStringLiteral("返回"));
-        const QImage shot = back->grab().toImage();
+        // On the page, as drawn there: the button's grey is translucent.
+        const QImage shot = phone.grab(back->geometry()).toImage();
         const QColor ground = shot.pixelColor(shot.width() / 2, 2);
         int darkest = 255;
         for (int y = 0; y < shot.height(); ++y)
