@@ -94,8 +94,10 @@ void AIStreamingClient::deliver(const QList<AIChatStreamParser::Event> &events) 
 void AIStreamingClient::handleErrorObject(const StreamErrorResponse &error) {
     if (FNetworkTool::isSignedInElsewhere(error.message))
         mainQueue().async([] { logoutForOtherDevice(); });
+    // The request path is for the log; the user reads the service's message alone.
+    logPrint(QStringLiteral("❌ %1：%2").arg(QLatin1String(kPath), error.message));
     mainQueue().async([message = error.message] {
-        showAlert(message, QLatin1String(kPath), std::nullopt, AIWarningAlert::Style::warning);
+        showAlert(message, QString(), std::nullopt, AIWarningAlert::Style::warning);
     });
     cancelTransfer();
 }

@@ -32,6 +32,9 @@ namespace {
 AppDelegate *g_delegate = nullptr;
 const QColor kWhite(255, 255, 255);
 const QColor kHomeBackground(240, 248, 246);
+// The screen-translation key's name in the desktop's settings and its item in the menu.
+const QString kTranslateSavedRegion = QStringLiteral("翻译已保存的屏幕区域");
+constexpr int kAfterMenuMs = 200;
 } // namespace
 
 AppDelegate::AppDelegate(QObject *parent)
@@ -213,7 +216,7 @@ void AppDelegate::installScreenTranslateHotKey() {
     m_captureHotkey1.reset();
     m_captureHotkey1 = std::make_unique<GlobalHotKey>(
         combo, [] { ScreenTanslateTool::shared().start(); },
-        GlobalHotKey::DesktopEntry{QStringLiteral("screen-translate"), QStringLiteral("翻译已保存的屏幕区域")});
+        GlobalHotKey::DesktopEntry{QStringLiteral("screen-translate"), kTranslateSavedRegion});
 }
 
 void AppDelegate::addWindowMenuItem() {
@@ -233,6 +236,13 @@ void AppDelegate::addWindowMenuItem() {
     connect(m_showMainWindowAction, &QAction::triggered, this, &AppDelegate::showMainWindow);
     if (m_window)
         m_window->addAction(m_showMainWindowAction);
+    m_translateSavedRegionAction = windowMenu->addAction(kTranslateSavedRegion);
+    connect(m_translateSavedRegionAction, &QAction::triggered, this, [this] {
+        // Once the menu has left the screen, so the picture of the screen does not show it.
+        mainQueue().after(kAfterMenuMs, this, [] { ScreenTanslateTool::shared().start(); });
+    });
+    connect(windowMenu, &QMenu::aboutToShow, this,
+            [this] { m_translateSavedRegionAction->setEnabled(UserBaseModel::stored().has_value()); });
 
     // Linux has no dock: where the desktop offers a tray, the menu lives there and closing the
     // main window keeps the application running; elsewhere closing the last window quits.

@@ -33,6 +33,9 @@ public:
     // The application menu (shown from the tray icon where the desktop has one).
     QMenu *mainMenu() const { return m_mainMenu.get(); }
     QAction *showMainWindowAction() const { return m_showMainWindowAction; }
+    // Beside it: translates the saved screen region, as the screen-translation hot key does,
+    // for desktops where no hot key can be registered. Usable while signed in.
+    QAction *translateSavedRegionAction() const { return m_translateSavedRegionAction; }
 
     // Launch: the main window (1000 × 500), its first screen, the hot keys, the crash reporter
     // and the "Show Main Window" item, in that order. While the settings file is still being
@@ -79,6 +82,7 @@ private:
     std::unique_ptr<GlobalHotKey> m_captureHotkey1;
     std::unique_ptr<QMenu> m_mainMenu;
     QAction *m_showMainWindowAction = nullptr;
+    QAction *m_translateSavedRegionAction = nullptr;
     QSystemTrayIcon *m_trayIcon = nullptr;
     QPointer<QWidget> m_waitingPage; // shown while the settings are read
     bool m_firstWindowUp = false;

@@ -1,5 +1,7 @@
 #include "app/AppWiring.h"
 
+#include <QCoreApplication>
+
 #include "app/AccountWiring.h"
 #include "app/DocumentWiring.h"
 #include "app/HomeWiring.h"
@@ -26,4 +28,9 @@ void AppWiring::install() {
     hooks.toast = [](const QString &text) { showToast(text); };
     hooks.networkFailureToast = showNetworkFailureToast;
     hooks.closeTranslateWindow = [] { VQGlobalOptionManager::shared().closeTranslateWindow(); };
+}
+
+void AppWiring::nameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Velqo"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
 }

@@ -6,4 +6,7 @@
 class AppWiring {
 public:
     static void install();
+    // The application's name and the version its pages show ("Velqo：1.1.5"), set on the
+    // application at start, by the application and by every test binary alike.
+    static void nameApplication();
 };

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include "app/FileTypeTranslator.h"
 #include "platform/log/LogPrint.h"
 
 QStringList QtTranslations::install(QCoreApplication *app) {
@@ -22,5 +23,8 @@ QStringList QtTranslations::install(QCoreApplication *app) {
             delete translator;
         }
     }
+    // Installed last, so it is asked first; it answers nothing but the file types.
+    if (loaded.contains(QStringLiteral("qt")))
+        QCoreApplication::installTranslator(new FileTypeTranslator(app));
     return loaded;
 }

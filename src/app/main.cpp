@@ -12,8 +12,7 @@ int main(int argc, char **argv) {
     // The web engine comes with the first web view; for root it must run without its sandbox.
     WebShell::prepareEngine();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velqo"));
-    QApplication::setApplicationVersion(QStringLiteral(VELQO_VERSION));
+    AppWiring::nameApplication();
     QApplication::setDesktopFileName(QStringLiteral("velqo"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/app/velqo.svg")));
     // Qt's own dialogs and buttons speak the application's language.

@@ -17,6 +17,7 @@ HistoryMainVC::HistoryMainVC(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table);
 
+    m_table->showNoteWhenEmpty();
     m_table->numberOfRows = [this] { return int(dataArr.size()); };
     m_table->cellForRow = [this](int row, QWidget *reusable) -> QWidget * {
         auto *cell = qobject_cast<HistoryListCell *>(reusable);

@@ -15,8 +15,8 @@
 #include "uikit/ViewStyle.h"
 
 HistoryView::HistoryView(QWidget *parent)
-    : OverlayView(QSize(600, 500),
-                  {QColor::fromRgbF(0, 0, 0, 0.2f), 0, QColor::fromRgbF(0.976f, 0.976f, 0.976f)}, parent)
+    // White under the band: the band fades to white, so where it ends no edge crosses the list.
+    : OverlayView(QSize(600, 500), {QColor::fromRgbF(0, 0, 0, 0.2f), 0, Qt::white}, parent)
     , m_tip1Lab(new QLabel(QStringLiteral("历史记录"), bgView()))
     , m_bgImg(new QLabel(bgView()))
     , m_closeImg(ImageButton::make(QStringLiteral("close"), QSize(20, 20), bgView()))

@@ -2,6 +2,8 @@
 
 #include <QVBoxLayout>
 
+#include "uikit/EmptyListNote.h"
+
 RowListView::RowListView(QWidget *parent)
     : QScrollArea(parent)
     , m_container(new QWidget)
@@ -18,6 +20,12 @@ RowListView::RowListView(QWidget *parent)
     m_rows->addStretch(1);
     setWidget(m_container);
     m_container->setAutoFillBackground(false); // setWidget() turned it on
+}
+
+void RowListView::showNoteWhenEmpty() {
+    if (!m_emptyNote)
+        m_emptyNote = new EmptyListNote(this);
+    m_emptyNote->setListEmpty(m_cells.isEmpty());
 }
 
 QWidget *RowListView::cellAt(int row) const {
@@ -46,4 +54,6 @@ void RowListView::reloadData() {
         m_rows->removeWidget(extra);
         extra->deleteLater();
     }
+    if (m_emptyNote)
+        m_emptyNote->setListEmpty(n == 0);
 }

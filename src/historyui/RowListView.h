@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class EmptyListNote;
 class QVBoxLayout;
 
 // A one-column list of row widgets in a transparent, vertically scrolling area: no header, no
@@ -19,6 +20,10 @@ public:
     // Returns the cell for row: the reusable one refilled, or a new one.
     std::function<QWidget *(int row, QWidget *reusable)> cellForRow;
 
+    // A list of saved things says "暂无记录" while it has no rows; a live list stays blank.
+    void showNoteWhenEmpty();
+    EmptyListNote *emptyNote() const { return m_emptyNote; }
+
     void reloadData();
     int rowCount() const { return int(m_cells.size()); }
     QWidget *cellAt(int row) const;
@@ -27,4 +32,5 @@ private:
     QWidget *m_container;
     QVBoxLayout *m_rows;
     QList<QWidget *> m_cells;
+    EmptyListNote *m_emptyNote = nullptr;
 };

@@ -24,6 +24,7 @@ SubtitleExportView::SubtitleExportView(QWidget *parent)
     , m_nameTitleView(columnTitle(QStringLiteral("名称"), this))
     , m_optionTitleView(columnTitle(QStringLiteral("操作"), this))
     , m_table(new RowListView(this)) {
+    m_table->showNoteWhenEmpty();
     m_table->numberOfRows = [this] { return int(dataArr.size()); };
     m_table->cellForRow = [this](int row, QWidget *reusable) -> QWidget * {
         auto *cell = qobject_cast<SubtitleExportCell *>(reusable);

@@ -83,7 +83,8 @@ TranslateOptionView::TranslateOptionView(QWidget *parent)
 
     m_settingImg = makeIcon(QStringLiteral("translate_setting"), 8, this);
     m_topImg = makeIcon(QStringLiteral("translate_up"), 9, this);
-    m_equipmentLab = barLabel(this, QStringLiteral("系统声音"));
+    m_equipmentLab = barLabel(this, kSystemSound);
+    m_equipmentLab->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_shareImg = makeIcon(QStringLiteral("translate_fx"), 10, this);
     layoutParts();
 }
@@ -153,7 +154,13 @@ void TranslateOptionView::layoutParts() {
     const int labelHeight = std::max(m_equipmentLab->sizeHint().height(), m_timeLab->sizeHint().height());
     const int clockWidth = std::max(m_timeLab->sizeHint().width(),
                                     m_timeLab->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 2);
-    int x = rowAt(m_equipmentLab, 10, m_equipmentLab->sizeHint().width(), labelHeight);
+    // The source likewise keeps the width of its longer name, so switching between system sound
+    // and microphone moves nothing after it.
+    const QFontMetrics sourceMetrics(m_equipmentLab->font());
+    int sourceWidth = m_equipmentLab->sizeHint().width();
+    for (const QString &name : {kSystemSound, kMicrophoneSound})
+        sourceWidth = std::max(sourceWidth, sourceMetrics.horizontalAdvance(name) + 2);
+    int x = rowAt(m_equipmentLab, 10, sourceWidth, labelHeight);
     x = rowAt(m_timeLab, x + 6, clockWidth, labelHeight);
     TextBaseline::align(m_timeLab, m_equipmentLab);
 

@@ -18,6 +18,10 @@
 class TranslateOptionView : public ClickSwallowingView {
     Q_OBJECT
 public:
+    // The names the audio source label shows.
+    static inline const QString kSystemSound = QStringLiteral("系统声音");
+    static inline const QString kMicrophoneSound = QStringLiteral("麦克风声音");
+
     explicit TranslateOptionView(QWidget *parent = nullptr);
 
     std::function<void(int)> didSelectItem;

@@ -492,8 +492,8 @@ void VQTranslatePagerVC::toChangeFontsize() {
 
 void VQTranslatePagerVC::toChangeMic() {
     optionView()->equipmentLab()->setText(VQGlobalOptionManager::shared().isMicRelay()
-                                              ? QStringLiteral("麦克风声音")
-                                              : QStringLiteral("系统声音"));
+                                              ? TranslateOptionView::kMicrophoneSound
+                                              : TranslateOptionView::kSystemSound);
 }
 
 // ------------------------------------------------------------------------------------------
@@ -556,16 +556,20 @@ void VQTranslatePagerVC::applyPlayingState() {
     overlay->raise();
     mainQueue().after(kLoadingTipMs, this, [this] { hideLoadingTip(); });
 
+    showPlayingControls();
+    if (isPlaying)
+        startSession();
+    else
+        stopSession();
+}
+
+void VQTranslatePagerVC::showPlayingControls() {
+    TranslateOptionView *bar = optionView();
     ViewLayer::of(bar->startBtn())->setBackgroundColor(isPlaying ? kStartedColor : QColor(Qt::white));
     ViewStyle::setTextColor(bar->startBtn()->titleLab(), isPlaying ? Qt::white : Qt::black);
     bar->startBtn()->titleLab()->setText(isPlaying ? QStringLiteral("结束") : QStringLiteral("开始"));
     for (QComboBox *popup : {bar->sourceBtn(), bar->targetBtn(), bar->typeBtn()})
         popup->setEnabled(!isPlaying);
-
-    if (isPlaying)
-        startSession();
-    else
-        stopSession();
 }
 
 void VQTranslatePagerVC::hideLoadingTip() {

@@ -106,6 +106,9 @@ public:
     // ---- session control ----
     void didSelectOption(int index);
     void applyPlayingState();
+    // The start button and pop-ups as isPlaying has them: "结束" on orange and locked while a
+    // session runs, "开始" on white otherwise.
+    void showPlayingControls();
     void hideLoadingTip();
     void startSession();
     // Moves a window of the page (the share tip) over the floating window.

@@ -25,7 +25,7 @@ MeetingOptionView::MeetingOptionView(QWidget *parent)
     m_timeLab = ViewStyle::makeLabel(this, QStringLiteral("00:00:00s"), 14, Qt::white, Qt::AlignCenter, false);
 
     m_bgView = whitePanel(this, 20);
-    const QColor grey = rgbColor(0.4, 0.4, 0.4);
+    const QColor grey = rgbColor(102, 102, 102);
     m_mineLanguageLab = ViewStyle::makeLabel(m_bgView, QStringLiteral("我方语言"), 12, grey, Qt::AlignCenter, false);
     m_otherLanguageLab = ViewStyle::makeLabel(m_bgView, QStringLiteral("对方语言"), 12, grey, Qt::AlignCenter, false);
     m_sourceBgView = whitePanel(m_bgView, 15);

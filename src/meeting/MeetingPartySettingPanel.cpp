@@ -18,7 +18,7 @@ constexpr int kSwatchWidth = 45;
 constexpr int kSwatchHeight = 40;
 
 QColor darkGrey() {
-    return rgbColor(0.2, 0.2, 0.2);
+    return rgbColor(51, 51, 51);
 }
 
 QLabel *titleLabel(QWidget *parent, const QString &text, int top) {

@@ -16,7 +16,7 @@ namespace {
 constexpr int kLeft = 28;
 
 QLabel *sectionLabel(QWidget *parent, const QString &text, bool heavy) {
-    QLabel *label = ViewStyle::makeLabel(parent, text, 12, rgbColor(0.2, 0.2, 0.2), Qt::AlignLeft | Qt::AlignVCenter, false);
+    QLabel *label = ViewStyle::makeLabel(parent, text, 12, rgbColor(51, 51, 51), Qt::AlignLeft | Qt::AlignVCenter, false);
     if (heavy)
         label->setFont(ViewStyle::font(13, QFont::Black));
     label->resize(label->sizeHint());

@@ -17,7 +17,7 @@ MeetingSubtitleShareVC::MeetingSubtitleShareVC(const QString &link, QWidget *par
     layer->setBackgroundColor(Qt::white);
     layer->setCornerRadius(10);
     const int w = kSize.width();
-    const QColor darkGrey = rgbColor(0.2, 0.2, 0.2);
+    const QColor darkGrey = rgbColor(51, 51, 51);
 
     m_closeImg = new ImageView(QStringLiteral("close"), this);
     m_closeImg->setGeometry(w - 10 - 25, 15, 25, 25);

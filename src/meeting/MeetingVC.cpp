@@ -40,7 +40,7 @@ constexpr int kListGap = 10;
 
 // A label over the lists that lets every click and scroll through to them.
 QLabel *passthroughLabel(QWidget *parent, Qt::Alignment alignment) {
-    QLabel *label = ViewStyle::makeLabel(parent, QString(), 14, rgbColor(2.0 / 3, 2.0 / 3, 2.0 / 3), alignment, false);
+    QLabel *label = ViewStyle::makeLabel(parent, QString(), 14, rgbColor(170, 170, 170), alignment, false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }

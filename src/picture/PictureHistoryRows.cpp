@@ -3,10 +3,12 @@
 #include <QVBoxLayout>
 
 #include "picture/PictureTanslateHistroyCell.h"
+#include "uikit/EmptyListNote.h"
 
 PictureHistoryRows::PictureHistoryRows(QWidget *parent)
     : QScrollArea(parent)
-    , m_rows(new QWidget) {
+    , m_rows(new QWidget)
+    , m_emptyNote(new EmptyListNote(this)) {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -17,6 +19,7 @@ PictureHistoryRows::PictureHistoryRows(QWidget *parent)
     layout->setSpacing(0);
     layout->addStretch(1);
     setWidget(m_rows);
+    m_emptyNote->setListEmpty(true);
 }
 
 QList<PictureTanslateHistroyCell *> PictureHistoryRows::cells() const {
@@ -42,4 +45,5 @@ void PictureHistoryRows::reload(const QList<PictureHistoryModel> &records, const
                 action(code, row, record);
         };
     }
+    m_emptyNote->setListEmpty(records.isEmpty());
 }

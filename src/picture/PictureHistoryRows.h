@@ -7,6 +7,7 @@
 
 #include "core/PictureHistoryModel.h"
 
+class EmptyListNote;
 class PictureTanslateHistroyCell;
 
 // The scrolling rows of the picture history lists, one PictureTanslateHistroyCell per record
@@ -21,7 +22,9 @@ public:
 
     void reload(const QList<PictureHistoryModel> &records, const Action &action);
     QList<PictureTanslateHistroyCell *> cells() const;
+    EmptyListNote *emptyNote() const { return m_emptyNote; }
 
 private:
     QWidget *m_rows;
+    EmptyListNote *m_emptyNote;
 };

@@ -1,5 +1,7 @@
 #include "screen/ScreenTanslateTool.h"
 
+#include <QApplication>
+
 #include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "platform/hotkey/GlobalHotKey.h"
@@ -30,6 +32,8 @@ void ScreenTanslateTool::start() {
     m_escHotKey->setPaused(false);
     logPrint(QStringLiteral("屏幕翻译开始"));
     m_controllers.clear();
+    // Before the overlays take the focus: the window the user acted in gets the tips.
+    m_startedFrom = QApplication::activeWindow();
     m_captureState = CaptureState::selecting;
     SnipWindowController::openOnEveryScreen(this, SnipWindowController::Mode::quick,
                                             [this](const QList<SnipWindowController *> &opened) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 
 #include <memory>
 
@@ -29,6 +31,7 @@ public:
     void setCaptureState(CaptureState state) override { m_captureState = state; }
     void closeOverlays() override { stop(); }
     quint64 session() const override { return m_session; }
+    QWidget *startedFrom() const override { return m_startedFrom; }
 
 private:
     ScreenTanslateTool();
@@ -37,4 +40,5 @@ private:
     CaptureState m_captureState = CaptureState::idle;
     QList<SnipWindowController *> m_controllers;
     std::unique_ptr<GlobalHotKey> m_escHotKey;
+    QPointer<QWidget> m_startedFrom;
 };

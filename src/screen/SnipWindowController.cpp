@@ -52,8 +52,7 @@ void SnipWindowController::openOnEveryScreen(SnipOwner *owner, Mode mode,
         if (!owner->isRunning() || owner->session() != session)
             return;
         if (!shot.error.isEmpty()) {
-            owner->closeOverlays();
-            showToast(shot.error);
+            reportCaptureFailure(owner, shot.error);
             return;
         }
         const QList<QScreen *> screens = ScreenCapture::screens();
@@ -254,9 +253,15 @@ QImage SnipWindowController::renderSelection() const {
     return picture;
 }
 
-QWidget *SnipWindowController::tipHost() const {
+void SnipWindowController::reportCaptureFailure(SnipOwner *owner, const QString &error) {
+    QWidget *host = tipHostFor(owner);
+    owner->closeOverlays();
+    showToast(error, host);
+}
+
+QWidget *SnipWindowController::tipHostFor(const SnipOwner *owner) {
     // The window the user opened the picker from, while it is on screen.
-    if (QWidget *from = m_owner->startedFrom(); from && from->isVisible() && !qobject_cast<SnipWindow *>(from))
+    if (QWidget *from = owner->startedFrom(); from && from->isVisible() && !qobject_cast<SnipWindow *>(from))
         return from;
     QWidget *active = QApplication::activeWindow();
     if (active && !qobject_cast<SnipWindow *>(active))
@@ -282,7 +287,7 @@ void SnipWindowController::finish(bool save) {
                      .arg(stored.y())
                      .arg(stored.width())
                      .arg(stored.height()));
-        QWidget *host = tipHost();
+        QWidget *host = tipHostFor(m_owner);
         m_owner->closeOverlays();
         if (host) {
             TipAlertView::shared().showTip(host, QStringLiteral("保存区域成功"), QStringLiteral("确定"));

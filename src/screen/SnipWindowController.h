@@ -34,6 +34,12 @@ public:
     // either when the owner has closed or opened anew by then.
     static void openOnEveryScreen(SnipOwner *owner, Mode mode,
                                   std::function<void(const QList<SnipWindowController *> &)> opened);
+    // The screen could not be seen: the owner closes and the reason shows over the window the
+    // user acted in (tipHostFor), not over the main window.
+    static void reportCaptureFailure(SnipOwner *owner, const QString &error);
+    // The window the tool's tips go over: the application's window the user started it from
+    // while that is on screen, else the active window, else the first large visible one.
+    static QWidget *tipHostFor(const SnipOwner *owner);
 
     // Shows the overlay over the screen's frozen picture (black where there is none).
     void startCapture(const QImage &screenPicture);
@@ -72,14 +78,13 @@ private:
     void placeToolBar();
     void showHandles();
     void autoTranslateSavedRegion();
-    QWidget *tipHost() const;
 
     SnipOwner *m_owner;
     Mode m_mode;
     QPointer<QScreen> m_screen;
     int m_screenIndex;
     QImage m_originImage;
-    SnipWindow *m_window = nullptr;
+    QPointer<SnipWindow> m_window; // gone with its window when that is closed first
     SnipDrawView *m_drawView = nullptr;
     ToolContainer *m_toolContainer = nullptr;
     QPushButton *m_cancelButton = nullptr;

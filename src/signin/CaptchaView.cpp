@@ -74,7 +74,12 @@ void CaptchaView::setupWebView() {
     }
 
     // The page fills the view but for a band of 30 at the top and a column of 30 at the
-    // right, where the ✕ sits in the top-right corner.
+    // right, where the ✕ sits in the top-right corner. Band and column are the captcha's own
+    // white, so the ✕ stands on the captcha and not over the sign-in page's fields.
+    QPalette card = palette();
+    card.setColor(QPalette::Window, Qt::white);
+    setPalette(card);
+    setAutoFillBackground(true);
     m_webView = new WebShell(this);
     m_webView->setObjectName(QStringLiteral("captchaWebView"));
     QPointer<CaptchaView> self(this);

@@ -56,7 +56,10 @@ PasswordFormView::PasswordFormView(const Look &look, QWidget *parent)
     see1Img = imageView(QStringLiteral("login_by"), 20, bgView);
     line5 = separator(bgView);
     loginBtn = roundButton(QStringLiteral("确认"), QStringLiteral("rgb(121, 213, 140)"), bgView);
-    cancleBtn = roundButton(QStringLiteral("返回"), QStringLiteral("rgba(0, 0, 0, 26)"), bgView);
+    // Going back always works: dark text on the light grey, not the pale look of a button
+    // that cannot be used yet.
+    cancleBtn = roundButton(QStringLiteral("返回"), QStringLiteral("rgba(0, 0, 0, 26)"), bgView,
+                            QStringLiteral("#333333"));
 
     ClickRecognizer::attach(seeImg, this, [this] { didTap(0); });
     ClickRecognizer::attach(see1Img, this, [this] { didTap(1); });

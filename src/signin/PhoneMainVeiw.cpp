@@ -57,7 +57,10 @@ CodeSignInFormView::CodeSignInFormView(bool phone, QWidget *parent)
         downImg->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     loginBtn = roundButton(QStringLiteral("登录"), QStringLiteral("rgb(121, 213, 140)"), bgView);
-    cancleBtn = roundButton(QStringLiteral("返回"), QStringLiteral("rgba(0, 0, 0, 26)"), bgView);
+    // Going back always works: dark text on the light grey, not the pale look of a button
+    // that cannot be used yet.
+    cancleBtn = roundButton(QStringLiteral("返回"), QStringLiteral("rgba(0, 0, 0, 26)"), bgView,
+                            QStringLiteral("#333333"));
     const std::pair<QPushButton *, int> tags[] = {{codeBtn, 1}, {cancleBtn, 2}, {loginBtn, 3}};
     for (const auto &[button, tag] : tags) {
         const int t = tag;

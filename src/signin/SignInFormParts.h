@@ -18,11 +18,12 @@ inline QWidget *separator(QWidget *parent) {
     return w;
 }
 
-inline QPushButton *roundButton(const QString &title, const QString &background, QWidget *parent) {
+inline QPushButton *roundButton(const QString &title, const QString &background, QWidget *parent,
+                                const QString &textColor = QStringLiteral("white")) {
     auto *b = new QPushButton(title, parent);
     b->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 20px; background: %1;"
-                                    " color: white; font-size: 15px; }")
-                         .arg(background));
+                                    " color: %2; font-size: 15px; }")
+                         .arg(background, textColor));
     return b;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/AppTheme.h"
 
+#include "uikit/MessageText.h"
 #include "uikit/ViewStyle.h"
 
 HomeTipNoView::HomeTipNoView(QWidget *parent)
@@ -11,7 +12,12 @@ HomeTipNoView::HomeTipNoView(QWidget *parent)
                            parent)
     , m_iconImg(addImage(QStringLiteral("tishi_r")))
     , m_tipLab(addMessage(QString(), 20, color333333(), QFont::Black)) {
+    m_tipLab->setWordWrap(false); // broken into lines at layout
     absorbPanelClicks();
+}
+
+QString HomeTipNoView::message() const {
+    return m_tipLab->text() == m_shown ? m_message : MessageText::plain(m_tipLab->text());
 }
 
 void HomeTipNoView::layoutContent() {
@@ -19,7 +25,12 @@ void HomeTipNoView::layoutContent() {
     // message of several lines lifts the block (below the title) and narrows the gaps, so the
     // button stays on the panel.
     constexpr int kIcon = 40, kButton = 40, kBottomMargin = 15, kBelowTitle = 50;
-    placeMessage(m_tipLab, 0, panelSize().width() - 40, false);
+    m_message = message();
+    const int room = panelSize().width() - 40;
+    const MessageText::Fitted fitted = MessageText::fit(m_message, m_tipLab->font(), room, kMaxLines);
+    m_shown = fitted.text;
+    m_tipLab->setText(m_shown);
+    placeCentred(m_tipLab, 0, QSize(room, std::max(fitted.size.height(), m_tipLab->fontMetrics().height())));
     const int bottom = panelSize().height() - kBottomMargin;
     int gapBelowIcon = 20;
     int gapAboveButton = 40;

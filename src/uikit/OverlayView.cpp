@@ -2,6 +2,8 @@
 
 #include <QEvent>
 
+#include <algorithm>
+
 #include "uikit/EdgePin.h"
 #include "uikit/ViewLayer.h"
 
@@ -37,9 +39,17 @@ void OverlayView::setPanelSize(const QSize &size) {
     layoutSubviews();
 }
 
+QSize OverlayView::panelSize() const {
+    constexpr int kMargin = 10;
+    const int room = width() - 2 * kMargin;
+    if (width() <= 0 || room >= m_panelSize.width())
+        return m_panelSize;
+    return QSize(std::max(room, 0), m_panelSize.height());
+}
+
 QRect OverlayView::panelGeometry() const {
-    return QRect(QPoint((width() - m_panelSize.width()) / 2, (height() - m_panelSize.height()) / 2),
-                 m_panelSize);
+    const QSize size = panelSize();
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
 void OverlayView::layoutSubviews() {

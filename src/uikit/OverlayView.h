@@ -31,7 +31,9 @@ protected:
     };
     OverlayView(const QSize &panelSize, const Look &look, QWidget *parent = nullptr);
 
-    QSize panelSize() const { return m_panelSize; }
+    // The panel's size: as designed, but never wider than the overlay less a margin each side,
+    // so a card laid over a small window keeps its edges (title, close image) in view.
+    QSize panelSize() const;
     // A panel that grows or shrinks with what it shows.
     void setPanelSize(const QSize &size);
     // Where the panel goes, in the overlay's coordinates.

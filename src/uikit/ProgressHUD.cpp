@@ -1,7 +1,6 @@
 #include "uikit/ProgressHUD.h"
 
 #include <QEvent>
-#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
@@ -14,6 +13,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
 #include "uikit/MainWindow.h"
+#include "uikit/MessageText.h"
 #include "uikit/ProgressIndicatorLayer.h"
 
 namespace {
@@ -38,6 +38,8 @@ ProgressHUD::ProgressHUD()
     m_statusLabel->setFont(font);
     m_statusLabel->setAlignment(Qt::AlignCenter);
     m_statusLabel->setTextInteractionFlags(Qt::NoTextInteraction);
+    m_statusLabel->setTextFormat(Qt::PlainText);
+    m_statusLabel->setWordWrap(false); // broken into lines by layoutContents()
     m_statusLabel->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_statusLabel->setGeometry(0, 0, 0, 0);
     m_opacityEffect->setOpacity(0);
@@ -151,14 +153,14 @@ void ProgressHUD::layoutContents() {
         in.indicator = QSizeF(m_indicator->size());
     in.drawnIcon = m_mode == ProgressHUDMode::determinate || m_mode == ProgressHUDMode::info ||
                    m_mode == ProgressHUDMode::success || m_mode == ProgressHUDMode::error;
-    // The status is one line: a text wider than the container (a server's long error message)
-    // is cut with an ellipsis, so that it stays inside the window.
-    const QFontMetricsF fm(font);
-    const qreal room = width() - 2 * margin;
-    const QString text = room > 0 ? fm.elidedText(m_status, Qt::ElideRight, room) : m_status;
-    m_statusLabel->setText(text);
-    if (!text.isEmpty())
-        in.label = QSizeF(std::ceil(fm.horizontalAdvance(text)), std::ceil(fm.height()));
+    // The status as plain text in balanced lines no wider than the window allows: a server's
+    // long error message is cut after kMaxStatusLines with an ellipsis, inside the window.
+    const int room = std::min(kMaxStatusWidth, int(width() - 4 * margin - 10));
+    const MessageText::Fitted fitted =
+        MessageText::fit(MessageText::plain(m_status), font, std::max(room, 1), kMaxStatusLines);
+    m_statusLabel->setText(fitted.text);
+    if (!fitted.text.isEmpty())
+        in.label = QSizeF(fitted.size);
     in.margin = margin;
     in.padding = padding;
     in.spinnerSize = spinnerSize;

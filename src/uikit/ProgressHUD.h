@@ -33,7 +33,8 @@ struct ProgressHUDMaskType {
 enum class ProgressHUDMode { custom, indeterminate, determinate, info, success, error, text };
 
 // The application-wide toast and waiting indicator: a rounded translucent panel with an
-// optional indicator (spinner, drawn icon or a caller's view) above a one-line status text,
+// optional indicator (spinner, drawn icon or a caller's view) above a status text of at most
+// kMaxStatusLines plain lines,
 // laid over the whole main window (or containerView). One shared instance.
 //
 // Appearance is announced on the default notification centre with the HUD as object:
@@ -43,6 +44,9 @@ class ProgressHUD : public QWidget {
     Q_OBJECT
 public:
     static ProgressHUD &shared();
+
+    static constexpr int kMaxStatusLines = 3;
+    static constexpr int kMaxStatusWidth = 460;
 
     ProgressHUDStyle style;
     ProgressHUDMaskType maskType;
@@ -66,6 +70,8 @@ public:
     QSizeF size() const { return m_size; }
     bool useAnimation() const { return m_useAnimation; }
     QLabel *statusLabel() const { return m_statusLabel; }
+    // The whole status last given; the label shows it in lines, cut where it is long.
+    QString status() const { return m_status; }
     bool isShown() const { return !isHidden(); }
 
     // The view the HUD goes into: containerView, else the main window (nullptr without one).

@@ -169,7 +169,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !f.alerts.isEmpty(); }));
         QCOMPARE(f.alerts.size(), 1);
         QCOMPARE(f.alerts[0].message, message);
-        QCOMPARE(f.alerts[0].informativeText, QStringLiteral("/api/Ai/StreamChat"));
+        // The service's message alone: no request path under it.
+        QCOMPARE(f.alerts[0].informativeText, QString());
         QVERIFY(!f.alerts[0].hasIcon);
         QVERIFY(log->pieces.isEmpty());
         QCOMPARE(log->completedText, QString());

@@ -11,6 +11,7 @@
 #include "home/HomeVC.h"
 #include "onboarding/NewGuideVC.h"
 #include "platform/defaults/UserDefaults.h"
+#include "screen/ScreenTanslateTool.h"
 #include "signin/GuideVC.h"
 #include "signin/LoginVC.h"
 #include "support/TestHelpers.h"
@@ -265,12 +266,15 @@ private Q_SLOTS:
         }
         QVERIFY(windowMenu);
         const QList<QAction *> items = windowMenu->actions();
-        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.size(), 3);
         QVERIFY(items.at(0)->isSeparator());
         QCOMPARE(items.at(1)->text(), QStringLiteral("Show Main Window"));
         QCOMPARE(items.at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_0));
+        // Beside it, what the screen-translation key does, for desktops without hot keys.
+        QCOMPARE(items.at(2), d->translateSavedRegionAction());
+        QCOMPARE(items.at(2)->text(), QStringLiteral("翻译已保存的屏幕区域"));
         d->addWindowMenuItem(); // once only
-        QCOMPARE(windowMenu->actions().size(), 2);
+        QCOMPARE(windowMenu->actions().size(), 3);
 
         // Closing only hides the window; the item brings the same window and page back.
         MainWindow *w = d->window();
@@ -281,6 +285,24 @@ private Q_SLOTS:
         QCOMPARE(d->window(), w);
         QVERIFY(w->isVisible());
         QCOMPARE(w->contentViewController(), page);
+    }
+
+    // The menu item starts the saved region's translation while signed in; signed out it
+    // cannot be chosen.
+    void menuTranslatesTheSavedRegion() {
+        AppDelegate *d = launch();
+        QAction *item = d->translateSavedRegionAction();
+        QVERIFY(item);
+        QMenu *windowMenu = qobject_cast<QMenu *>(item->parent());
+        QVERIFY(windowMenu);
+        Q_EMIT windowMenu->aboutToShow();
+        QVERIFY(!item->isEnabled());
+        storeProfile(QStringLiteral("7"));
+        Q_EMIT windowMenu->aboutToShow();
+        QVERIFY(item->isEnabled());
+        item->trigger();
+        QVERIFY(TestHelpers::waitUntil([] { return ScreenTanslateTool::shared().isRunning(); }));
+        ScreenTanslateTool::shared().stop();
     }
 
     void overlaysGoIntoTheMainWindow() {

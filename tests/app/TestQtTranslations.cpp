@@ -2,12 +2,16 @@
 // through FilePanel show Chinese once the application installed Qt's translations at start.
 #include <QAbstractButton>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTranslator>
 
 #include "app/QtTranslations.h"
+#include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 #include "uikit/FilePanel.h"
 
@@ -51,6 +55,26 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(save));
         QCOMPARE(buttonTexts(save), QStringList({"保存(&S)", "取消"}));
         save->reject();
+    }
+
+    // The type column names a folder in Chinese too.
+    void fileDialogTypesSpeakChinese() {
+        QtTranslations::install(qApp);
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("照片")));
+        QFileDialog *open = FilePanel::open(nullptr, QStringLiteral("图片 (*.png)"), {});
+        open->setDirectory(dir.path());
+        QVERIFY(QTest::qWaitForWindowExposed(open));
+        auto *model = open->findChild<QFileSystemModel *>();
+        QVERIFY(model);
+        QModelIndex folder;
+        QVERIFY(TestHelpers::waitUntil([&] {
+            folder = model->index(dir.path() + QStringLiteral("/照片"));
+            return folder.isValid() && !model->data(folder.siblingAtColumn(2)).toString().isEmpty();
+        }));
+        QCOMPARE(model->data(folder.siblingAtColumn(2)).toString(), QStringLiteral("文件夹"));
+        QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("类型"));
+        open->reject();
     }
 };
 

@@ -114,7 +114,8 @@ private Q_SLOTS:
             }
             return home.has_value();
         }, 20000));
-        // The message is long: its toast is far wider than a short one ("网络连接失败").
+        // The message is long: its toast, in two balanced lines, is still far wider than a short
+        // one ("网络连接失败", about 150 px).
         int widest = 0;
         TestHelpers::waitUntil([&] {
             // The part of the window on the screen (the rest would read as black), once drawn.
@@ -122,9 +123,9 @@ private Q_SLOTS:
             const QImage shown = screen.copy(home->frame.intersected(screen.rect()));
             if (QColor(shown.pixel(shown.width() / 2, shown.height() / 2)).lightness() > 200)
                 widest = std::max(widest, widestToastRow(shown));
-            return widest > 400;
+            return widest > 300;
         }, 15000);
-        QVERIFY2(widest > 400, qPrintable(QString("widest toast row: %1 px").arg(widest)));
+        QVERIFY2(widest > 300, qPrintable(QString("widest toast row: %1 px").arg(widest)));
     }
 };
 

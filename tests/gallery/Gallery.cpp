@@ -1,6 +1,8 @@
 #include "Gallery.h"
 
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 #include "account/BusinessCooperationAlertView.h"
 #include "account/BusinessCooperationVC.h"
@@ -36,8 +38,10 @@
 #include "home/VersionMianVC.h"
 #include "live/HeadphonesTranslateVC.h"
 #include "live/SpeechRecognitionVC.h"
+#include "live/TranslateOptionView.h"
 #include "live/VQTranslatePagerVC.h"
 #include "meeting/MeetingSettingVC.h"
+#include "meeting/MeetingSideWindow.h"
 #include "meeting/MeetingSubtitleShareVC.h"
 #include "meeting/MeetingVC.h"
 #include "onboarding/NewGuideVC.h"
@@ -48,9 +52,13 @@
 #include "picture/PictureTranslateDetailView.h"
 #include "picture/PictureTranslateView.h"
 #include "picture/PictureTranslationVC.h"
+#include "platform/notify/NotificationCenter.h"
 #include "screen/ScreenTranslateSettingView.h"
 #include "screen/ScreenTranslateUsrView.h"
 #include "screen/ScreenTranslateVC.h"
+#include "screen/SnipOwner.h"
+#include "screen/SnipWindow.h"
+#include "screen/SnipWindowController.h"
 #include "settings/SettingMainVC.h"
 #include "settings/SubtitleSettingVC.h"
 #include "settings/SystemSettingVC.h"
@@ -213,6 +221,107 @@ QWidget *documentCard(const std::optional<DocumentTranslationModel> &record) {
     return overHost(new DocTranslateAlertView);
 }
 
+// A server's error message at its longest: 3,000 characters, with markup it should not have.
+QString longestBackendMessage() {
+    QString text = QStringLiteral("<b>服务器错误</b>：");
+    const QString sentence = QStringLiteral("请求处理失败，服务暂时不可用，请稍后重试。");
+    while (text.size() < 3000)
+        text += sentence;
+    return text.left(3000);
+}
+
+// The floating subtitle window as the application opens it, its page running a session with
+// rows: finished sentences, one still being spoken, the clock at twelve minutes.
+VQTranslatePagerVC *runningLivePage() {
+    VQGlobalOptionManager::shared().openTranslateWindow();
+    QWidget *window = VQGlobalOptionManager::shared().translateWindow();
+    auto *page = window->findChild<VQTranslatePagerVC *>();
+    // Once its languages have come and their wait has ended, as a session starts only then.
+    TestHelpers::waitUntil([page] {
+        return page->optionView()->sourceBtn()->count() > 0 && !page->tipView()->isVisible();
+    });
+    page->isPlaying = true;
+    page->showPlayingControls();
+    const QStringList sources = {QStringLiteral("Good morning, everyone. Let us begin today's meeting."),
+                                 QStringLiteral("First, a look at last quarter's figures."),
+                                 QStringLiteral("Sales grew by twelve percent over the year before.")};
+    const QStringList targets = {QStringLiteral("大家早上好，我们开始今天的会议。"),
+                                 QStringLiteral("首先，看一下上个季度的数据。"),
+                                 QStringLiteral("销售额比前一年增长了百分之十二。")};
+    for (int i = 0; i < sources.size(); ++i)
+        page->applyTranslationResult(sources.at(i), targets.at(i), true);
+    page->applyTranslationResult(QStringLiteral("Next, the plans for"), QStringLiteral("接下来，计划"),
+                                 false);
+    page->optionView()->timeLab()->setText(QStringLiteral("00:12:34"));
+    page->optionView()->equipmentLab()->setText(TranslateOptionView::kMicrophoneSound);
+    return page;
+}
+
+// The meeting in its window, running: both parties' lines, the clock, the service's region.
+QWidget *runningMeeting() {
+    auto *page = new MeetingVC;
+    inFeatureWindow(page);
+    page->updatePlayingState(true);
+    const QList<std::pair<QString, QString>> mine = {
+        {QStringLiteral("大家好，我们开始吧。"), QStringLiteral("Hello everyone, let's begin.")},
+        {QStringLiteral("先看一下日程安排。"), QStringLiteral("First, a look at the schedule.")}};
+    const QList<std::pair<QString, QString>> other = {
+        {QStringLiteral("Thanks for having us today."), QStringLiteral("感谢今天邀请我们。")},
+        {QStringLiteral("We have three points to discuss."), QStringLiteral("我们有三点要讨论。")}};
+    for (const auto &[source, result] : mine)
+        page->onFinalResult(MeetingSide::mine, source, result);
+    for (const auto &[source, result] : other)
+        page->onFinalResult(MeetingSide::other, source, result);
+    page->onPartialResult(MeetingSide::other, QStringLiteral("The first one is"), QStringLiteral("第一点是"));
+    for (int i = 0; i < 754; ++i)
+        page->tickClock();
+    NotificationCenter::defaultCenter().post(QStringLiteral("WRtokenAreaString"),
+                                             {{QStringLiteral("message"), QStringLiteral("eastasia")}});
+    return page;
+}
+
+// The capture tools' side of an overlay: nothing runs behind it.
+class GalleryOwner : public SnipOwner {
+public:
+    CaptureState captureState() const override { return m_state; }
+    void setCaptureState(CaptureState state) override { m_state = state; }
+    bool isRunning() const override { return true; }
+    void closeOverlays() override {}
+    quint64 session() const override { return 1; }
+
+private:
+    CaptureState m_state = CaptureState::hilight;
+};
+
+// A desktop as the overlays are laid over it: a window with text on a coloured background.
+QImage desktopPicture(const QSize &size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(QColor(70, 110, 160));
+    QPainter p(&image);
+    p.fillRect(QRect(QPoint(120, 90), QSize(640, 380)), QColor(250, 250, 250));
+    p.fillRect(QRect(QPoint(120, 90), QSize(640, 30)), QColor(220, 220, 225));
+    p.setPen(Qt::black);
+    QFont f;
+    f.setPixelSize(22);
+    p.setFont(f);
+    const QStringList lines = {
+        QStringLiteral("Quarterly report"), QStringLiteral("Sales grew by twelve percent."),
+        QStringLiteral("Costs stayed flat."), QStringLiteral("Next steps: hire two engineers.")};
+    for (int i = 0; i < lines.size(); ++i)
+        p.drawText(QPoint(150, 170 + 40 * i), lines.at(i));
+    return image;
+}
+
+// An overlay over the primary screen's picture; the controller goes once its window has.
+SnipWindowController *overlayOnScreen(SnipWindowController::Mode mode) {
+    static GalleryOwner owner;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    auto *controller = new SnipWindowController(&owner, mode, screen, 0);
+    controller->startCapture(desktopPicture(screen->geometry().size()));
+    QObject::connect(controller->window(), &QObject::destroyed, controller, &QObject::deleteLater);
+    return controller;
+}
+
 template <typename Overlay>
 QWidget *overlay() {
     return overHost(new Overlay);
@@ -325,6 +434,79 @@ QList<GalleryWindow> windows() {
         return loading;
     });
     add("TipVC", empty, [] { return alone(new TipVC); });
+
+    // Running sessions.
+    add("VQTranslatePagerVC", "running", [] { return runningLivePage(); });
+    add("TipVC", "live share", [] {
+        VQTranslatePagerVC *page = runningLivePage();
+        page->didSelectOption(10);
+        return page->tip1Window();
+    });
+    add("TipVC", "live share reconnecting", [] {
+        VQTranslatePagerVC *page = runningLivePage();
+        page->didSelectOption(10);
+        page->shareTip()->tipLab()->setText(
+            QStringLiteral("分享连接已断开，正在自动重连，恢复后观众会继续看到字幕"));
+        return page->tip1Window();
+    });
+    add("MeetingVC", "running", [] { return runningMeeting(); });
+    add("MeetingSubtitleShareVC", "copied", [] {
+        auto *page = new MeetingSubtitleShareVC(QStringLiteral("http://127.0.0.1:9/room/1234"));
+        auto *window = new MeetingSideWindow(page, MeetingSubtitleShareVC::kSize, true);
+        window->deminiaturize();
+        page->copyAction();
+        return static_cast<QWidget *>(TipAlertView::shared().tipView());
+    });
+    add("SnipWindow", "picker", [] {
+        SnipWindowController *c = overlayOnScreen(SnipWindowController::Mode::picker);
+        c->mouseMoved(QPointF(400, 300));
+        return static_cast<QWidget *>(c->window());
+    });
+    add("SnipWindow", "picker selection", [] {
+        SnipWindowController *c = overlayOnScreen(SnipWindowController::Mode::picker);
+        c->mouseDown(QPointF(140, 140), 1);
+        c->mouseDragged(QPointF(700, 330));
+        c->mouseUp();
+        return static_cast<QWidget *>(c->window());
+    });
+    add("SnipWindow", "quick",
+        [] { return static_cast<QWidget *>(overlayOnScreen(SnipWindowController::Mode::quick)->window()); });
+
+    // Toasts and tips with the longest texts they are given: a server's message of 3,000
+    // characters with markup.
+    add("ProgressHUD", "longest", [] {
+        QWidget *page = host();
+        ProgressHUD::shared().containerView = page->window();
+        showToast(longestBackendMessage());
+        return page->window();
+    });
+    add("ProgressHUD", "longest error", [] {
+        QWidget *page = host();
+        ProgressHUD::shared().containerView = page->window();
+        showErrorToast(longestBackendMessage());
+        return page->window();
+    });
+    add("TipTool", "short", [] {
+        QWidget *page = host();
+        TipTool::shared().show(page, QStringLiteral("图片不完整，无法读取"), 60000);
+        return page->window();
+    });
+    add("TipTool", "server message", [] {
+        QWidget *page = host();
+        TipTool::shared().show(page, longestBackendMessage(), 60000);
+        return page->window();
+    });
+    add("TipAlertView", "server message", [] {
+        QWidget *page = host();
+        TipAlertView::shared().showTip(page, longestBackendMessage(), QStringLiteral("确定"));
+        return page->window();
+    });
+    add("TipTool", "document panel", [] {
+        auto *page = new DocumentTranslationVC;
+        inFeatureWindow(page);
+        TipTool::shared().show(page, QStringLiteral("上传失败：未返回任务编号"), 60000);
+        return static_cast<QWidget *>(page);
+    });
 
     // Features.
     add("VQTranslatePagerVC", empty, [] { return inFeatureWindow(new VQTranslatePagerVC); });

@@ -42,6 +42,11 @@ const QStringList &LayoutCheck::elidingWidgets() {
         // A document's name may take 255 bytes: the card elides it in the middle, keeping its
         // start and its extension (the whole name is the label's tool tip).
         QStringLiteral("DocTranslateResView/QWidget/QLabel#fileNameLab"),
+        // Toasts and tips show a server's message in a few lines and end the last one in "…"
+        // where it is cut.
+        QStringLiteral("ProgressHUD#ProgressHUD/QLabel"),
+        QStringLiteral("CustomTipView/QWidget[1]/QLabel"),
+        QStringLiteral("HomeTipNoView/QWidget[1]/QLabel[1]"),
     };
     return list;
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLayout>
 #include <QPainter>
 #include <QProcess>
@@ -142,19 +143,26 @@ class TestGallery : public QObject {
         // the walk goes on.
         const GalleryWindow *current = nullptr;
         int alertCount = 0;
-        QPointer<QWidget> settling; // an alert seen once: grabbed at the next look, once laid out
+        // An alert is grabbed once two looks in a row find it and its parts where they were:
+        // on a busy machine its layout may still be on its way at the first looks.
+        QPointer<QWidget> settling;
+        QList<QRect> settlingFrames;
         QTimer modalWatch;
         modalWatch.setInterval(50);
         connect(&modalWatch, &QTimer::timeout, this, [&] {
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal || !current)
                 return;
-            if (modal != settling) {
-                settling = modal;
-                return;
-            }
             if (modal->layout())
                 modal->layout()->activate();
+            QList<QRect> frames{modal->geometry()};
+            for (const QWidget *part : modal->findChildren<QWidget *>())
+                frames.append(part->geometry());
+            if (modal != settling || frames != settlingFrames) {
+                settling = modal;
+                settlingFrames = frames;
+                return;
+            }
             const QString name = QString::fromLatin1(modal->metaObject()->className());
             const QString file = QStringLiteral("%1-over-%2-%3-dpr%4.png")
                                      .arg(name, current->window, current->state)
@@ -226,6 +234,24 @@ private Q_SLOTS:
         m_backend->setFallback([](const FakeBackend::Request &) {
             FakeBackend::Reply reply;
             reply.body = QJsonDocument(FakeBackend::envelope(true, QStringLiteral("ok"), QJsonArray()))
+                             .toJson(QJsonDocument::Compact);
+            return reply;
+        });
+        // Language lists, so that pages show their pop-ups filled.
+        m_backend->setHandler(QStringLiteral("/api/language/getlist"), [](const FakeBackend::Request &r) {
+            const auto language = [](const QString &name, const QString &original, const QString &translation) {
+                return QJsonObject{{"firstLetters", name.left(1)},
+                                   {"name", name},
+                                   {"originalKey", original},
+                                   {"translationKey", translation}};
+            };
+            const QJsonArray chinese{language(QStringLiteral("简体中文"), "zh-CN", "zh-Hans"),
+                                     language(QStringLiteral("英语（美国）"), "en-US", "en")};
+            const QJsonArray english{language(QStringLiteral("英语（美国）"), "en-US", "en"),
+                                     language(QStringLiteral("简体中文"), "zh-CN", "zh-Hans")};
+            const bool sources = r.query.queryItemValue(QStringLiteral("isOriginal")) == QLatin1String("1");
+            FakeBackend::Reply reply;
+            reply.body = QJsonDocument(FakeBackend::envelope(true, QStringLiteral("ok"), sources ? chinese : english))
                              .toJson(QJsonDocument::Compact);
             return reply;
         });

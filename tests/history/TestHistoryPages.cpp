@@ -10,6 +10,7 @@
 #include "historyui/ExportSavePanel.h"
 #include "history/GRDBDataManager.h"
 #include "historyui/HistoryView.h"
+#include "uikit/EmptyListNote.h"
 #include "historyui/RowListView.h"
 #include "history/SavedSessionList.h"
 #include "historyui/SubtitleDetailAlertShareView.h"
@@ -141,6 +142,37 @@ private Q_SLOTS:
         click(third->lookBtn());
         click(third->codeLab()); // outside the tiles: nothing
         QCOMPARE(reported, (QList<QPair<int, int>>{{2, 0}, {2, 1}, {2, 2}}));
+    }
+
+    // An empty history says so; the panel is one white under its band, with no edge across
+    // the list.
+    void emptyHistorySaysSoAndTheBandHasNoEdge() {
+        HistoryView panel;
+        panel.attach(&m_window);
+        QCOMPARE(panel.contentView()->dataArr.size(), 0);
+        EmptyListNote *note = panel.contentView()->mTableView()->emptyNote();
+        QVERIFY(note && note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("暂无记录"));
+        // In the middle of the list's visible part.
+        RowListView *list = panel.contentView()->mTableView();
+        QCOMPARE(note->geometry(), list->viewport()->geometry());
+        QVERIFY(note->width() > 400 && note->height() > 300);
+        const QImage shot = panel.bgView()->grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        // Down the panel's right margin, past where the band's picture ends (385).
+        const QColor top = shot.pixelColor(QPoint(595, 300) * dpr);
+        for (int y = 300; y < 495; y += 5)
+            QCOMPARE(shot.pixelColor(QPoint(595, y) * dpr), top);
+        // The grey note is drawn in the list.
+        const QRect noteBox(note->mapTo(panel.bgView(), QPoint()), note->size());
+        QVERIFY(TestHelpers::inkRect(shot.copy(QRect(noteBox.topLeft() * dpr, noteBox.size() * dpr)),
+                                     [](const QColor &c) { return c.lightness() < 160; })
+                    .isValid());
+
+        SavedSessionList::write({saved("one", 1)});
+        panel.reloadHistories();
+        QVERIFY(!note->isVisible());
+        panel.detach();
     }
 
     void panelMergesBothStoresNewestFirst() {

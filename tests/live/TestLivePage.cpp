@@ -297,6 +297,24 @@ private Q_SLOTS:
 
     // The audio source and the clock read as two words on one line: apart, and the clock on
     // the source's baseline, as one line of the same text would draw them.
+    // Switching the audio source between system sound and microphone moves nothing after it.
+    void switchingTheSourceMovesNothing() {
+        TranslateOptionView bar;
+        bar.resize(900, 50);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        const auto places = [&](const QString &source) {
+            bar.equipmentLab()->setText(source);
+            QCoreApplication::sendPostedEvents(); // the new text's layout request
+            return QList<QRect>{bar.timeLab()->geometry(),
+                                QRect(bar.sourceBtn()->mapTo(&bar, QPoint()), bar.sourceBtn()->size())};
+        };
+        const QList<QRect> system = places(QStringLiteral("系统声音"));
+        const QList<QRect> microphone = places(QStringLiteral("麦克风声音"));
+        QCOMPARE(microphone, system);
+        QCOMPARE(places(QStringLiteral("系统声音")), system);
+    }
+
     void clockStandsApartOnTheSourcesBaseline_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("clock");

@@ -222,8 +222,8 @@ private Q_SLOTS:
         QCOMPARE(f.toasts.first().text, QString("图片太大"));
     }
 
-    // A refusal of 3,000 characters shows as one line cut to the window's width, on a panel that
-    // stays inside the window; the log keeps its lines under 2,000 characters.
+    // A refusal of 3,000 characters shows in a few lines cut to the window's width, on a panel
+    // that stays inside the window; the log keeps its lines under 2,000 characters.
     void longRefusalFitsTheWindow() {
         NetFixture f;
         NetFixture::mainWindow()->resize(1000, 700);
@@ -240,7 +240,7 @@ private Q_SLOTS:
         // The text as drawn: centred on its label, as wide as it is.
         const QLabel *label = ProgressHUD::shared().statusLabel();
         QWidget *window = label->window();
-        const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+        const int textWidth = label->fontMetrics().boundingRect(QRect(), 0, label->text()).width();
         const QPoint centre = label->mapTo(window, label->rect().center());
         const QRect drawn(centre.x() - textWidth / 2, centre.y() - label->height() / 2, textWidth,
                           label->height());

@@ -10,6 +10,7 @@
 #include "core/UserBaseModel.h"
 #include "picture/PictureDetailVC.h"
 #include "picture/PictureHistoryVC.h"
+#include "uikit/EmptyListNote.h"
 #include "picture/PictureTanslateHistroyCell.h"
 #include "picture/PictureTranslationVC.h"
 #include "platform/defaults/UserDefaults.h"
@@ -104,11 +105,16 @@ private Q_SLOTS:
         TestHelpers::fireClicks(page.historyLab());
         QVERIFY(page.historyWindow()->isVisible());
         QCOMPARE(page.historyVC()->cells().size(), 1);
+        auto *note = page.historyVC()->findChild<EmptyListNote *>();
+        QVERIFY(note && !note->isVisible());
         TestHelpers::fireClicks(page.historyVC()->cells().first()->lookLab());
         QVERIFY(page.historyVC()->detailWindow()->isVisible());
         QCOMPARE(page.historyVC()->vc()->shebieJieguoLab()->text(), QString("src"));
         TestHelpers::fireClicks(page.historyVC()->cells().first()->delLab());
         QCOMPARE(page.historyVC()->cells().size(), 0);
+        // The empty list says so.
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QStringLiteral("暂无记录"));
         QCOMPARE(PictureHistoryList::read().size(), 0);
         QVERIFY(UserDefaults::standard().value("imageHistorys3").toArray().isEmpty());
         page.detailWindow()->close();

@@ -11,6 +11,8 @@
 #include "screen/ToolContainer.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
+#include "uikit/MainWindow.h"
+#include "uikit/ProgressHUD.h"
 
 namespace {
 // The picker's side of the overlay: its state and how often it was asked to close.
@@ -21,7 +23,9 @@ public:
     void closeOverlays() override { ++closes; }
     bool isRunning() const override { return true; }
     quint64 session() const override { return 1; }
+    QWidget *startedFrom() const override { return from; }
     int closes = 0;
+    QWidget *from = nullptr;
 
 private:
     CaptureState m_state = CaptureState::hilight;
@@ -58,6 +62,27 @@ private Q_SLOTS:
         // "取消" answers a click.
         QTest::mouseClick(c.toolContainer()->buttons().at(2), Qt::LeftButton);
         QCOMPARE(owner.closes, 1);
+    }
+
+    // When the screen cannot be seen the reason shows over the window the user started the
+    // tool from (the screen-translation window), not over the main window.
+    void aCaptureFailureShowsOverTheWindowTheUserActedIn() {
+        MainWindow main(QSize(1000, 550));
+        main.show();
+        QWidget screenWindow;
+        screenWindow.resize(500, 300);
+        screenWindow.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screenWindow));
+        PickerOwner owner;
+        owner.from = &screenWindow;
+        const QString reason = QStringLiteral("无法获取屏幕画面：当前桌面没有提供截图服务");
+        SnipWindowController::reportCaptureFailure(&owner, reason);
+        QCOMPARE(owner.closes, 1);
+        ProgressHUD &hud = ProgressHUD::shared();
+        QCOMPARE(hud.parentWidget(), &screenWindow);
+        QVERIFY(hud.isShown());
+        QCOMPARE(hud.statusLabel()->text().remove(QLatin1Char('\n')), reason);
+        hud.hide(false);
     }
 };
 

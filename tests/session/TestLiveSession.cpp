@@ -47,7 +47,7 @@ class TestLiveSession : public QObject {
         const int before = *chunks;
         return waitUntil([&] { return *chunks > before + 10; });
     }
-    static QString toastText() { return ProgressHUD::shared().statusLabel()->text(); }
+    static QString toastText() { return ProgressHUD::shared().status(); }
 
 private Q_SLOTS:
     void init() {

@@ -1,4 +1,5 @@
 #include <QJsonArray>
+#include <QLabel>
 #include <QTest>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -88,6 +89,50 @@ private Q_SLOTS:
         QVERIFY(!captcha->dimmingLayer());
         delete captcha;
         QCOMPARE(window.childAt(field->mapTo(&window, QPoint(5, 5))), field);
+        qunsetenv("VELQO_CAPTCHA_URL");
+    }
+
+    // The ✕ stands on the captcha's own white band and column, not over the sign-in page's
+    // fields behind it ("+86" on the phone page lies just there).
+    void theCloseButtonStandsOnTheCaptcha() {
+        qputenv("VELQO_CAPTCHA_URL", "");
+        QWidget window;
+        window.resize(1000, 550);
+        auto *page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        page->setAutoFillBackground(true);
+        auto *code = new QLabel(QStringLiteral("+86"), page);
+        code->setGeometry(640, 130, 60, 40);
+        QPalette dark = code->palette();
+        dark.setColor(QPalette::Window, Qt::black);
+        code->setPalette(dark);
+        code->setAutoFillBackground(true);
+        auto *captcha = new CaptchaView(page);
+        captcha->setGeometry(350, 140, 330, 240);
+        captcha->show();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        const QImage shot = window.grab().toImage();
+        const qreal dpr = shot.devicePixelRatio();
+        const QRect close = captcha->closeButton()->geometry();
+        // The band left of the ✕, the column under it, and the ✕'s own corners.
+        const QList<QPoint> points = {{5, 5},
+                                      {150, 15},
+                                      {295, 28},
+                                      {315, 100},
+                                      {315, 235},
+                                      {close.left() + 1, 1},
+                                      {close.right() - 1, 1},
+                                      {close.left() + 1, close.bottom() - 1}};
+        for (const QPoint &p : points) {
+            const QPoint at = captcha->mapTo(&window, p) * dpr;
+            QVERIFY2(
+                shot.pixelColor(at) == QColor(Qt::white),
+                qPrintable(
+                    QStringLiteral("at %1,%2: %3").arg(p.x()).arg(p.y()).arg(shot.pixelColor(at).name())));
+        }
+        delete captcha;
         qunsetenv("VELQO_CAPTCHA_URL");
     }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -255,6 +257,26 @@ private Q_SLOTS:
         QCOMPARE(LoginCodeView::tag(compact.loginBtn), 4);
         QCOMPARE(LoginCodeView::tag(compact.emailLab), 6);
         QCOMPARE(compact.codeBtn->text(), QString("发送验证码"));
+    }
+
+    // 返回 always works: its title reads clearly on its light grey (dark on grey), not in the
+    // white of a button that cannot be used yet.
+    void backButtonReads() {
+        PhoneMainVeiw phone;
+        phone.resize(500, 500);
+        phone.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&phone));
+        QPushButton *back = phone.cancleBtn;
+        QCOMPARE(back->text(), QStringLiteral("返回"));
+        // On the page, as drawn there: the button's grey is translucent.
+        const QImage shot = phone.grab(back->geometry()).toImage();
+        const QColor ground = shot.pixelColor(shot.width() / 2, 2);
+        int darkest = 255;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                darkest = std::min(darkest, shot.pixelColor(x, y).lightness());
+        QVERIFY2(ground.lightness() - darkest > 120,
+                 qPrintable(QStringLiteral("ground %1, darkest ink %2").arg(ground.name()).arg(darkest)));
     }
 
     // The send-code button shows its whole title, whichever it reads, on both code pages, and

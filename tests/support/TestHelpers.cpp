@@ -144,7 +144,8 @@ int redPixelsIn(const QImage &image, const QRect &area) {
 
 QString alertTipText() {
     HomeTipNoView *tip = TipAlertView::shared().tipView();
-    return tip->isVisible() ? tip->tipLab()->text() : QString();
+    // The whole message, as the page gave it; the label shows it broken into lines.
+    return tip->isVisible() ? tip->message() : QString();
 }
 
 void hideAlertTip() {

@@ -53,7 +53,7 @@ int runClass(const Registered &r, int argc, char **argv, const QStringList &args
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velqo"));
+    AppWiring::nameApplication();
     // Pages reach each other as in the application.
     AppWiring::install();
 

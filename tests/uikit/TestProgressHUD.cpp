@@ -198,6 +198,41 @@ private Q_SLOTS:
         QVERIFY(!hud().indicator());
     }
 
+    // A server's long message: plain text in at most three lines inside the window, its
+    // markup neither drawn nor shown as tags.
+    void toastCutsALongServerMessage_data() {
+        QTest::addColumn<QSize>("container");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("one line") << QSize(1000, 500) << QStringLiteral("上传失败：<b>未返回</b>任务编号")
+                                  << 1;
+        QTest::newRow("3,000 characters")
+            << QSize(1000, 500) << "<b>错误</b><br/>" + QString(3000, QChar(0x9519))
+            << ProgressHUD::kMaxStatusLines;
+        QTest::newRow("a small window") << QSize(300, 360) << QString(40, QChar(0x9519)) << 3;
+    }
+    void toastCutsALongServerMessage() {
+        QFETCH(QSize, container);
+        QFETCH(QString, message);
+        QFETCH(int, lines);
+        m_container->resize(container);
+        showErrorToast(message);
+        QLabel *label = hud().statusLabel();
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY2(!label->text().contains(QLatin1Char('<')), qPrintable(label->text().left(40)));
+        QCOMPARE(int(label->text().split(QLatin1Char('\n')).size()), lines);
+        if (message.size() > 1000)
+            QVERIFY(label->text().endsWith(QChar(0x2026)));
+        QVERIFY(QRectF(m_container->rect()).contains(hud().panelRect()));
+        QVERIFY(hud().panelRect().contains(QRectF(label->geometry())));
+        QVERIFY2(label->width() >= label->sizeHint().width() && label->height() >= label->sizeHint().height(),
+                 qPrintable(QStringLiteral("label %1 × %2, text %3 × %4")
+                                .arg(label->width())
+                                .arg(label->height())
+                                .arg(label->sizeHint().width())
+                                .arg(label->sizeHint().height())));
+    }
+
     void clicks_data() {
         QTest::addColumn<bool>("dismissible");
         QTest::addColumn<bool>("blackMask");

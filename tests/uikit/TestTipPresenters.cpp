@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QPointer>
 #include <QTest>
 
@@ -7,6 +8,7 @@
 #include "support/TestRegistry.h"
 #include "uikit/CustomSuccessTipView.h"
 #include "uikit/CustomTipView.h"
+#include "uikit/EdgePin.h"
 #include "uikit/HomeTipNoView.h"
 #include "uikit/TipAlertView.h"
 #include "uikit/TipTool.h"
@@ -172,18 +174,79 @@ private Q_SLOTS:
         QVERIFY(goneAt1400);
     }
 
-    void textTipDefaultsAndLongMessageWraps() {
+    void textTipDefaultsToItsSmallBox() {
         CustomTipView tip;
         QCOMPARE(tip.tipLab()->text(), QString("提示"));
         tip.resize(600, 400);
-        tip.tipLab()->setText("这是一条很长很长的提示信息，会在一百三十点宽的黑框内换行显示");
+        tip.tipLab()->setText("已删除");
         tip.layoutNow();
-        const QRect box = tip.bgView()->geometry();
-        const QRect label = tip.tipLab()->geometry();
-        QCOMPARE(label.width(), 130);
-        QCOMPARE(label.left(), box.left());
-        QVERIFY(label.height() > 40);
-        QVERIFY(qAbs(label.center().y() - box.center().y()) <= 1);
+        QCOMPARE(tip.bgView()->size(), QSize(130, 40));
+        QCOMPARE(tip.tipLab()->geometry(), tip.bgView()->rect());
+    }
+
+    // The box takes its message's size within the host: a short message on one line, a long
+    // one in balanced lines cut after a few, markup never drawn nor shown as tags.
+    void textTipFitsItsMessage_data() {
+        QTest::addColumn<QSize>("host");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("shown"); // the text shown, lines joined; "" to skip
+        QTest::newRow("short, one line")
+            << QSize(600, 400) << "图片不完整，无法读取" << 1 << "图片不完整，无法读取";
+        QTest::newRow("two sentences, balanced")
+            << QSize(600, 400) << "网络连接失败，请检查网络设置后重试。如果问题仍然存在，请联系客服获取帮助。"
+            << 2 << "";
+        QTest::newRow("a narrow window") << QSize(220, 300) << "上传失败：未返回任务编号" << 2 << "";
+        QTest::newRow("markup") << QSize(600, 400) << "<b>上传失败</b>：<i>未返回</i>任务编号" << 1
+                                << "上传失败：未返回任务编号";
+        QTest::newRow("3,000 characters from a server")
+            << QSize(600, 400) << "<b>错误</b>" + QString(3000, QChar(0x9519)) << CustomTipView::kMaxLines
+            << "";
+    }
+    void textTipFitsItsMessage() {
+        QFETCH(QSize, host);
+        QFETCH(QString, message);
+        QFETCH(int, lines);
+        QFETCH(QString, shown);
+        QWidget window;
+        window.resize(host);
+        window.show();
+        TipTool::shared().show(&window, message, 60000);
+        CustomTipView *tip = TipTool::shared().tipView();
+        QLabel *label = tip->tipLab();
+        const QStringList shownLines = label->text().split(QLatin1Char('\n'));
+        QCOMPARE(int(shownLines.size()), lines);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!label->text().contains(QLatin1Char('<')));
+        if (!shown.isEmpty())
+            QCOMPARE(label->text().remove(QLatin1Char('\n')), shown);
+        if (message.size() > 1000)
+            QVERIFY(label->text().endsWith(QChar(0x2026)));
+        // Balanced: no line much shorter than the others.
+        if (lines == 2 && message.size() < 100)
+            QVERIFY2(qAbs(shownLines.at(0).size() - shownLines.at(1).size()) <= 3, qPrintable(label->text()));
+        // Inside the host, the whole text inside the box.
+        const QRect box(tip->bgView()->mapTo(&window, QPoint()), tip->bgView()->size());
+        QVERIFY2(window.rect().contains(box), qPrintable(QStringLiteral("box %1 wide").arg(box.width())));
+        QVERIFY(label->width() >= label->sizeHint().width() && label->height() >= label->sizeHint().height());
+        EdgePin::removeFromSuperview(tip);
+    }
+
+    // The notice shows a long message in at most three plain lines, its button on the panel.
+    void noticeCutsALongMessage() {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        TipAlertView::shared().showTip(&window, "<b>失败</b>" + QString(3000, QChar(0x9519)), "确定");
+        HomeTipNoView *tip = TipAlertView::shared().tipView();
+        const QString text = tip->tipLab()->text();
+        QVERIFY(text.split(QLatin1Char('\n')).size() <= HomeTipNoView::kMaxLines);
+        QVERIFY(!text.contains(QLatin1Char('<')));
+        QVERIFY(text.startsWith("失败"));
+        QVERIFY(text.endsWith(QChar(0x2026)));
+        QVERIFY(tip->bgView()->rect().contains(tip->tipLab()->geometry()));
+        QVERIFY(tip->bgView()->rect().contains(tip->sureBtn()->geometry()));
+        QVERIFY(tip->tipLab()->geometry().bottom() < tip->sureBtn()->geometry().top());
     }
 };
 

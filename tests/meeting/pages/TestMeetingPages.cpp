@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <cmath>
 #include <memory>
 
 #include "core/Defaults.h"
@@ -26,6 +27,7 @@
 #include "uikit/ClickRecognizer.h"
 #include "uikit/CurrentChannelView.h"
 #include "uikit/CustomButton.h"
+#include "uikit/HomeTipNoView.h"
 #include "uikit/ImageView.h"
 #include "uikit/ProgressHUD.h"
 #include "uikit/SettingSelectBtnView.h"
@@ -45,6 +47,30 @@ int pixelsNear(const QImage &image, const QRect &rect, const QColor &colour, int
         }
     }
     return n;
+}
+
+// WCAG's contrast ratio of two colours.
+double contrast(const QColor &a, const QColor &b) {
+    const auto luminance = [](const QColor &c) {
+        const auto channel = [](double v) {
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The strongest contrast any pixel inside rect has with the pixel at its top-left corner (the
+// background the text is drawn on).
+double strongestContrast(const QImage &image, const QRect &rect) {
+    const QRect r = rect.intersected(image.rect());
+    const QColor back = image.pixelColor(r.topLeft());
+    double best = 1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            best = std::max(best, contrast(image.pixelColor(x, y), back));
+    return best;
 }
 
 QImage grabOf(QWidget *w) {
@@ -257,6 +283,21 @@ private Q_SLOTS:
         QVERIFY(pixelsNear(image, page->codeImg()->geometry(), Qt::black, 10) > 1000);
         click(page->copyBtn());
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://127.0.0.1:9/share/42"));
+        // The "复制成功" card lies whole in the small window, its title and ✕ in sight.
+        auto *card = page->window()->findChild<HomeTipNoView *>();
+        QVERIFY(card && card->isVisible());
+        QCOMPARE(card->tipLab()->text(), QStringLiteral("复制成功"));
+        const QRect shown = page->window()->rect();
+        const auto frameOf = [&](QWidget *w) { return QRect(w->mapTo(page->window(), QPoint()), w->size()); };
+        QVERIFY2(shown.contains(frameOf(card->bgView())),
+                 qPrintable(QStringLiteral("card %1 wide in a window %2 wide")
+                                .arg(card->bgView()->width())
+                                .arg(shown.width())));
+        QVERIFY(frameOf(card->bgView()).contains(frameOf(card->closeImg())));
+        QVERIFY(frameOf(card->bgView()).contains(frameOf(card->tip1Lab())));
+        QVERIFY(frameOf(card->bgView()).contains(frameOf(card->sureBtn())));
+        click(card->sureBtn());
+        QVERIFY(!card->isVisible());
         click(page->copyBtn());
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("http://127.0.0.1:9/share/42"));
         bool asked = false;
@@ -307,6 +348,29 @@ private Q_SLOTS:
         // Labels over the lists let the clicks through.
         QVERIFY(page.tokenAreaLab()->testAttribute(Qt::WA_TransparentForMouseEvents));
         QVERIFY(page.currentChannelView()->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+
+    // The region and the version at the window's bottom right read clearly on its dark
+    // background.
+    void regionAndVersionAreReadable() {
+        QWidget window;
+        MeetingVC &page = *new MeetingVC(&window);
+        window.resize(MeetingVC::kSize);
+        window.show();
+        TestHelpers::drainMainQueue(100);
+        NotificationCenter::defaultCenter().post("WRtokenAreaString", {{"message", "eastasia"}});
+        TestHelpers::drainMainQueue();
+        QCOMPARE(page.versionLab()->text(), QStringLiteral("Velqo：") + QString(VELQO_VERSION));
+        const QImage image = grabOf(&window);
+        for (QLabel *label : {page.tokenAreaLab(), page.versionLab()}) {
+            QVERIFY(label->isVisible());
+            // The text's own box: the label is right-aligned, its text at its right end.
+            const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+            const QRect box = label->geometry();
+            const QRect text(box.right() - textWidth - 2, box.top(), textWidth + 3, box.height());
+            const double ratio = strongestContrast(image, text);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1: %2:1").arg(label->text()).arg(ratio)));
+        }
     }
 
     void pageControlsWithoutAMeeting() {
