@@ -1176,6 +1176,32 @@ private Q_SLOTS:
         QCOMPARE(raw.requestHeader("Host"), "[::1]:" + QByteArray::number(raw.port()));
     }
 
+    // A send into a connection the peer has closed reports the failure, and the link then
+    // reports the loss.
+    void aFailedWriteIsReported() {
+        Raw raw;
+        Probe probe;
+        QVERIFY(opens(probe, raw.url()));
+        raw.dropConnection(); // the socket is closed at once: nothing waits to be written
+        QVERIFY(raw.isConnectionGone());
+        // No events run here: the link has not read the end yet. The kernel takes the first
+        // sends (the peer answers with a reset); once a write fails, that send says so: every
+        // send that reported success was written whole.
+        bool refused = false;
+        QDeadlineTimer deadline(kWaitMs);
+        for (int i = 0; !refused && !deadline.hasExpired(); ++i) {
+            refused = !probe.link.sendBinary(bytesOf(1000, i));
+            if (!refused) {
+                QCOMPARE(probe.link.pendingOutput(), 0);
+                QThread::yieldCurrentThread();
+            }
+        }
+        QVERIFY(refused);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.disconnected, 1, kWaitMs);
+        QCOMPARE(int(probe.link.closeCode()), 1006);
+        QVERIFY(!probe.link.gaveUp());
+    }
+
     // Nothing goes out before the link is open: not while idle, nor during the upgrade.
     void refusesToSendBeforeItIsOpen() {
         Raw raw;
