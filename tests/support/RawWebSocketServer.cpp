@@ -8,7 +8,8 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
-RawWebSocketServer::RawWebSocketServer(const std::optional<QSslConfiguration> &tls, QObject *parent)
+RawWebSocketServer::RawWebSocketServer(const std::optional<QSslConfiguration> &tls, QObject *parent,
+                                       const QHostAddress &address)
     : QObject(parent)
     , m_tls(tls.has_value()) {
     if (tls) {
@@ -18,7 +19,7 @@ RawWebSocketServer::RawWebSocketServer(const std::optional<QSslConfiguration> &t
     } else {
         m_server.reset(new QTcpServer);
     }
-    m_server->listen(QHostAddress::LocalHost, 0);
+    m_server->listen(address, 0);
     // A TLS connection is pending only once its handshake is done.
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &RawWebSocketServer::onConnection);
 }
