@@ -13,10 +13,7 @@
 #include "core/AppTheme.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
-#include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
-#include "uikit/VQGlobalOptionManager.h"
-#include "uikit/TipVC.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
 #include "live/LiveLanguageRules.h"
@@ -24,17 +21,20 @@
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
 #include "platform/dispatch/MainQueue.h"
+#include "platform/log/LogPrint.h"
 #include "platform/notify/NotificationCenter.h"
-#include "uikit/CurrentChannelView.h"
 #include "session/LiveSession.h"
 #include "speech/AppleLiveTranslationService.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/CurrentChannelView.h"
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
 #include "uikit/MicroManagement.h"
 #include "uikit/MouseTracker.h"
 #include "uikit/TipTool.h"
+#include "uikit/TipVC.h"
 #include "uikit/Toast.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -714,14 +714,15 @@ void VQTranslatePagerVC::writeShareFrame(const QString &frame) {
 
 void VQTranslatePagerVC::connectRunners() {
     m_onDeviceRunner.setHost(this);
-    for (SessionRunner *runner : std::initializer_list<SessionRunner *>{&m_cloud, &m_highPrecision, &m_onDeviceRunner}) {
+    for (SessionRunner *runner :
+         std::initializer_list<SessionRunner *>{&m_cloud, &m_highPrecision, &m_onDeviceRunner}) {
         // The clock keeps running when its timer already runs.
         runner->setCaptureOptions({.record = true, .restartClock = false, .fileName = {}});
         connect(runner, &SessionRunner::captureStarted, this, &VQTranslatePagerVC::recordingStarted);
         connect(runner, &SessionRunner::failed, this, &VQTranslatePagerVC::endFailedSession);
         connect(runner, &SessionRunner::dropped, this, &VQTranslatePagerVC::stopOnEngineLoss);
-        connect(runner, &SessionRunner::engineError, this, &VQTranslatePagerVC::stopOnEngineLoss);
     }
+    connect(&m_cloud, &SessionRunner::engineError, this, &VQTranslatePagerVC::endOnEngineError);
     connect(&m_cloud, &SessionRunner::result, this, &VQTranslatePagerVC::applyTranslationResult);
     connect(&m_highPrecision, &SessionRunner::result, this, &VQTranslatePagerVC::applyTextTranslation);
     connect(&m_onDeviceRunner, &SessionRunner::result, this, &VQTranslatePagerVC::applyAppleTranslated);
@@ -744,6 +745,16 @@ void VQTranslatePagerVC::stopOnEngineLoss() {
     // Reports the engines send while a stop runs find the app no longer translating.
     if (VQGlobalOptionManager::shared().isTranslate())
         stopSession();
+}
+
+void VQTranslatePagerVC::endOnEngineError(const QString &message) {
+    // The engine has ended the session: it stops and saves as a stop does, the button keeps
+    // its state, and the page says why.
+    if (!VQGlobalOptionManager::shared().isTranslate())
+        return;
+    stopSession();
+    if (!message.isEmpty())
+        m_session.tell(message);
 }
 
 LiveSessionRules::Engine VQTranslatePagerVC::currentEngine() const {
@@ -953,8 +964,8 @@ void VQTranslatePagerVC::selectTargetLanguage() {
 void VQTranslatePagerVC::loadAppleLanguageLists(const QUuid &requestID) {
     if (!onDeviceAvailable())
         return;
-    const QList<LanguageListModel> sources =
-        LiveLanguageRules::fromApple(AppleLiveTranslationService::supportedLanguages(m_onDeviceRunner.engines()));
+    const QList<LanguageListModel> sources = LiveLanguageRules::fromApple(
+        AppleLiveTranslationService::supportedLanguages(m_onDeviceRunner.engines()));
     if (sources.isEmpty()) {
         if (requestID == languageRequestID) {
             highPrecisionBackend = true;
@@ -965,8 +976,9 @@ void VQTranslatePagerVC::loadAppleLanguageLists(const QUuid &requestID) {
     }
     const LanguageListModel source = sources.at(
         *LiveLanguageRules::appleDefaultSourceIndex(sources, LiveLanguageRules::stored("leftTcAppleModel")));
-    const QList<LanguageListModel> targets = LiveLanguageRules::fromApple(
-        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDeviceRunner.engines()));
+    const QList<LanguageListModel> targets =
+        LiveLanguageRules::fromApple(AppleLiveTranslationService::supportedTargetLanguages(
+            source.originalKey, m_onDeviceRunner.engines()));
     const auto targetIndex =
         LiveLanguageRules::appleDefaultTargetIndex(targets, LiveLanguageRules::stored("rightTcAppleModel"));
     const std::optional<LanguageListModel> target =
@@ -995,8 +1007,9 @@ void VQTranslatePagerVC::reloadAppleTargets(const LanguageListModel &source) {
     languageRequestID = QUuid::createUuid();
     const QUuid requestID = languageRequestID;
     targetPopup()->setEnabled(false);
-    const QList<LanguageListModel> targets = LiveLanguageRules::fromApple(
-        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDeviceRunner.engines()));
+    const QList<LanguageListModel> targets =
+        LiveLanguageRules::fromApple(AppleLiveTranslationService::supportedTargetLanguages(
+            source.originalKey, m_onDeviceRunner.engines()));
     post([this, requestID, targets] {
         if (requestID != languageRequestID)
             return;
