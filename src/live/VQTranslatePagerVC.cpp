@@ -13,7 +13,10 @@
 #include "core/AppTheme.h"
 #include "core/Defaults.h"
 #include "core/DefaultsKeys.h"
+#include "platform/log/LogPrint.h"
 #include "core/MCGCDTimer.h"
+#include "uikit/VQGlobalOptionManager.h"
+#include "uikit/TipVC.h"
 #include "history/RecordingTool.h"
 #include "history/SavedSessionList.h"
 #include "live/LiveLanguageRules.h"
@@ -21,20 +24,17 @@
 #include "live/TranslateCell.h"
 #include "live/TranslateOptionView.h"
 #include "platform/dispatch/MainQueue.h"
-#include "platform/log/LogPrint.h"
 #include "platform/notify/NotificationCenter.h"
+#include "uikit/CurrentChannelView.h"
 #include "session/LiveSession.h"
 #include "speech/AppleLiveTranslationService.h"
 #include "uikit/ClickRecognizer.h"
-#include "uikit/CurrentChannelView.h"
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
 #include "uikit/MicroManagement.h"
 #include "uikit/MouseTracker.h"
 #include "uikit/TipTool.h"
-#include "uikit/TipVC.h"
 #include "uikit/Toast.h"
-#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -714,8 +714,7 @@ void VQTranslatePagerVC::writeShareFrame(const QString &frame) {
 
 void VQTranslatePagerVC::connectRunners() {
     m_onDeviceRunner.setHost(this);
-    for (SessionRunner *runner :
-         std::initializer_list<SessionRunner *>{&m_cloud, &m_highPrecision, &m_onDeviceRunner}) {
+    for (SessionRunner *runner : std::initializer_list<SessionRunner *>{&m_cloud, &m_highPrecision, &m_onDeviceRunner}) {
         // The clock keeps running when its timer already runs.
         runner->setCaptureOptions({.record = true, .restartClock = false, .fileName = {}});
         connect(runner, &SessionRunner::captureStarted, this, &VQTranslatePagerVC::recordingStarted);
@@ -964,8 +963,8 @@ void VQTranslatePagerVC::selectTargetLanguage() {
 void VQTranslatePagerVC::loadAppleLanguageLists(const QUuid &requestID) {
     if (!onDeviceAvailable())
         return;
-    const QList<LanguageListModel> sources = LiveLanguageRules::fromApple(
-        AppleLiveTranslationService::supportedLanguages(m_onDeviceRunner.engines()));
+    const QList<LanguageListModel> sources =
+        LiveLanguageRules::fromApple(AppleLiveTranslationService::supportedLanguages(m_onDeviceRunner.engines()));
     if (sources.isEmpty()) {
         if (requestID == languageRequestID) {
             highPrecisionBackend = true;
@@ -976,9 +975,8 @@ void VQTranslatePagerVC::loadAppleLanguageLists(const QUuid &requestID) {
     }
     const LanguageListModel source = sources.at(
         *LiveLanguageRules::appleDefaultSourceIndex(sources, LiveLanguageRules::stored("leftTcAppleModel")));
-    const QList<LanguageListModel> targets =
-        LiveLanguageRules::fromApple(AppleLiveTranslationService::supportedTargetLanguages(
-            source.originalKey, m_onDeviceRunner.engines()));
+    const QList<LanguageListModel> targets = LiveLanguageRules::fromApple(
+        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDeviceRunner.engines()));
     const auto targetIndex =
         LiveLanguageRules::appleDefaultTargetIndex(targets, LiveLanguageRules::stored("rightTcAppleModel"));
     const std::optional<LanguageListModel> target =
@@ -1007,9 +1005,8 @@ void VQTranslatePagerVC::reloadAppleTargets(const LanguageListModel &source) {
     languageRequestID = QUuid::createUuid();
     const QUuid requestID = languageRequestID;
     targetPopup()->setEnabled(false);
-    const QList<LanguageListModel> targets =
-        LiveLanguageRules::fromApple(AppleLiveTranslationService::supportedTargetLanguages(
-            source.originalKey, m_onDeviceRunner.engines()));
+    const QList<LanguageListModel> targets = LiveLanguageRules::fromApple(
+        AppleLiveTranslationService::supportedTargetLanguages(source.originalKey, m_onDeviceRunner.engines()));
     post([this, requestID, targets] {
         if (requestID != languageRequestID)
             return;

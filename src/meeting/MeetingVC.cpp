@@ -7,7 +7,9 @@
 
 #include "core/AppTheme.h"
 #include "core/Defaults.h"
+#include "uikit/VQGlobalOptionManager.h"
 #include "history/RecordingTool.h"
+#include "speech/DanmakuShareTool.h"
 #include "meeting/MeetingAudioSource.h"
 #include "meeting/MeetingClock.h"
 #include "meeting/MeetingColors.h"
@@ -19,7 +21,6 @@
 #include "meeting/MeetingViewModel.h"
 #include "platform/notify/NotificationCenter.h"
 #include "session/LiveSession.h"
-#include "speech/DanmakuShareTool.h"
 #include "speech/MeetingAudioCaptureManager.h"
 #include "speech/VQAudioDeviceManager.h"
 #include "speech/WRSDKManager.h"
@@ -30,7 +31,6 @@
 #include "uikit/ImageView.h"
 #include "uikit/MouseTracker.h"
 #include "uikit/Toast.h"
-#include "uikit/VQGlobalOptionManager.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
 
@@ -40,8 +40,7 @@ constexpr int kListGap = 10;
 
 // A label over the lists that lets every click and scroll through to them.
 QLabel *passthroughLabel(QWidget *parent, Qt::Alignment alignment) {
-    QLabel *label =
-        ViewStyle::makeLabel(parent, QString(), 14, rgbColor(2.0 / 3, 2.0 / 3, 2.0 / 3), alignment, false);
+    QLabel *label = ViewStyle::makeLabel(parent, QString(), 14, rgbColor(2.0 / 3, 2.0 / 3, 2.0 / 3), alignment, false);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
 }
@@ -64,8 +63,7 @@ SessionAudioSource::ChunkSink sideSink(MeetingSide side) {
 void stopEngineSession() {
     // Taken out first: a capture thread that still pushes holds its own reference, and no
     // later chunk finds the session.
-    if (const std::shared_ptr<WRSDKMeetingSession> session =
-            WRSDKManager::shared().meetingSession.exchange(nullptr))
+    if (const std::shared_ptr<WRSDKMeetingSession> session = WRSDKManager::shared().meetingSession.exchange(nullptr))
         session->stop();
 }
 } // namespace
@@ -81,8 +79,9 @@ MeetingVC::MeetingVC(QWidget *parent)
     applySettings(MeetingViewModel::loadMeetingSettings());
     m_viewModel->requestLanguages(1);
     m_viewModel->requestLanguages(2);
-    NotificationCenter::defaultCenter().addObserver(
-        this, kTokenAreaNotification, [this](const Notification &n) { updateTokenArea(n.userInfo); });
+    NotificationCenter::defaultCenter().addObserver(this, kTokenAreaNotification, [this](const Notification &n) {
+        updateTokenArea(n.userInfo);
+    });
 }
 
 MeetingVC::~MeetingVC() {
@@ -126,8 +125,7 @@ void MeetingVC::startMeeting() {
         showToast(QStringLiteral("请选择会议翻译语言"), this);
         return;
     }
-    m_fileName =
-        RecordingTool::recordingNameWithFraction(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
+    m_fileName = RecordingTool::recordingNameWithFraction(double(QDateTime::currentMSecsSinceEpoch()) / 1000.0);
     m_useTimeCount = 0;
     m_hasPreparedAudioRoute = false;
     m_hasStartedCapture = false;
@@ -149,8 +147,7 @@ void MeetingVC::startMeetingCapture() {
         stopMeeting(true);
         return;
     }
-    const std::optional<std::pair<QString, QString>> route =
-        VQAudioDeviceManager::shared().prepareMeetingAudioRoute();
+    const std::optional<std::pair<QString, QString>> route = VQAudioDeviceManager::shared().prepareMeetingAudioRoute();
     if (!route) {
         showToast(QStringLiteral("无法准备会议音频，请检查麦克风和系统输出设备"), this);
         stopMeeting(true);
@@ -305,14 +302,13 @@ void MeetingVC::stopMeeting(bool updateControls) {
 void MeetingVC::updatePlayingState(bool playing) {
     m_isPlaying = playing;
     updateOverlayVisibility();
-    m_dividerView->setVisible(MeetingViewModel::loadMeetingSettings().layout ==
-                              MeetingSubtitleLayout::vertical);
+    m_dividerView->setVisible(MeetingViewModel::loadMeetingSettings().layout == MeetingSubtitleLayout::vertical);
     CustomButton *start = m_optionView->startBtn();
     ViewLayer::of(start)->setBackgroundColor(playing ? QColor(236, 122, 39) : QColor(Qt::white));
     ViewStyle::setTextColor(start->titleLab(), playing ? Qt::white : Qt::black);
     start->titleLab()->setText(playing ? QStringLiteral("结束") : QStringLiteral("开始"));
-    for (QComboBox *popup : {m_optionView->sourceBtn(), m_optionView->targetBtn(),
-                             m_optionView->otherSourceBtn(), m_optionView->otherTargetBtn()})
+    for (QComboBox *popup : {m_optionView->sourceBtn(), m_optionView->targetBtn(), m_optionView->otherSourceBtn(),
+                             m_optionView->otherTargetBtn()})
         popup->setEnabled(!playing);
     m_optionView->changeImg()->setVisible(!playing);
     m_optionView->otherChangeImg()->setVisible(!playing);
@@ -395,8 +391,7 @@ void MeetingVC::setupViews() {
             self->m_tipLab->hide();
             return;
         }
-        self->showHoverTip(self->m_openImg,
-                           self->m_optionCollapsed ? QStringLiteral("展开") : QStringLiteral("收起"), 0);
+        self->showHoverTip(self->m_openImg, self->m_optionCollapsed ? QStringLiteral("展开") : QStringLiteral("收起"), 0);
     });
     const auto hoverTip = [self](QWidget *image, std::function<QString()> text) {
         onHover(image, {}, [self, image, text](bool inside) {
@@ -427,10 +422,9 @@ void MeetingVC::wireOptionView() {
         if (self)
             self->m_tipLab->setText(top ? QStringLiteral("取消置顶") : QStringLiteral("置顶"));
     };
-    for (QComboBox *popup : {m_optionView->sourceBtn(), m_optionView->targetBtn(),
-                             m_optionView->otherSourceBtn(), m_optionView->otherTargetBtn()}) {
-        connect(popup, &QComboBox::activated, this,
-                [this, popup](int index) { selectLanguage(popup, index); });
+    for (QComboBox *popup : {m_optionView->sourceBtn(), m_optionView->targetBtn(), m_optionView->otherSourceBtn(),
+                             m_optionView->otherTargetBtn()}) {
+        connect(popup, &QComboBox::activated, this, [this, popup](int index) { selectLanguage(popup, index); });
     }
 }
 
@@ -450,9 +444,8 @@ void MeetingVC::layoutChrome() {
     m_openImg->setGeometry(15, m_optionView->geometry().center().y() - 12, 25, 25);
     m_currentChannelView->setGeometry(w - 15 - 200, h - 10 - 30, 200, 30);
     const QSize versionSize = m_versionLab->sizeHint();
-    m_versionLab->setGeometry(w - 15 - versionSize.width(),
-                              m_currentChannelView->y() - 5 - versionSize.height(), versionSize.width(),
-                              versionSize.height());
+    m_versionLab->setGeometry(w - 15 - versionSize.width(), m_currentChannelView->y() - 5 - versionSize.height(),
+                              versionSize.width(), versionSize.height());
     const QSize areaSize = m_tokenAreaLab->sizeHint();
     m_tokenAreaLab->setGeometry(w - 15 - areaSize.width(), m_versionLab->y() - 10 - areaSize.height(),
                                 areaSize.width(), areaSize.height());
@@ -470,8 +463,7 @@ void MeetingVC::resizeEvent(QResizeEvent *event) {
 bool MeetingVC::event(QEvent *event) {
     // The window that shows the page takes the background of the settings.
     if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && window() != this)
-        setWindowColor(window(),
-                       MeetingColors::windowColor(MeetingViewModel::loadMeetingSettings().backgroundColor));
+        setWindowColor(window(), MeetingColors::windowColor(MeetingViewModel::loadMeetingSettings().backgroundColor));
     return QWidget::event(event);
 }
 
@@ -488,20 +480,17 @@ void MeetingVC::applySettings(const MeetingSettingsModel &settings) {
 
 void MeetingVC::updateLayout(MeetingSubtitleLayout layout) {
     updateOverlayVisibility();
-    m_dividerView->setVisible(MeetingViewModel::loadMeetingSettings().layout ==
-                              MeetingSubtitleLayout::vertical);
+    m_dividerView->setVisible(MeetingViewModel::loadMeetingSettings().layout == MeetingSubtitleLayout::vertical);
     const QRect c = m_contentContainer->rect();
     if (layout == MeetingSubtitleLayout::vertical) {
         const int middle = c.height() / 2;
         m_mineListView->setGeometry(0, 0, c.width(), std::max(0, middle - kListGap));
         m_dividerView->setGeometry(0, middle, c.width(), 1);
-        m_otherListView->setGeometry(0, middle + kListGap, c.width(),
-                                     std::max(0, c.height() - middle - kListGap));
+        m_otherListView->setGeometry(0, middle + kListGap, c.width(), std::max(0, c.height() - middle - kListGap));
     } else {
         const int middle = c.width() / 2;
         m_mineListView->setGeometry(0, 0, std::max(0, middle - kListGap), c.height());
-        m_otherListView->setGeometry(middle + kListGap, 0, std::max(0, c.width() - middle - kListGap),
-                                     c.height());
+        m_otherListView->setGeometry(middle + kListGap, 0, std::max(0, c.width() - middle - kListGap), c.height());
     }
 }
 
@@ -524,8 +513,7 @@ void MeetingVC::toggleOptionView() {
     m_optionView->setHidden(!m_optionView->isHidden());
     m_optionCollapsed = m_optionView->isHidden();
     m_tipLab->setText(m_optionCollapsed ? QStringLiteral("展开") : QStringLiteral("收起"));
-    m_openImg->setImageName(m_optionCollapsed ? QStringLiteral("translate_right")
-                                              : QStringLiteral("translate_left"));
+    m_openImg->setImageName(m_optionCollapsed ? QStringLiteral("translate_right") : QStringLiteral("translate_left"));
     updateOverlayVisibility();
     m_containerToggled = true;
     layoutChrome();

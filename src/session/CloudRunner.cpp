@@ -71,8 +71,7 @@ void CloudRunner::didWRSDKInit() {
     // A ready report for a session that ended, or that already captures, starts nothing.
     if (!isActive() || isCapturing())
         return;
-    logPrint(m_mode == Mode::translation ? QStringLiteral("初始化成功开始录音")
-                                         : QStringLiteral("didWRSDKInit"));
+    logPrint(m_mode == Mode::translation ? QStringLiteral("初始化成功开始录音") : QStringLiteral("didWRSDKInit"));
     // The service takes any payload size: each piece goes on as the sound server hands it over.
     startCapture(
         [](const QByteArray &chunk) {
