@@ -4,10 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QTest>
 #include <QtEndian>
 
 #include <sys/socket.h>
 
+#include "speech/EngineFailureText.h"
 #include "support/RawWebSocketServer.h"
 
 namespace {
@@ -86,6 +88,61 @@ QList<HostileSpeechService::Misbehaviour> HostileSpeechService::all() {
             Misbehaviour::close1009,
             Misbehaviour::handshakeNeverAnswered,
             Misbehaviour::upgradeRefused};
+}
+
+void HostileSpeechService::addRows() {
+    QTest::addColumn<Misbehaviour>("misbehaviour");
+    for (const Misbehaviour m : all())
+        QTest::newRow(qPrintable(name(m))) << m;
+}
+
+bool HostileSpeechService::sessionSurvives(Misbehaviour m) {
+    return m == Misbehaviour::hugeResults || m == Misbehaviour::hypothesisFlood;
+}
+
+bool HostileSpeechService::breaksFromTheStart(Misbehaviour m) {
+    return m == Misbehaviour::handshakeNeverAnswered;
+}
+
+int HostileSpeechService::endsWithinMs(Misbehaviour m) {
+    switch (m) {
+    case Misbehaviour::close1007:
+    case Misbehaviour::close1009:
+        return 10000;
+    case Misbehaviour::handshakeNeverAnswered:
+    case Misbehaviour::upgradeRefused:
+    case Misbehaviour::oneMessageThenClose:
+        return 25000;
+    default:
+        return 60000;
+    }
+}
+
+QString HostileSpeechService::message(Misbehaviour m) {
+    return m == Misbehaviour::close1007 ? EngineFailureText::kServiceErrorText
+                                        : EngineFailureText::kConnectionLostText;
+}
+
+QString HostileSpeechService::unnoticedByTheClient(Misbehaviour m) {
+    switch (m) {
+    case Misbehaviour::pingFloodWhileNotReading:
+    case Misbehaviour::acceptAndNeverRead:
+        return QStringLiteral("the speech link does not yet give up on a peer that takes none of its output");
+    case Misbehaviour::endlessContinuation:
+        return QStringLiteral("the speech link does not yet bound how long a fragmented message may take");
+    case Misbehaviour::oneMessageThenClose:
+        return QStringLiteral(
+            "the speech client does not yet back off reconnections that one message resets");
+    default:
+        return {};
+    }
+}
+
+qsizetype HostileSpeechService::longestLine(const QByteArray &log) {
+    qsizetype longest = 0;
+    for (const QByteArray &line : log.split('\n'))
+        longest = std::max(longest, QString::fromUtf8(line).size());
+    return longest;
 }
 
 HostileSpeechService::HostileSpeechService(QObject *parent)

@@ -39,6 +39,24 @@ public:
     static QString name(Misbehaviour m);
     static QList<Misbehaviour> all();
 
+    // ---- what the page tests expect of each misbehaviour ----
+    // A row per misbehaviour, in the column "misbehaviour".
+    static void addRows();
+    // The service keeps sending results and the session may go on: the test ends it.
+    static bool sessionSurvives(Misbehaviour m);
+    // The first connection already meets the fault (nothing is recognised before it).
+    static bool breaksFromTheStart(Misbehaviour m);
+    // How long the session may take to end once the service misbehaves: the recognizer's own
+    // waits (a handshake 10 s, reconnections 7.5 s in all, a stalled peer about 30 s) and room
+    // for a busy machine.
+    static int endsWithinMs(Misbehaviour m);
+    // What the user is told when the session ends.
+    static QString message(Misbehaviour m);
+    // What the speech client does not yet notice of this misbehaviour (the test skips), or "".
+    static QString unnoticedByTheClient(Misbehaviour m);
+    // The longest line of a captured log, in characters.
+    static qsizetype longestLine(const QByteArray &log);
+
     static constexpr int kMaxBurstMs = 60000;
     static constexpr qsizetype kHugeTextChars = 2 * 1000 * 1000;
 
@@ -85,3 +103,5 @@ private:
     qint64 m_bytesRead = 0;
     int m_resultsWritten = 0;
 };
+
+Q_DECLARE_METATYPE(HostileSpeechService::Misbehaviour)
