@@ -23,6 +23,8 @@ void HostileSessionRun::run(HostileSpeechService &service, Misbehaviour misbehav
             waitUntil([&] { return service.readyConnections() == connections && !fileName().isEmpty(); }));
         service.sendFinal("Hello.", "你好。");
         QVERIFY(waitUntil([&] { return texts().contains("Hello."); }));
+        if (whenReady)
+            whenReady();
         service.misbehave(misbehaviour);
     }
     const QString recording = fileName();

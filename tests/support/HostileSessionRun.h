@@ -27,8 +27,9 @@ struct HostileSessionRun {
     std::function<qsizetype()> mostWaiting; // the most results that waited for the main thread
     std::function<bool(const QString &fileName)> keptInHistory; // "Hello." saved for that session
     std::function<void()> checkIdle;                            // the page's own checks of its idle state
-    QString clockTimer;                                         // the page's clock timer
-    int connections = 1;                                        // connections a session opens
+    std::function<void()> whenReady; // optional: once the session runs, before the fault
+    QString clockTimer;              // the page's clock timer
+    int connections = 1;             // connections a session opens
 
     void run(HostileSpeechService &service, HostileSpeechService::Misbehaviour misbehaviour) const;
 };
