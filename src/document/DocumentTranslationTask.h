@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/DelayTimer.h"
+#include "platform/dispatch/DelayTimer.h"
 #include "core/DocumentTranslationModel.h"
 #include "core/FNetworkTool.h"
 #include "core/LanguageListModel.h"

@@ -334,6 +334,10 @@ void FakeSpeechService::sendTranslationPhrase(int connection, const QString &tex
 }
 
 void FakeSpeechService::close(int connection, int code, const QString &reason) {
+    // Qt's enumeration holds only the codes up to 1015 (and no value above 1023 may be kept in
+    // it); other codes need RawWebSocketServer.
+    if (code < 1000 || code > QWebSocketProtocol::CloseCodeTlsHandshakeFailed)
+        qFatal("FakeSpeechService::close: code %d does not fit QWebSocketProtocol::CloseCode", code);
     const QPointer<QWebSocket> ws = m_connections.value(connection);
     if (ws)
         ws->close(QWebSocketProtocol::CloseCode(code), reason);

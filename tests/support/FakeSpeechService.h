@@ -94,6 +94,7 @@ public:
     void sendTranslationPhrase(int connection, const QString &text,
                                const QMap<QString, QString> &translations,
                                const QString &translationStatus = QStringLiteral("Success"));
+    // code 1000-1015, the codes Qt's WebSocket takes.
     void close(int connection, int code, const QString &reason = QString());
 
     // --- synthesis ---

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/DelayTimer.h"
+#include "platform/dispatch/DelayTimer.h"
 
 // A DelayTimer the test drives: it never fires by itself; fire() runs the waiting step at once.
 class ManualDelayTimer : public DelayTimer {

@@ -8,7 +8,8 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
-RawWebSocketServer::RawWebSocketServer(const std::optional<QSslConfiguration> &tls, QObject *parent)
+RawWebSocketServer::RawWebSocketServer(const std::optional<QSslConfiguration> &tls, QObject *parent,
+                                       const QHostAddress &address)
     : QObject(parent)
     , m_tls(tls.has_value()) {
     if (tls) {
@@ -18,7 +19,7 @@ RawWebSocketServer::RawWebSocketServer(const std::optional<QSslConfiguration> &t
     } else {
         m_server.reset(new QTcpServer);
     }
-    m_server->listen(QHostAddress::LocalHost, 0);
+    m_server->listen(address, 0);
     // A TLS connection is pending only once its handshake is done.
     connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this, &RawWebSocketServer::onConnection);
 }
@@ -217,7 +218,8 @@ QByteArray RawWebSocketServer::frameHeader(int opcode, quint64 length, bool fin)
     return h;
 }
 
-QByteArray RawWebSocketServer::frame(int opcode, const QByteArray &payload, bool fin, quint8 rsv, bool masked) {
+QByteArray RawWebSocketServer::frame(int opcode, const QByteArray &payload, bool fin, quint8 rsv,
+                                     bool masked) {
     QByteArray f = frameHeader(opcode, quint64(payload.size()), fin);
     f[0] = char(f[0] | ((rsv & 0x07) << 4));
     if (!masked)

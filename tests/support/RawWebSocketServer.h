@@ -20,7 +20,8 @@ class QTcpSocket;
 // hands it as they stand (hostile frames, frames cut into pieces) and reads the client's frames,
 // unmasked, in order. It answers a client's close frame with its own and drops the connection,
 // unless told to keep quiet. One connection at a time: a new one replaces the last. Over TLS
-// (wss://localhost) when made with a server configuration.
+// (wss://localhost) when made with a server configuration. On 127.0.0.1 unless given another
+// local address (::1).
 class RawWebSocketServer : public QObject {
     Q_OBJECT
 public:
@@ -35,9 +36,11 @@ public:
     using Answer = std::function<QByteArray(const QByteArray &request)>;
 
     explicit RawWebSocketServer(const std::optional<QSslConfiguration> &tls = std::nullopt,
-                                QObject *parent = nullptr);
+                                QObject *parent = nullptr,
+                                const QHostAddress &address = QHostAddress::LocalHost);
     ~RawWebSocketServer() override;
 
+    bool isListening() const { return m_server->isListening(); }
     quint16 port() const { return m_server->serverPort(); }
     QUrl url(const QString &pathAndQuery = QStringLiteral("/")) const;
     // Before the client connects: how much the kernel may hold of what the server has not read,

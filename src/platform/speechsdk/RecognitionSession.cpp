@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QUrl>
 
+#include "platform/dispatch/DelayTimer.h"
 #include "platform/json/Lenient.h"
 #include "platform/log/LogPrint.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
@@ -35,9 +36,6 @@ QString encode(const QString &value) {
     return QString::fromLatin1(QUrl::toPercentEncoding(value));
 }
 
-// A connection that lasted this long was healthy even if the service said nothing.
-constexpr qint64 kHealthyConnectionMs = 5000;
-
 } // namespace
 
 RecognitionSession::RecognitionSession(const Settings &settings, const Events &events,
@@ -48,19 +46,19 @@ RecognitionSession::RecognitionSession(const Settings &settings, const Events &e
     , m_connectionId(SpeechMessage::newId())
     , m_token(token)
     , m_sendTimer(this)
-    , m_endTimer(this)
-    , m_reconnectTimer(this)
-    , m_connectTimer(this) {
+    , m_makeTimer([] { return std::make_unique<QtDelayTimer>(); }) {
     m_sendTimer.setSingleShot(true);
     connect(&m_sendTimer, &QTimer::timeout, this, &RecognitionSession::pumpAudio);
-    m_endTimer.setSingleShot(true);
-    connect(&m_endTimer, &QTimer::timeout, this, &RecognitionSession::finish);
-    m_reconnectTimer.setSingleShot(true);
-    connect(&m_reconnectTimer, &QTimer::timeout, this, &RecognitionSession::connectSocket);
-    m_connectTimer.setSingleShot(true);
-    connect(&m_connectTimer, &QTimer::timeout, this,
-            [this] { onConnectFailed(0, QStringLiteral("the handshake timed out")); });
     moveToThread(SpeechServiceThread::thread());
+}
+
+void RecognitionSession::setTimerFactory(TimerFactory make) {
+    QMutexLocker lock(&m_timerFactoryMutex);
+    m_makeTimer = std::move(make);
+}
+
+int RecognitionSession::backOffMs(int failures) {
+    return failures <= 0 ? 0 : kFirstBackOffMs << std::min(failures - 1, 16);
 }
 
 RecognitionSession::~RecognitionSession() {
@@ -89,6 +87,13 @@ void RecognitionSession::requestStop() {
 void RecognitionSession::start() {
     if (m_state != State::Idle)
         return;
+    if (!m_endTimer) {
+        QMutexLocker lock(&m_timerFactoryMutex);
+        m_endTimer = m_makeTimer();
+        m_reconnectTimer = m_makeTimer();
+        m_connectTimer = m_makeTimer();
+        m_healthyTimer = m_makeTimer();
+    }
     m_everOpened = false;
     m_failedConnects = 0;
     // Audio the pushing thread could not send waits in the stream; its send runs from a zero
@@ -133,8 +138,12 @@ QString RecognitionSession::query() const {
 void RecognitionSession::connectSocket() {
     dropSocket();
     m_state = State::Connecting;
-    m_heardService = false;
+    m_healthy = false;
     auto *link = new WebSocketLink(this);
+    {
+        QMutexLocker lock(&m_timerFactoryMutex);
+        link->setTimerFactory(m_makeTimer);
+    }
     connect(link, &WebSocketLink::connected, this, &RecognitionSession::onConnected);
     connect(link, &WebSocketLink::failed, this,
             [this, link] { onConnectFailed(link->handshakeStatus(), link->errorString()); });
@@ -147,21 +156,24 @@ void RecognitionSession::connectSocket() {
     link->open(SpeechEndpoint::recognition(m_settings.region, query()),
                {{"Authorization", "Bearer " + authorizationToken().toUtf8()},
                 {"X-ConnectionId", m_connectionId.toLatin1()}});
-    m_connectTimer.start(kConnectTimeoutMs);
+    m_connectTimer->start(kConnectTimeoutMs, [this] {
+        onConnectFailed(0,
+                        QStringLiteral("the handshake timed out after %1 s").arg(kConnectTimeoutMs / 1000));
+    });
 }
 
 void RecognitionSession::onConnected() {
-    m_connectTimer.stop();
+    m_connectTimer->stop();
     m_state = State::Open;
     m_everOpened = true;
-    m_openedFor.start();
+    m_healthyTimer->start(kHealthyMs, [this] { m_healthy = true; });
     beginTurn(true);
     setDirectSending(true);
     pumpAudio();
 }
 
 void RecognitionSession::onConnectFailed(int status, const QString &errorText) {
-    m_connectTimer.stop();
+    m_connectTimer->stop();
     dropSocket();
     if (status == 401 || status == 403) {
         cancel(CancellationErrorCode::AuthenticationFailure,
@@ -171,55 +183,67 @@ void RecognitionSession::onConnectFailed(int status, const QString &errorText) {
         return;
     }
     const QString details = QStringLiteral("Connection failed: %1").arg(errorText);
-    if (!m_everOpened || ++m_failedConnects > kMaxFailedReconnects) {
+    if (!m_everOpened) {
         cancel(CancellationErrorCode::ConnectionFailure, details);
         return;
     }
-    logPrint(QStringLiteral("speech: reconnect attempt %1 failed").arg(m_failedConnects));
-    reconnect(250 * m_failedConnects);
+    reconnectOrGiveUp(true, details);
 }
 
 void RecognitionSession::onClosed() {
+    // Close codes stay plain numbers: a peer may send any of 1000-4999.
     const int code = m_link ? int(m_link->closeCode()) : 1006;
     const QString reason = m_link ? m_link->closeReason() : QString();
-    const bool healthy = m_heardService || m_openedFor.elapsed() >= kHealthyConnectionMs;
+    const bool gaveUp = m_link && m_link->gaveUp();
+    const bool closedHere = m_link && m_link->closedHere();
+    const QString lost = m_link ? m_link->errorString() : QString();
     dropSocket();
+    m_healthyTimer->stop();
     if (m_state == State::Ending) {
         finish();
         return;
     }
+    if (gaveUp) {
+        cancel(CancellationErrorCode::ConnectionFailure, QStringLiteral("Connection lost: %1.").arg(lost));
+        return;
+    }
+    const QString by = closedHere ? QStringLiteral("The connection was closed")
+                                  : QStringLiteral("The service closed the connection");
     switch (code) {
     case 1000:
     case 1006:
     case 1011:
         // The service ends connections after a while; carry on with a new one.
-        m_failedConnects = healthy ? 0 : m_failedConnects + 1;
-        if (m_failedConnects > kMaxFailedReconnects) {
-            cancel(CancellationErrorCode::ConnectionFailure,
-                   QStringLiteral("Connection closed repeatedly by the service (code %1).").arg(code));
-            return;
-        }
-        reconnect(250 * m_failedConnects);
+        reconnectOrGiveUp(!m_healthy, QStringLiteral("%1 (code %2).").arg(by).arg(code));
         return;
     case 1007:
         cancel(CancellationErrorCode::BadRequestParameters,
-               QStringLiteral("The service closed the connection: invalid request parameters (code 1007). %1")
-                   .arg(reason)
-                   .trimmed());
+               QStringLiteral("%1: invalid request parameters (code 1007). %2").arg(by, reason).trimmed());
         return;
     default:
         cancel(CancellationErrorCode::ConnectionFailure,
-               QStringLiteral("The service closed the connection (code %1). %2")
-                   .arg(code)
-                   .arg(reason)
-                   .trimmed());
+               QStringLiteral("%1 (code %2). %3").arg(by).arg(code).arg(reason).trimmed());
         return;
     }
 }
 
-void RecognitionSession::reconnect(int delayMs) {
+void RecognitionSession::reconnectOrGiveUp(bool failed, const QString &why) {
+    m_failedConnects = failed ? m_failedConnects + 1 : 0;
+    if (m_failedConnects > kMaxFailedReconnects) {
+        cancel(CancellationErrorCode::ConnectionFailure,
+               QStringLiteral("Gave up after %1 failed reconnections in a row. %2")
+                   .arg(kMaxFailedReconnects)
+                   .arg(why));
+        return;
+    }
+    const int delay = backOffMs(m_failedConnects);
+    logPrint(QStringLiteral("speech: reconnecting in %1 ms (failure %2 of %3): %4")
+                 .arg(delay)
+                 .arg(m_failedConnects)
+                 .arg(kMaxFailedReconnects)
+                 .arg(why.left(200)));
     m_state = State::Connecting;
-    m_reconnectTimer.start(delayMs);
+    m_reconnectTimer->start(delay, [this] { connectSocket(); });
 }
 
 void RecognitionSession::beginTurn(bool newConnection) {
@@ -298,8 +322,10 @@ void RecognitionSession::pumpAudio() {
 
 void RecognitionSession::flushAudio() {
     QMutexLocker lock(&m_sendMutex);
-    for (QByteArray payload = m_stream->take(); !payload.isEmpty(); payload = m_stream->take())
-        sendAudio(payload);
+    for (QByteArray payload = m_stream->take(); !payload.isEmpty(); payload = m_stream->take()) {
+        if (!sendAudio(payload))
+            break; // the link is full or broken; it ends the connection itself
+    }
 }
 
 void RecognitionSession::endStream() {
@@ -311,13 +337,14 @@ void RecognitionSession::endStream() {
         sendAudio(QByteArray());
     }
     m_state = State::Ending;
-    m_endTimer.start(kEndGraceMs);
+    m_endTimer->start(kEndGraceMs, [this] { finish(); });
 }
 
 void RecognitionSession::cancel(CancellationErrorCode code, const QString &details) {
     if (m_state == State::Idle)
         return;
-    logPrint(QStringLiteral("speech: cancelled, %1").arg(CancellationDetails::errorCodeName(code)));
+    logPrint(QStringLiteral("speech: cancelled, %1: %2")
+                 .arg(CancellationDetails::errorCodeName(code), details.left(200)));
     finish();
     CancellationDetails c;
     c.reason = CancellationReason::Error;
@@ -330,9 +357,11 @@ void RecognitionSession::finish() {
     m_stream->setDirectReader({});
     m_state = State::Idle;
     m_sendTimer.stop();
-    m_endTimer.stop();
-    m_reconnectTimer.stop();
-    m_connectTimer.stop();
+    for (DelayTimer *t :
+         {m_endTimer.get(), m_reconnectTimer.get(), m_connectTimer.get(), m_healthyTimer.get()}) {
+        if (t)
+            t->stop();
+    }
     delete m_audioWake;
     m_audioWake = nullptr;
     dropSocket();
@@ -366,8 +395,6 @@ void RecognitionSession::onTextMessage(const QByteArray &utf8) {
         return;
     if (!message->requestId.isEmpty() && message->requestId.compare(m_requestId, Qt::CaseInsensitive) != 0)
         return;
-    m_heardService = true;
-    m_failedConnects = 0;
     handle(*message);
 }
 

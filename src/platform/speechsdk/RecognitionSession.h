@@ -1,18 +1,19 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "platform/speechsdk/CancellationDetails.h"
 #include "platform/speechsdk/EventSignal.h"
 #include "platform/speechsdk/RecognitionResult.h"
 
+class DelayTimer;
 class PushAudioInputStream;
 class QJsonObject;
 class QSocketNotifier;
@@ -45,16 +46,32 @@ public:
         EventSignal<QString> sessionStopped;
     };
 
-    // Reconnection attempts that may fail in a row before the session is cancelled.
+    // Reconnection attempts that may fail in a row before the session is cancelled: a failed
+    // handshake, or a connection the service ended before it had stayed open kHealthyMs. The
+    // n-th failure in a row waits kFirstBackOffMs × 2^(n-1) (0.5, 1, 2, 4 s) before the next
+    // attempt; a connection that stayed open kHealthyMs starts the count again, and once it
+    // ends the next connection is made at once.
     static constexpr int kMaxFailedReconnects = 4;
+    static constexpr int kFirstBackOffMs = 500;
+    static constexpr int kHealthyMs = 30000;
     // How long a stopping session waits for the service to end the turn.
     static constexpr int kEndGraceMs = 3000;
     // How long a handshake may take before it counts as failed.
     static constexpr int kConnectTimeoutMs = 10000;
 
+    // The session's clock: a new one-shot timer on the calling thread.
+    using TimerFactory = std::function<std::unique_ptr<DelayTimer>()>;
+
     RecognitionSession(const Settings &settings, const Events &events,
                        std::shared_ptr<PushAudioInputStream> stream, const QString &token);
     ~RecognitionSession() override;
+
+    // Before the first requestStart(), any thread: the session's waits (end of the turn,
+    // reconnect, handshake, the healthy period, made in that order at the first start) and
+    // those of each connection it makes run on timers from make. Tests drive them.
+    void setTimerFactory(TimerFactory make);
+    // The wait before the reconnection that follows the n-th failure in a row (n ≥ 1).
+    static int backOffMs(int failures);
 
     // Any thread. The token is read at each connection's handshake.
     void setAuthorizationToken(const QString &token);
@@ -87,7 +104,9 @@ private:
     // Under m_sendMutex.
     void sendText(const QString &path, const QString &contentType, const QByteArray &body);
     bool sendAudio(const QByteArray &payload, const QString &contentType = QString());
-    void reconnect(int delayMs);
+    // After a connection ended or failed (why, for the log and the cancellation): reconnects
+    // after the back-off, or cancels once too many attempts failed in a row.
+    void reconnectOrGiveUp(bool failed, const QString &why);
     void cancel(CancellationErrorCode code, const QString &details);
     void finish();
     void dropSocket();
@@ -117,12 +136,15 @@ private:
     QString m_requestId;             // under m_sendMutex
     QByteArray m_audioHeaderStart;   // under m_sendMutex: the turn's audio headers up to the time
     bool m_everOpened = false;
-    bool m_heardService = false; // a message arrived on the current connection
+    bool m_healthy = false; // the current connection stayed open kHealthyMs
     int m_failedConnects = 0;
-    QElapsedTimer m_openedFor;
     QSocketNotifier *m_audioWake = nullptr; // the stream's wake-up, while a session runs
     QTimer m_sendTimer; // zero-time: sends written audio once the loop has read the socket
-    QTimer m_endTimer;
-    QTimer m_reconnectTimer;
-    QTimer m_connectTimer;
+    QMutex m_timerFactoryMutex;
+    TimerFactory m_makeTimer; // under m_timerFactoryMutex
+    // Made on the speech thread at the first start.
+    std::unique_ptr<DelayTimer> m_endTimer;
+    std::unique_ptr<DelayTimer> m_reconnectTimer;
+    std::unique_ptr<DelayTimer> m_connectTimer;
+    std::unique_ptr<DelayTimer> m_healthyTimer;
 };

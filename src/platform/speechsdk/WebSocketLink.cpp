@@ -1,5 +1,7 @@
 #include "platform/speechsdk/WebSocketLink.h"
 
+#include "platform/dispatch/DelayTimer.h"
+
 #include <QCryptographicHash>
 #include <QHostInfo>
 #include <QPointer>
@@ -7,7 +9,6 @@
 #include <QSocketNotifier>
 #include <QStringDecoder>
 #include <QThread>
-#include <QTimer>
 #include <QtEndian>
 
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <mutex>
 
 #include <arpa/inet.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <openssl/err.h>
@@ -99,6 +101,34 @@ bool validCloseCode(quint16 code) {
     return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) || (code >= 3000 && code <= 4999);
 }
 
+// The kernel's own watch on a connection: a peer that stops acknowledging what was sent for
+// this long, or that stays silent through the keepalive probes, ends it.
+constexpr int kTcpUserTimeoutMs = 30000;
+constexpr int kKeepAliveIdleS = 15;
+constexpr int kKeepAliveIntervalS = 5;
+constexpr int kKeepAliveProbes = 3;
+
+void watchConnection(int fd) {
+    const int one = 1;
+    // Each message goes out in one write; holding small ones back only adds delay.
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &one, sizeof one);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepAliveIdleS, sizeof kKeepAliveIdleS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepAliveIntervalS, sizeof kKeepAliveIntervalS);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepAliveProbes, sizeof kKeepAliveProbes);
+    const unsigned int userTimeout = kTcpUserTimeoutMs;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &userTimeout, sizeof userTimeout);
+}
+
+// The interface index of an IPv6 zone ("lo", or a number); 0 when none is given or known.
+uint32_t zoneIndex(const QString &zone) {
+    if (zone.isEmpty())
+        return 0;
+    bool numeric = false;
+    const uint index = zone.toUInt(&numeric);
+    return numeric ? index : ::if_nametoindex(zone.toLocal8Bit().constData());
+}
+
 // A header line's name or value that could end the line or the request early.
 bool unsafeHeaderText(const QByteArray &text) {
     return text.contains('\r') || text.contains('\n') || text.contains('\0');
@@ -108,10 +138,7 @@ bool unsafeHeaderText(const QByteArray &text) {
 
 WebSocketLink::WebSocketLink(QObject *parent)
     : QObject(parent)
-    , m_closeTimer(new QTimer(this)) {
-    m_closeTimer->setSingleShot(true);
-    connect(m_closeTimer, &QTimer::timeout, this, [this] { lose(QStringLiteral("the peer did not answer the close")); });
-}
+    , m_makeTimer([] { return std::make_unique<QtDelayTimer>(); }) {}
 
 WebSocketLink::~WebSocketLink() {
     if (m_lookupId >= 0)
@@ -119,8 +146,22 @@ WebSocketLink::~WebSocketLink() {
     dropSocket();
 }
 
+void WebSocketLink::setTimerFactory(TimerFactory make) {
+    abort();
+    m_makeTimer = std::move(make);
+    m_closeTimer.reset();
+    m_watchTimer.reset();
+}
+
 void WebSocketLink::open(const QUrl &url, const QList<Header> &headers) {
     abort();
+    // Made here, on the thread that runs the link.
+    if (!m_closeTimer)
+        m_closeTimer = m_makeTimer();
+    if (!m_watchTimer)
+        m_watchTimer = m_makeTimer();
+    m_gaveUp = false;
+    m_closedHere = false;
     m_url = url;
     m_headers = headers;
     m_handshakeStatus = 0;
@@ -144,16 +185,24 @@ void WebSocketLink::open(const QUrl &url, const QList<Header> &headers) {
     }
     if (!refusal.isEmpty()) {
         // Reported from the loop, as every other failure is.
-        QMetaObject::invokeMethod(this, [this, refusal] { fail(refusal); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, refusal] { fail(refusal); }, Qt::QueuedConnection);
         return;
     }
-    m_host = url.host(QUrl::FullyEncoded).toLatin1();
+    // An IPv6 address may name its interface ("[fe80::1%25eth0]"): the zone is for connecting
+    // only, never part of the name checked or sent.
+    QString host = url.host();
+    const bool ipv6 = host.contains(QLatin1Char(':'));
+    if (ipv6)
+        host.truncate(host.indexOf(QLatin1Char('%')));
+    m_host = ipv6 ? host.toLatin1() : url.host(QUrl::FullyEncoded).toLatin1();
     m_phase = Phase::Resolving;
     QHostAddress literal;
     if (literal.setAddress(url.host())) {
         QHostInfo info;
         info.setAddresses({literal});
-        QMetaObject::invokeMethod(this, [this, info] { onResolved(info); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, info] { onResolved(info); }, Qt::QueuedConnection);
         return;
     }
     m_lookupId = QHostInfo::lookupHost(url.host(), this, [this](const QHostInfo &info) { onResolved(info); });
@@ -191,6 +240,7 @@ void WebSocketLink::connectNext() {
             in6->sin6_port = htons(port);
             const Q_IPV6ADDR bytes = address.toIPv6Address();
             std::memcpy(&in6->sin6_addr, bytes.c, 16);
+            in6->sin6_scope_id = zoneIndex(address.scopeId());
             length = sizeof(sockaddr_in6);
         } else {
             continue;
@@ -200,9 +250,7 @@ void WebSocketLink::connectNext() {
             m_errorString = QString::fromLocal8Bit(std::strerror(errno));
             continue;
         }
-        // Each message goes out in one write; holding small ones back only adds delay.
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        watchConnection(fd);
         if (::connect(fd, reinterpret_cast<sockaddr *>(&storage), length) != 0 && errno != EINPROGRESS) {
             m_errorString = QString::fromLocal8Bit(std::strerror(errno));
             ::close(fd);
@@ -258,7 +306,11 @@ void WebSocketLink::onSocketWritable() {
     {
         QMutexLocker lock(&m_mutex);
         io = flushLocked();
-        empty = m_out.isEmpty();
+        if (io != Io::Failed && m_pingWaiting) {
+            answerPingLocked();
+            io = flushLocked();
+        }
+        empty = m_out.isEmpty() && !m_pingWaiting;
         if (empty)
             m_writeWatchAsked = false;
     }
@@ -290,13 +342,17 @@ void WebSocketLink::startTls() {
         fail(QStringLiteral("TLS is not available: %1").arg(openSslError()));
         return;
     }
-    const QByteArray host = m_url.host().toUtf8();
+    // The certificate must name the host asked for: without that check the chain alone would
+    // let any certificate through.
     QHostAddress literal;
-    if (literal.setAddress(m_url.host())) {
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), host.constData());
-    } else {
-        SSL_set_tlsext_host_name(ssl, host.constData());
-        SSL_set1_host(ssl, host.constData());
+    const bool named = literal.setAddress(QString::fromLatin1(m_host))
+                           ? X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), m_host.constData()) == 1
+                           : SSL_set_tlsext_host_name(ssl, m_host.constData()) == 1 &&
+                                 SSL_set1_host(ssl, m_host.constData()) == 1;
+    if (!named) {
+        SSL_free(ssl);
+        fail(QStringLiteral("the peer's name cannot be checked: %1").arg(openSslError()));
+        return;
     }
     BIO *bio = BIO_new(socketBioMethod());
     BIO_set_data(bio, reinterpret_cast<void *>(intptr_t(m_fd)));
@@ -353,7 +409,7 @@ void WebSocketLink::sendUpgrade() {
         target = "/";
     if (m_url.hasQuery())
         target += '?' + m_url.query(QUrl::FullyEncoded).toLatin1();
-    QByteArray host = m_url.host().contains(QLatin1Char(':')) ? '[' + m_host + ']' : m_host;
+    QByteArray host = m_host.contains(':') ? '[' + m_host + ']' : m_host;
     if (m_url.port() != -1 && m_url.port() != (m_secure ? 443 : 80))
         host += ':' + QByteArray::number(m_url.port());
 
@@ -398,6 +454,8 @@ void WebSocketLink::onSocketReadable() {
     }
     if (stillToWrite)
         watchWrites(true);
+    if (!bytes.isEmpty())
+        m_heardSinceWatch = true;
     QPointer<WebSocketLink> alive(this);
     if (m_phase == Phase::Closing) {
         // Only the peer's close frame matters now; anything else is dropped unread.
@@ -479,6 +537,11 @@ void WebSocketLink::readUpgrade() {
     m_in.remove(0, end + 4);
     m_phase = Phase::Open;
     m_state = State::Open;
+    m_heardSinceWatch = false;
+    m_silentMs = m_stalledMs = m_messageMs = 0;
+    m_pingSent = false;
+    m_writtenAtWatch = 0;
+    m_watchTimer->start(kWatchIntervalMs, [this] { watchPeer(); });
     QPointer<WebSocketLink> alive(this);
     Q_EMIT connected();
     if (alive && m_phase == Phase::Open && !m_in.isEmpty())
@@ -505,8 +568,8 @@ void WebSocketLink::parseFrames() {
         const int opcode = p[0] & 0x0F;
         const bool control = opcode & 0x8;
         if ((p[0] & 0x70) || (p[1] & 0x80) ||
-            (opcode != Continuation && opcode != Text && opcode != Binary && opcode != Close && opcode != Ping &&
-             opcode != Pong)) {
+            (opcode != Continuation && opcode != Text && opcode != Binary && opcode != Close &&
+             opcode != Ping && opcode != Pong)) {
             protocolError(); // reserved bits, a masked frame or an unknown opcode
             break;
         }
@@ -563,15 +626,21 @@ void WebSocketLink::parseFrames() {
         }
         if (opcode == Ping) {
             bool failed;
+            bool waiting;
             {
                 QMutexLocker lock(&m_mutex);
-                queueFrameLocked(Pong, payload);
+                m_pingPayload = payload;
+                m_pingWaiting = true;
+                answerPingLocked();
                 failed = m_writeFailed;
+                waiting = m_pingWaiting;
             }
             if (failed) {
                 lose(QStringLiteral("the connection broke while writing"));
                 break;
             }
+            if (waiting)
+                watchWrites(true);
             continue;
         }
         if (opcode == Pong)
@@ -591,6 +660,7 @@ void WebSocketLink::parseFrames() {
         if (!fin) {
             m_messageOpcode = opcode;
             m_message = payload;
+            ++m_messagesStarted;
             continue;
         }
         if (!deliver(opcode, payload))
@@ -650,8 +720,12 @@ void WebSocketLink::closeWith(quint16 code, const QByteArray &reason) {
         return;
     m_phase = Phase::Closing;
     m_state = State::Closing;
-    if (!m_closeReceived)
+    m_watchTimer->stop();
+    if (!m_closeReceived) {
         m_closeCode = code;
+        m_closeReason = QString::fromUtf8(reason);
+        m_closedHere = true;
+    }
     QByteArray payload(2, Qt::Uninitialized);
     qToBigEndian<quint16>(code, payload.data());
     payload += cutAtCharacter(reason, 123);
@@ -668,7 +742,7 @@ void WebSocketLink::closeWith(quint16 code, const QByteArray &reason) {
     m_messageOpcode = 0;
     if (writing)
         watchWrites(true);
-    m_closeTimer->start(kCloseGraceMs);
+    m_closeTimer->start(kCloseGraceMs, [this] { lose(QStringLiteral("the peer did not answer the close")); });
 }
 
 void WebSocketLink::close(quint16 code, const QByteArray &reason) {
@@ -681,6 +755,7 @@ void WebSocketLink::close(quint16 code, const QByteArray &reason) {
 }
 
 void WebSocketLink::abort() {
+    stopTimers();
     if (m_lookupId >= 0) {
         QHostInfo::abortHostLookup(m_lookupId);
         m_lookupId = -1;
@@ -701,6 +776,11 @@ bool WebSocketLink::sendBinary(QByteArrayView head, QByteArrayView body) {
     return queueFrameLocked(Binary, head, body);
 }
 
+qsizetype WebSocketLink::pendingOutput() const {
+    QMutexLocker lock(&m_mutex);
+    return m_out.size();
+}
+
 bool WebSocketLink::hasUnreadInput() const {
     QMutexLocker lock(&m_mutex);
     if (m_fd < 0)
@@ -715,6 +795,9 @@ bool WebSocketLink::queueFrameLocked(int opcode, QByteArrayView head, QByteArray
     if (m_fd < 0 || m_closeSent || m_writeFailed)
         return false;
     if (opcode != Close && opcode != Pong && m_state.load() != State::Open)
+        return false;
+    // A peer that takes nothing gets no more than this; the link's watch ends it soon after.
+    if ((opcode == Text || opcode == Binary) && m_out.size() >= kMaxPendingOutputBytes)
         return false;
     const qsizetype size = head.size() + body.size();
     QByteArray frame;
@@ -748,7 +831,7 @@ bool WebSocketLink::queueFrameLocked(int opcode, QByteArrayView head, QByteArray
     if (flushLocked() == Io::Failed) {
         m_writeFailed = true;
         QMetaObject::invokeMethod(this, &WebSocketLink::onWriteFailed, Qt::QueuedConnection);
-        return true; // taken; the link reports the loss on its own thread
+        return false; // the link reports the loss on its own thread
     }
     if (!m_out.isEmpty() && !m_writeWatchAsked) {
         m_writeWatchAsked = true;
@@ -768,8 +851,10 @@ WebSocketLink::Io WebSocketLink::flushLocked() {
     while (!m_out.isEmpty()) {
         qsizetype written = 0;
         const Io io = writeSomeLocked(m_out.constData(), m_out.size(), written);
-        if (written > 0)
+        if (written > 0) {
             m_out.remove(0, written);
+            m_written += quint64(written);
+        }
         if (io != Io::Done)
             return io;
     }
@@ -844,7 +929,8 @@ void WebSocketLink::askForWriteWatch() {
     if (QThread::currentThread() == thread())
         watchWrites(true);
     else
-        QMetaObject::invokeMethod(this, [this] { watchWrites(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { watchWrites(true); }, Qt::QueuedConnection);
 }
 
 void WebSocketLink::watchWrites(bool on) {
@@ -857,7 +943,84 @@ void WebSocketLink::onWriteFailed() {
         lose(QStringLiteral("the connection broke while writing"));
 }
 
+void WebSocketLink::answerPingLocked() {
+    // RFC 6455 (5.5.3) lets a client answer only the latest of several pings: while a pong
+    // waits in the output, a newer ping replaces the one still to answer.
+    if (!m_pingWaiting || m_written < m_pongEnd)
+        return;
+    m_pingWaiting = false;
+    if (queueFrameLocked(Pong, m_pingPayload))
+        m_pongEnd = m_written + quint64(m_out.size());
+}
+
+void WebSocketLink::watchPeer() {
+    if (m_phase != Phase::Open)
+        return;
+    quint64 written;
+    bool waiting;
+    bool failed;
+    {
+        QMutexLocker lock(&m_mutex);
+        answerPingLocked();
+        written = m_written;
+        waiting = !m_out.isEmpty();
+        failed = m_writeFailed;
+    }
+    if (failed)
+        return; // reported from the write
+    m_stalledMs = waiting && written == m_writtenAtWatch ? m_stalledMs + kWatchIntervalMs : 0;
+    m_writtenAtWatch = written;
+    if (m_stalledMs >= kStallMs) {
+        giveUp(QStringLiteral("the peer took nothing of what was sent for %1 s").arg(kStallMs / 1000));
+        return;
+    }
+    if (m_heardSinceWatch) {
+        m_silentMs = 0;
+        m_pingSent = false;
+    } else {
+        m_silentMs += kWatchIntervalMs;
+    }
+    m_heardSinceWatch = false;
+    if (m_pingSent && m_silentMs >= kPingIntervalMs + kPongDeadlineMs) {
+        giveUp(QStringLiteral("the peer did not answer a ping within %1 s").arg(kPongDeadlineMs / 1000));
+        return;
+    }
+    if (!m_pingSent && m_silentMs >= kPingIntervalMs) {
+        QMutexLocker lock(&m_mutex);
+        m_pingSent = queueFrameLocked(Ping, "velqo");
+    }
+    // Counted for one message: a peer busy with fragments that never end keeps the link no
+    // longer than this.
+    if (m_messageOpcode != 0 && m_messagesStarted == m_messageAtWatch)
+        m_messageMs += kWatchIntervalMs;
+    else
+        m_messageMs = 0;
+    m_messageAtWatch = m_messagesStarted;
+    if (m_messageMs >= kMessageDeadlineMs) {
+        m_gaveUp = true;
+        m_errorString =
+            QStringLiteral("the peer did not finish a message within %1 s").arg(kMessageDeadlineMs / 1000);
+        closeWith(1008, "message not finished in time");
+        return;
+    }
+    m_watchTimer->start(kWatchIntervalMs, [this] { watchPeer(); });
+}
+
+void WebSocketLink::giveUp(const QString &why) {
+    m_gaveUp = true;
+    m_errorString = why;
+    lose(why);
+}
+
+void WebSocketLink::stopTimers() {
+    if (m_closeTimer)
+        m_closeTimer->stop();
+    if (m_watchTimer)
+        m_watchTimer->stop();
+}
+
 void WebSocketLink::fail(const QString &error) {
+    stopTimers();
     dropSocket();
     m_phase = Phase::None;
     m_state = State::Closed;
@@ -876,7 +1039,7 @@ void WebSocketLink::lose(const QString &error) {
 }
 
 void WebSocketLink::finishClosed() {
-    m_closeTimer->stop();
+    stopTimers();
     dropSocket();
     m_phase = Phase::None;
     m_state = State::Closed;
@@ -898,6 +1061,10 @@ void WebSocketLink::dropSocket() {
         m_fd = -1;
     }
     m_out.clear();
+    m_written = 0;
+    m_pongEnd = 0;
+    m_pingWaiting = false;
+    m_pingPayload.clear();
     m_closeSent = false;
     m_writeFailed = false;
     m_writeWatchAsked = false;

@@ -5,10 +5,13 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include "platform/speechsdk/AudioConfig.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
+#include "platform/speechsdk/RecognitionSession.h"
 #include "platform/speechsdk/SpeechConfig.h"
 #include "platform/speechsdk/SpeechEndpoint.h"
 #include "platform/speechsdk/SpeechMessage.h"
@@ -16,7 +19,10 @@
 #include "platform/speechsdk/SpeechServiceThread.h"
 #include "platform/speechsdk/SpeechTranslationConfig.h"
 #include "platform/speechsdk/TranslationRecognizer.h"
+#include "platform/speechsdk/WebSocketLink.h"
 #include "support/FakeSpeechService.h"
+#include "support/ManualTimers.h"
+#include "support/RawWebSocketServer.h"
 #include "support/TestHelpers.h"
 #include "support/TestRegistry.h"
 
@@ -35,7 +41,8 @@ struct EventLog {
     mutable QMutex mutex;
     QList<Entry> entries;
 
-    void attach(RecognizerBase &r) {
+    // A recognizer, or a session's events.
+    template <typename Events> void attach(Events &r) {
         r.recognizing.connect([this](const RecognitionResult &res) { add("recognizing", res, {}); });
         r.recognized.connect([this](const RecognitionResult &res) { add("recognized", res, {}); });
         r.canceled.connect([this](const CancellationDetails &c) { add("canceled", {}, c); });
@@ -93,6 +100,65 @@ const char *kSpeechConfig = "{\"context\":{\"system\":{\"name\":\"SpeechSDK\",\"
                             "\"channelcount\":1,\"connectivity\":\"Unknown\",\"manufacturer\":\"Velqo\","
                             "\"model\":\"PushStream\",\"samplerate\":16000,"
                             "\"type\":\"Stream\"}}},\"recognition\":\"conversation\"}";
+
+// A recognition session made directly, on a clock the case drives. Its timers, in the order
+// they are made: the session's own (kEnd, kReconnect, kHandshake, kHealthy), then two for each
+// connection (its close's grace, its watch on the service).
+class ClockedSession {
+public:
+    enum Timer { kEnd, kReconnect, kHandshake, kHealthy };
+    static int linkWatch(int connection) { return 5 + 2 * connection; }
+
+    ClockedSession() {
+        RecognitionSession::Settings settings;
+        settings.region = QStringLiteral("westeurope");
+        settings.language = QStringLiteral("de-DE");
+        RecognitionSession::Events events;
+        log.attach(events);
+        m_session = new RecognitionSession(settings, events, stream, QStringLiteral("tok"));
+        m_session->setTimerFactory(clock.factory());
+        m_session->requestStart();
+    }
+    ~ClockedSession() {
+        onSpeechThread([s = m_session] { delete s; });
+    }
+
+    // Runs f on the speech thread, where the session and its timers live.
+    void onSpeechThread(const std::function<void()> &f) {
+        QMetaObject::invokeMethod(m_session, f, Qt::BlockingQueuedConnection);
+    }
+    // The wait the timer holds (ms), or -1 when it waits for nothing.
+    int waiting(int timer) {
+        int ms = -1;
+        onSpeechThread([&] {
+            if (ManualDelayTimer *t = clock.at(timer); t && t->isActive())
+                ms = t->lastInterval();
+        });
+        return ms;
+    }
+    bool fire(int timer) {
+        bool fired = false;
+        onSpeechThread([&] {
+            if (ManualDelayTimer *t = clock.at(timer))
+                fired = t->fire();
+        });
+        return fired;
+    }
+    // The only event raised so far, a cancellation.
+    std::optional<CancellationDetails> cancellation() const {
+        const auto all = log.all();
+        if (all.isEmpty() || all.constLast().kind != QLatin1String("canceled"))
+            return std::nullopt;
+        return all.constLast().cancellation;
+    }
+
+    ManualTimers clock;
+    EventLog log;
+    const std::shared_ptr<PushAudioInputStream> stream = PushAudioInputStream::create();
+
+private:
+    RecognitionSession *m_session;
+};
 
 // Keeps the speech thread busy until it goes out of scope, so that only the pushing thread can
 // send what is pushed meanwhile.
@@ -380,8 +446,8 @@ private Q_SLOTS:
         expectAllFramed();
 
         const auto msgs = fake->messages();
-        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context", "wav",
-                                           "pcm"}));
+        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context",
+                                           "wav", "pcm"}));
         const QString second = msgs[4].requestId;
         QVERIFY(second != first);
         QCOMPARE(msgs[5].requestId, second);
@@ -433,8 +499,6 @@ private Q_SLOTS:
                                     << "BadRequestParameters";
         QTest::newRow("close 1002") << 0 << 1002 << ""
                                     << "ConnectionFailure";
-        QTest::newRow("close 4000") << 0 << 4000 << ""
-                                    << "ConnectionFailure";
         QTest::newRow("phrase Error") << 0 << 0 << "Error"
                                       << "ServiceError";
         QTest::newRow("phrase TooManyRequests") << 0 << 0 << "TooManyRequests"
@@ -479,16 +543,154 @@ private Q_SLOTS:
         QCOMPARE(log->count(), 1);
     }
 
+    // A connection that stayed open its healthy period ends: the next one is made at once;
+    // when the service then refuses every handshake, the attempts back off and the fifth
+    // failure in a row cancels.
     void givesUpAfterFourFailedReconnects() {
-        startRecognizer(false);
-        fake->sendTurnStart(0); // the connection was a working one
+        ClockedSession session;
+        QVERIFY(waitUntil([&] { return fake->messagesOn(0).size() >= 3; }));
+        QVERIFY(session.fire(ClockedSession::kHealthy));
         fake->refuseHandshakes(503);
         fake->close(0, 1000);
-        QVERIFY(waitUntil([&] { return log->count() >= 1; }, 10000));
-        QCOMPARE(log->all().first().cancellation.errorCode, CancellationErrorCode::ConnectionFailure);
+        for (int wait : {0, 500, 1000, 2000, 4000}) {
+            QVERIFY(waitUntil([&] { return session.waiting(ClockedSession::kReconnect) >= 0; }));
+            QCOMPARE(session.waiting(ClockedSession::kReconnect), wait);
+            QVERIFY(session.fire(ClockedSession::kReconnect));
+        }
+        QVERIFY(waitUntil([&] { return session.cancellation().has_value(); }));
+        QCOMPARE(session.cancellation()->errorCode, CancellationErrorCode::ConnectionFailure);
+        QVERIFY2(session.cancellation()->errorDetails.contains("503"),
+                 qPrintable(session.cancellation()->errorDetails));
         QCOMPARE(fake->handshakes().size(), 1 + 5); // the first, then five failed attempts
-        TestHelpers::drainMainQueue(600);
-        QCOMPARE(fake->handshakes().size(), 6);
+        QCOMPARE(session.waiting(ClockedSession::kReconnect), -1);
+    }
+
+    // A service that says one valid thing and then closes with 1000, again and again: each
+    // reconnection waits twice as long as the one before (the message does not count as a
+    // healthy connection), and the fifth such close cancels, saying why.
+    void reconnectsBackOffAndGiveUp() {
+        ClockedSession session;
+        for (int n = 0; n < 5; ++n) {
+            QVERIFY(waitUntil([&] { return fake->messagesOn(n).size() >= 3; }));
+            fake->sendHypothesis(n, QStringLiteral("第 %1 句").arg(n));
+            fake->close(n, 1000);
+            if (n == 4)
+                break;
+            QVERIFY(waitUntil([&] { return session.waiting(ClockedSession::kReconnect) >= 0; }));
+            QCOMPARE(session.waiting(ClockedSession::kReconnect), RecognitionSession::kFirstBackOffMs << n);
+            QVERIFY(session.fire(ClockedSession::kReconnect));
+        }
+        QVERIFY(waitUntil([&] { return session.cancellation().has_value(); }));
+        const CancellationDetails c = *session.cancellation();
+        QCOMPARE(c.reason, CancellationReason::Error);
+        QCOMPARE(c.errorCode, CancellationErrorCode::ConnectionFailure);
+        QVERIFY2(c.errorDetails.contains("Gave up") && c.errorDetails.contains("code 1000"),
+                 qPrintable(c.errorDetails));
+        QCOMPARE(session.log.count(), 5 + 1); // the five hypotheses, then the cancellation
+        QCOMPARE(fake->handshakes().size(), 5);
+        QCOMPARE(session.waiting(ClockedSession::kReconnect), -1);
+    }
+
+    // Only a connection that stayed open for the healthy period starts the count again.
+    void aHealthyConnectionStartsTheBackOffAgain() {
+        ClockedSession session;
+        QVERIFY(waitUntil([&] { return fake->messagesOn(0).size() >= 3; }));
+        fake->close(0, 1011);
+        QVERIFY(waitUntil([&] { return session.waiting(ClockedSession::kReconnect) == 500; }));
+        QVERIFY(session.fire(ClockedSession::kReconnect));
+        QVERIFY(waitUntil([&] { return fake->messagesOn(1).size() >= 3; }));
+        QCOMPARE(session.waiting(ClockedSession::kHealthy), RecognitionSession::kHealthyMs);
+        QVERIFY(session.fire(ClockedSession::kHealthy));
+        fake->close(1, 1000);
+        QVERIFY(waitUntil([&] { return session.waiting(ClockedSession::kReconnect) == 0; }));
+        QVERIFY(session.fire(ClockedSession::kReconnect));
+        QVERIFY(waitUntil([&] { return fake->messagesOn(2).size() >= 3; }));
+        fake->close(2, 1000);
+        QVERIFY(waitUntil([&] { return session.waiting(ClockedSession::kReconnect) == 500; }));
+        QVERIFY(!session.cancellation());
+    }
+
+    // Every way the connection can end the session reaches the canceled event, with an error
+    // code and details that say what happened; close codes outside Qt's enumeration (sent by a
+    // raw server) included.
+    void connectionEndingsCancel_data() {
+        QTest::addColumn<QString>("ending");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("details"); // a part of the details
+        QTest::newRow("service closes 4000") << "close 4000"
+                                             << "ConnectionFailure"
+                                             << "code 4000";
+        QTest::newRow("service closes 4999") << "close 4999"
+                                             << "ConnectionFailure"
+                                             << "code 4999";
+        QTest::newRow("service closes 3000") << "close 3000"
+                                             << "ConnectionFailure"
+                                             << "code 3000";
+        QTest::newRow("service closes 1003") << "close 1003"
+                                             << "ConnectionFailure"
+                                             << "code 1003";
+        QTest::newRow("message over 4 MB") << "too big"
+                                           << "ConnectionFailure"
+                                           << "code 1009";
+        QTest::newRow("invalid UTF-8") << "bad text"
+                                       << "BadRequestParameters"
+                                       << "code 1007";
+        QTest::newRow("upgrade refused") << "refuse"
+                                         << "ConnectionFailure"
+                                         << "500";
+        QTest::newRow("upgrade never answered") << "no answer"
+                                                << "ConnectionFailure"
+                                                << "timed out";
+        QTest::newRow("service stops reading") << "stall"
+                                               << "ConnectionFailure"
+                                               << "took nothing";
+        QTest::newRow("service goes silent") << "silent"
+                                             << "ConnectionFailure"
+                                             << "ping";
+    }
+    void connectionEndingsCancel() {
+        QFETCH(QString, ending);
+        QFETCH(QString, code);
+        QFETCH(QString, details);
+        RawWebSocketServer raw;
+        raw.limitReceiveBuffer(4096);
+        qputenv("VELQO_SPEECH_STT_BASE", QByteArray("ws://127.0.0.1:") + QByteArray::number(raw.port()));
+        if (ending == "refuse")
+            raw.setAnswer([](const QByteArray &) { return QByteArray("HTTP/1.1 500 Oops\r\n\r\n"); });
+        else if (ending == "no answer")
+            raw.setAnswer([](const QByteArray &) { return QByteArray(); });
+        ClockedSession session;
+        if (ending == "no answer") {
+            QVERIFY(waitUntil([&] { return raw.isUpgraded(); }));
+            QVERIFY(session.fire(ClockedSession::kHandshake));
+        } else if (ending != "refuse") {
+            QVERIFY(waitUntil([&] { return raw.messages().size() >= 3; }));
+        }
+        if (ending.startsWith("close ")) {
+            raw.sendClose(quint16(ending.mid(6).toInt()), "bye");
+        } else if (ending == "too big") {
+            raw.write(RawWebSocketServer::frameHeader(RawWebSocketServer::Binary, 5 << 20));
+        } else if (ending == "bad text") {
+            raw.write(RawWebSocketServer::frame(RawWebSocketServer::Text, "\xC3\x28"));
+        } else if (ending == "stall" || ending == "silent") {
+            if (ending == "stall") {
+                raw.pauseReading(true);
+                // Far more audio than the kernel holds for a peer that does not read.
+                for (int i = 0; i < 3000; ++i)
+                    session.stream->write(pcm(3200, char(i)));
+            }
+            const int watch = ClockedSession::linkWatch(0);
+            for (int looks = 0; looks < 40 && !session.cancellation() && session.fire(watch); ++looks)
+                QTest::qWait(0);
+        }
+        QVERIFY(waitUntil([&] { return session.cancellation().has_value(); }));
+        const CancellationDetails c = *session.cancellation();
+        QCOMPARE(c.reason, CancellationReason::Error);
+        QCOMPARE(c.errorCodeName(), code);
+        QVERIFY2(c.errorDetails.contains(details), qPrintable(c.errorDetails));
+        QVERIFY(c.errorDetails.size() < 300);
+        QVERIFY(!c.errorDetails.contains("tok"));
+        QCOMPARE(session.log.count(), 1);
     }
 
     void batchesChunksWithoutReorderingOrLoss() {
@@ -582,8 +784,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return audioPayloads(fake->messages()).size() == 1280; }));
         expectAllFramed();
         const auto msgs = fake->messages();
-        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context", "wav",
-                                           "pcm"}));
+        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context",
+                                           "wav", "pcm"}));
         QCOMPARE(msgs[3].requestId, first);
         QVERIFY(msgs[6].requestId != first);
         QCOMPARE(msgs[6].requestId, msgs[4].requestId);

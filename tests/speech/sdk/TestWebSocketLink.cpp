@@ -25,13 +25,14 @@
 #include <optional>
 
 #include "platform/speechsdk/WebSocketLink.h"
+#include "support/ManualTimers.h"
 #include "support/RawWebSocketServer.h"
 #include "support/TestRegistry.h"
 
 // Skips the case when it runs over TLS (when needsTls) and the machine cannot make its
 // certificates or serve TLS.
-#define SKIP_UNLESS_TLS_READY(needsTls)                                                            \
-    if ((needsTls) && !tlsReady())                                                                 \
+#define SKIP_UNLESS_TLS_READY(needsTls)                                                                      \
+    if ((needsTls) && !tlsReady())                                                                           \
     QSKIP("needs the openssl command and Qt's TLS for the server side")
 
 namespace {
@@ -78,6 +79,29 @@ struct Probe {
     }
 };
 
+// A link on a clock the case drives: the timers it makes are [0] the close's grace period and
+// [1] its watch on the peer.
+struct TimedProbe : Probe {
+    ManualTimers clock;
+    TimedProbe() { link.setTimerFactory(clock.factory()); }
+    ManualDelayTimer *grace() const { return clock.at(0); }
+    ManualDelayTimer *watch() const { return clock.at(1); }
+    // Lets the watch look at the peer until the link ends; how many looks it took (at most
+    // `limit`).
+    int watchUntilItEnds(int limit, const std::function<void()> &betweenLooks = {}) {
+        int looks = 0;
+        while (disconnected == 0 && looks < limit && watch()->isActive()) {
+            if (betweenLooks)
+                betweenLooks();
+            watch()->fire();
+            ++looks;
+        }
+        return looks;
+    }
+};
+
+constexpr int kStallLooks = WebSocketLink::kStallMs / WebSocketLink::kWatchIntervalMs;
+
 // A real WebSocket server (Qt's) on 127.0.0.1 that keeps the last connection and what it got.
 struct QtPeer {
     QWebSocketServer server;
@@ -87,7 +111,8 @@ struct QtPeer {
     QList<QByteArray> binaries;
 
     explicit QtPeer(const std::optional<QSslConfiguration> &tls = std::nullopt)
-        : server(QStringLiteral("peer"), tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode) {
+        : server(QStringLiteral("peer"),
+                 tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode) {
         if (tls)
             server.setSslConfiguration(*tls);
         server.listen(QHostAddress::LocalHost, 0);
@@ -105,8 +130,10 @@ struct QtPeer {
         if (socket)
             socket->abort();
     }
-    QUrl url(const QString &scheme, const QString &host, const QString &pathAndQuery = QStringLiteral("/")) const {
-        return QUrl(QStringLiteral("%1://%2:%3%4").arg(scheme, host).arg(server.serverPort()).arg(pathAndQuery));
+    QUrl url(const QString &scheme, const QString &host,
+             const QString &pathAndQuery = QStringLiteral("/")) const {
+        return QUrl(
+            QStringLiteral("%1://%2:%3%4").arg(scheme, host).arg(server.serverPort()).arg(pathAndQuery));
     }
 };
 
@@ -121,7 +148,8 @@ bool opens(Probe &probe, const QUrl &url) {
 // the request `server` got.
 Raw::Answer answerWithAccept(const Raw &server, const QByteArray &answer) {
     return [&server, answer](const QByteArray &) {
-        return QByteArray(answer).replace("%ACCEPT%", Raw::acceptFor(server.requestHeader("Sec-WebSocket-Key")));
+        return QByteArray(answer).replace("%ACCEPT%",
+                                          Raw::acceptFor(server.requestHeader("Sec-WebSocket-Key")));
     };
 }
 
@@ -176,7 +204,7 @@ private Q_SLOTS:
         if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty())
             return;
         const QString dir = m_certs->path();
-        m_tlsReady = m_localhost.make(dir, "localhost", "localhost", "DNS:localhost,IP:127.0.0.1") &&
+        m_tlsReady = m_localhost.make(dir, "localhost", "localhost", "DNS:localhost,IP:127.0.0.1,IP:::1") &&
                      m_otherName.make(dir, "other", "other.example", "DNS:other.example") &&
                      m_untrusted.make(dir, "untrusted", "localhost", "DNS:localhost,IP:127.0.0.1");
         QVERIFY2(m_tlsReady, "openssl could not make the test certificates");
@@ -354,8 +382,9 @@ private Q_SLOTS:
                           "Sec-WebSocket-Accept: %ACCEPT%\r\n\r\n")
             << -1;
         QTest::newRow("101 with an extension never asked for")
-            << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                          "Sec-WebSocket-Accept: %ACCEPT%\r\nSec-WebSocket-Extensions: permessage-deflate\r\n\r\n")
+            << QByteArray(
+                   "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                   "Sec-WebSocket-Accept: %ACCEPT%\r\nSec-WebSocket-Extensions: permessage-deflate\r\n\r\n")
             << -1;
         QByteArray endless = "HTTP/1.1 101 Switching Protocols\r\n";
         while (endless.size() <= 2 * WebSocketLink::kMaxHandshakeBytes)
@@ -384,10 +413,10 @@ private Q_SLOTS:
         QTest::newRow("lower-case names")
             << QByteArray("HTTP/1.1 101 Switching Protocols\r\nupgrade: websocket\r\nconnection: upgrade\r\n"
                           "sec-websocket-accept: %ACCEPT%\r\n\r\n");
-        QTest::newRow("mixed-case values, more headers")
-            << QByteArray("HTTP/1.1 101 Web Socket Protocol Handshake\r\nServer: test\r\nUpgrade: WebSocket\r\n"
-                          "Connection: Upgrade\r\nDate: Fri, 18 Dec 2026 07:00:00 GMT\r\n"
-                          "Sec-WebSocket-Accept:   %ACCEPT%  \r\n\r\n");
+        QTest::newRow("mixed-case values, more headers") << QByteArray(
+            "HTTP/1.1 101 Web Socket Protocol Handshake\r\nServer: test\r\nUpgrade: WebSocket\r\n"
+            "Connection: Upgrade\r\nDate: Fri, 18 Dec 2026 07:00:00 GMT\r\n"
+            "Sec-WebSocket-Accept:   %ACCEPT%  \r\n\r\n");
         QTest::newRow("Connection with more tokens")
             << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
                           "Connection: keep-alive, Upgrade\r\nSec-WebSocket-Accept: %ACCEPT%\r\n\r\n");
@@ -406,7 +435,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("target");
         QTest::newRow("empty path") << "" << QByteArray("/");
         QTest::newRow("query only") << "?a=1" << QByteArray("/?a=1");
-        QTest::newRow("non-ASCII and a space") << "/语音 x?q=识别" << QByteArray("/%E8%AF%AD%E9%9F%B3%20x?q=%E8%AF%86%E5%88%AB");
+        QTest::newRow("non-ASCII and a space")
+            << "/语音 x?q=识别" << QByteArray("/%E8%AF%AD%E9%9F%B3%20x?q=%E8%AF%86%E5%88%AB");
     }
     void asksForTheEncodedTarget() {
         QFETCH(QString, pathAndQuery);
@@ -802,15 +832,16 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(pongs, kDown / 10, kWaitMs);
     }
 
-    // A server that stops reading while ~8 MB are sent: the sender is not held up (what the
+    // A server that stops reading while 3 MB are sent: the sender is not held up (what the
     // socket cannot take waits in the link), and once the server reads again everything arrives,
     // whole and in order.
     void keepsWhatASlowServerCannotTakeYet_data() { secureOrNot(); }
     void keepsWhatASlowServerCannotTakeYet() {
         QFETCH(bool, secure);
         SKIP_UNLESS_TLS_READY(secure);
-        constexpr int kMessages = 128;
+        constexpr int kMessages = 48;
         constexpr qsizetype kSize = 64 * 1024;
+        static_assert(kMessages * kSize < WebSocketLink::kMaxPendingOutputBytes);
         Raw raw(serverTls(secure));
         raw.limitReceiveBuffer(64 * 1024);
         Probe probe;
@@ -840,7 +871,7 @@ private Q_SLOTS:
     // closes it, while another thread sends; a message goes out at once even while the link's
     // thread is busy with something else.
     void worksFromAThreadOfItsOwn() {
-        QtPeer peer;
+        Raw raw;
         QThread linkThread;
         linkThread.start();
         QObject anchor; // runs calls on the link's thread
@@ -849,22 +880,26 @@ private Q_SLOTS:
         WebSocketLink *link = nullptr;
         const auto stop = qScopeGuard([&] {
             done.release();
-            QMetaObject::invokeMethod(&anchor, [&] { delete link; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                &anchor, [&] { delete link; }, Qt::BlockingQueuedConnection);
             linkThread.quit();
             linkThread.wait();
         });
         int connected = 0, disconnected = 0;
         QList<QByteArray> received;
-        QMetaObject::invokeMethod(&anchor, [&] {
-            link = new WebSocketLink;
-            // Reports come to this (the test's) thread.
-            connect(link, &WebSocketLink::connected, this, [&] { ++connected; });
-            connect(link, &WebSocketLink::disconnected, this, [&] { ++disconnected; });
-            connect(link, &WebSocketLink::binaryMessageReceived, this, [&](const QByteArray &m) { received << m; });
-            link->open(peer.url("ws", "127.0.0.1"));
-        }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            &anchor,
+            [&] {
+                link = new WebSocketLink;
+                // Reports come to this (the test's) thread.
+                connect(link, &WebSocketLink::connected, this, [&] { ++connected; });
+                connect(link, &WebSocketLink::disconnected, this, [&] { ++disconnected; });
+                connect(link, &WebSocketLink::binaryMessageReceived, this,
+                        [&](const QByteArray &m) { received << m; });
+                link->open(raw.url());
+            },
+            Qt::BlockingQueuedConnection);
         QTRY_COMPARE_WITH_TIMEOUT(connected, 1, kWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(peer.socket, kWaitMs);
 
         // The link's thread waits here until the server has had every message.
         QMetaObject::invokeMethod(&anchor, [&] {
@@ -874,10 +909,10 @@ private Q_SLOTS:
         QVERIFY(busy.tryAcquire(1, kWaitMs));
         for (int i = 0; i < 100; ++i)
             QVERIFY(link->sendBinary(bytesOf(1000 + i, i)));
-        peer.socket->sendBinaryMessage(bytesOf(300000, 7));
-        QTRY_COMPARE_WITH_TIMEOUT(peer.binaries.size(), 100, kWaitMs);
+        raw.write(Raw::frame(Raw::Binary, bytesOf(300000, 7)));
+        QTRY_COMPARE_WITH_TIMEOUT(raw.messages().size(), 100, kWaitMs);
         for (int i = 0; i < 100; ++i)
-            QCOMPARE(peer.binaries[i], bytesOf(1000 + i, i));
+            QCOMPARE(raw.messages().at(i), bytesOf(1000 + i, i));
         QVERIFY(received.isEmpty());
         done.release();
         QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, kWaitMs);
@@ -885,8 +920,7 @@ private Q_SLOTS:
 
         QMetaObject::invokeMethod(&anchor, [&] { link->close(4002, "bye"); });
         QTRY_COMPARE_WITH_TIMEOUT(disconnected, 1, kWaitMs);
-        QCOMPARE(peer.socket ? peer.socket->closeCode() : QWebSocketProtocol::CloseCode(0),
-                 QWebSocketProtocol::CloseCode(4002));
+        QCOMPARE(raw.closeCodeReceived(), 4002);
     }
 
     // A frame that comes in the same read as the upgrade's answer is not lost: it is delivered
@@ -894,7 +928,8 @@ private Q_SLOTS:
     void takesFramesThatCameWithTheUpgrade() {
         Raw raw;
         raw.setAnswer([](const QByteArray &request) {
-            return Raw::switchingProtocols(request) + Raw::frame(Raw::Text, "已连接") + Raw::frame(Raw::Ping, "p");
+            return Raw::switchingProtocols(request) + Raw::frame(Raw::Text, "已连接") +
+                   Raw::frame(Raw::Ping, "p");
         });
         Probe probe;
         QVERIFY(opens(probe, raw.url()));
@@ -960,6 +995,187 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(raw.isConnectionGone(), kWaitMs);
     }
 
+    // The grace period of a close belongs to that connection: once the link was aborted or
+    // opened again, it never ends the next one.
+    void closeGraceEndsWithItsConnection_data() {
+        QTest::addColumn<bool>("abortFirst");
+        QTest::newRow("abort, then open") << true;
+        QTest::newRow("open again") << false;
+    }
+    void closeGraceEndsWithItsConnection() {
+        QFETCH(bool, abortFirst);
+        Raw first;
+        first.setAnswersClose(false);
+        TimedProbe probe;
+        QVERIFY(opens(probe, first.url()));
+        probe.link.close();
+        QTRY_COMPARE_WITH_TIMEOUT(first.closeCodeReceived(), 1000, kWaitMs);
+        QVERIFY(probe.grace()->isActive());
+        if (abortFirst)
+            probe.link.abort();
+        Raw second;
+        probe.link.open(second.url());
+        QTRY_COMPARE_WITH_TIMEOUT(probe.connected, 2, kWaitMs);
+        QVERIFY(!probe.grace()->fire()); // nothing of the first connection waits any more
+        QCOMPARE(probe.link.state(), WebSocketLink::State::Open);
+        QVERIFY(probe.link.sendText("still here"));
+        QTRY_COMPARE_WITH_TIMEOUT(second.messages(), QList<QByteArray>{"still here"}, kWaitMs);
+        QCOMPARE(probe.disconnected, 0);
+    }
+
+    // A server that pings without end and reads nothing: the link answers only the latest ping
+    // while an earlier pong still waits, so what waits for the server stays small, and the link
+    // ends once the server has taken nothing for its stall bound.
+    void answersOnlyTheLatestPingToAPeerThatDoesNotRead() {
+        Raw raw;
+        raw.limitReceiveBuffer(4096);
+        TimedProbe probe;
+        QVERIFY(opens(probe, raw.url()));
+        raw.pauseReading(true);
+        // Pongs for every one of 150,000 pings would be some 20 MB, far more than the kernel holds.
+        const QByteArray thousandPings = Raw::frame(Raw::Ping, QByteArray(125, 'p')).repeated(1000);
+        for (int i = 0; i < 150; ++i)
+            raw.write(thousandPings);
+        raw.write(Raw::frame(Raw::Text, "done"));
+        QTRY_COMPARE_WITH_TIMEOUT(probe.texts, QList<QByteArray>{"done"}, 4 * kWaitMs);
+        QVERIFY2(probe.link.pendingOutput() < 1024, qPrintable(QString::number(probe.link.pendingOutput())));
+        QCOMPARE(probe.disconnected, 0);
+        // The first look sees what was taken before it.
+        const int looks = probe.watchUntilItEnds(2 * kStallLooks);
+        QCOMPARE(probe.disconnected, 1);
+        QVERIFY2(looks >= kStallLooks && looks <= kStallLooks + 1, qPrintable(QString::number(looks)));
+        QVERIFY(probe.link.gaveUp());
+        QVERIFY2(probe.link.errorString().contains("15 s"), qPrintable(probe.link.errorString()));
+        QCOMPARE(int(probe.link.closeCode()), 1006);
+    }
+
+    // A server that accepts and never reads: sends are refused once the link holds its bound,
+    // and the link ends after its stall bound; a server that reads slowly is not ended.
+    void aPeerThatNeverReadsEndsTheLink_data() { secureOrNot(); }
+    void aPeerThatNeverReadsEndsTheLink() {
+        QFETCH(bool, secure);
+        SKIP_UNLESS_TLS_READY(secure);
+        Raw raw(serverTls(secure));
+        raw.limitReceiveBuffer(64 * 1024);
+        TimedProbe probe;
+        QVERIFY(opens(probe, raw.url()));
+        raw.pauseReading(true);
+        const QByteArray chunk = bytesOf(64 * 1024);
+        const auto fill = [&] {
+            int accepted = 0;
+            while (accepted < 1000 && probe.link.sendBinary(chunk))
+                ++accepted;
+            return accepted < 1000;
+        };
+        QVERIFY(fill());
+        QVERIFY(!probe.link.sendText("more"));
+        QVERIFY(probe.link.pendingOutput() >= WebSocketLink::kMaxPendingOutputBytes);
+        QVERIFY(probe.link.pendingOutput() <= WebSocketLink::kMaxPendingOutputBytes + chunk.size() + 14);
+        // Taking a little now and then keeps it open.
+        for (int i = 0; i < 2 * kStallLooks; ++i) {
+            if (i % 5 == 0) {
+                const qsizetype before = probe.link.pendingOutput();
+                raw.pauseReading(false);
+                QTRY_VERIFY_WITH_TIMEOUT(probe.link.pendingOutput() < before, kWaitMs);
+                raw.pauseReading(true);
+                QVERIFY(fill());
+                raw.write(Raw::frame(Raw::Text, "{}")); // and the peer still talks
+            }
+            probe.watch()->fire();
+        }
+        QVERIFY2(probe.disconnected == 0, qPrintable(probe.link.errorString()));
+        const int looks = probe.watchUntilItEnds(2 * kStallLooks);
+        QCOMPARE(probe.disconnected, 1);
+        QVERIFY2(looks <= kStallLooks + 1, qPrintable(QString::number(looks)));
+        QVERIFY(probe.link.gaveUp());
+        QVERIFY2(probe.link.errorString().contains("took nothing"), qPrintable(probe.link.errorString()));
+        QVERIFY(!probe.link.sendBinary(chunk));
+    }
+
+    // A server that starts a message and then sends empty continuation frames for ever: the
+    // link closes with 1008 once the message has been under way for its bound.
+    void endlessFragmentsEndTheLink() {
+        Raw raw;
+        TimedProbe probe;
+        QVERIFY(opens(probe, raw.url()));
+        raw.write(Raw::frame(Raw::Text, "a", false) + Raw::frame(Raw::Ping, "started"));
+        QTRY_COMPARE_WITH_TIMEOUT(raw.frames().size(), 1, kWaitMs); // the pong: the start was read
+        const QByteArray empties = Raw::frame(Raw::Continuation, {}, false).repeated(2000);
+        constexpr int kLooks = WebSocketLink::kMessageDeadlineMs / WebSocketLink::kWatchIntervalMs;
+        int pongs = 1;
+        const int looks = probe.watchUntilItEnds(3 * kLooks, [&] {
+            raw.write(empties + Raw::frame(Raw::Ping, "busy"));
+            ++pongs;
+            QTRY_COMPARE_WITH_TIMEOUT(raw.frames().size(), pongs, kWaitMs); // the link read them
+        });
+        QVERIFY2(looks >= kLooks && looks <= kLooks + 1,
+                 qPrintable(QString::number(looks) + " " + probe.link.errorString()));
+        QTRY_COMPARE_WITH_TIMEOUT(raw.closeCodeReceived(), 1008, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.disconnected, 1, kWaitMs);
+        QVERIFY(probe.link.gaveUp());
+        QVERIFY(probe.link.closedHere());
+        QVERIFY(probe.texts.isEmpty());
+    }
+
+    // A server silent for the ping interval gets a ping; one that then stays silent past the
+    // pong deadline ends the link, one that answers keeps it.
+    void pingsASilentPeer_data() {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("answers") << true;
+        QTest::newRow("silent") << false;
+    }
+    void pingsASilentPeer() {
+        QFETCH(bool, answers);
+        Raw raw;
+        TimedProbe probe;
+        QVERIFY(opens(probe, raw.url()));
+        constexpr int kPingLooks = WebSocketLink::kPingIntervalMs / WebSocketLink::kWatchIntervalMs;
+        constexpr int kPongLooks = WebSocketLink::kPongDeadlineMs / WebSocketLink::kWatchIntervalMs;
+        for (int i = 0; i < kPingLooks; ++i)
+            QVERIFY(probe.watch()->fire());
+        QTRY_COMPARE_WITH_TIMEOUT(raw.frames().size(), 1, kWaitMs);
+        QCOMPARE(raw.frames().constFirst().opcode, int(Raw::Ping));
+        if (answers) {
+            raw.write(Raw::frame(Raw::Pong, raw.frames().constFirst().payload));
+            QTRY_VERIFY_WITH_TIMEOUT(!probe.link.hasUnreadInput(), kWaitMs);
+            QTest::qWait(0);
+        }
+        const int looks = probe.watchUntilItEnds(kPongLooks + 1);
+        QCOMPARE(probe.disconnected, answers ? 0 : 1);
+        if (!answers) {
+            QCOMPARE(looks, kPongLooks);
+            QVERIFY(probe.link.gaveUp());
+            QVERIFY2(probe.link.errorString().contains("ping"), qPrintable(probe.link.errorString()));
+        }
+    }
+
+    // Through an IPv6 address that names its interface (wss://[::1%25lo]): the certificate is
+    // still checked for the address, and neither the check nor the Host header carries the zone.
+    void wssChecksTheNameThroughAnAddressWithAZone_data() {
+        QTest::addColumn<bool>("rightName");
+        QTest::newRow("certificate for another name") << false;
+        QTest::newRow("certificate for ::1") << true;
+    }
+    void wssChecksTheNameThroughAnAddressWithAZone() {
+        QFETCH(bool, rightName);
+        SKIP_UNLESS_TLS_READY(true);
+        Raw raw((rightName ? m_localhost : m_otherName).serverConfig(), nullptr, QHostAddress::LocalHostIPv6);
+        if (!raw.isListening())
+            QSKIP("no IPv6 loopback here");
+        const QUrl url(QStringLiteral("wss://[::1%25lo]:%1/stt").arg(raw.port()));
+        QVERIFY2(url.isValid(), qPrintable(url.errorString()));
+        Probe probe;
+        probe.link.open(url, {{"Authorization", "Bearer secret"}});
+        if (!rightName) {
+            QTRY_COMPARE_WITH_TIMEOUT(probe.failed, 1, kWaitMs);
+            QCOMPARE(probe.connected, 0);
+            QVERIFY(raw.request().isEmpty()); // the token never left
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(probe.connected, 1, kWaitMs);
+        QCOMPARE(raw.requestHeader("Host"), "[::1]:" + QByteArray::number(raw.port()));
+    }
+
     // Nothing goes out before the link is open: not while idle, nor during the upgrade.
     void refusesToSendBeforeItIsOpen() {
         Raw raw;
@@ -996,7 +1212,8 @@ private Q_SLOTS:
         QVERIFY(probe.link.hasUnreadInput());
         QVERIFY(probe.binaries.isEmpty());
         bool seenFromAnotherThread = false;
-        std::unique_ptr<QThread> other(QThread::create([&] { seenFromAnotherThread = probe.link.hasUnreadInput(); }));
+        std::unique_ptr<QThread> other(
+            QThread::create([&] { seenFromAnotherThread = probe.link.hasUnreadInput(); }));
         other->start();
         QVERIFY(other->wait(kWaitMs));
         QVERIFY(seenFromAnotherThread);

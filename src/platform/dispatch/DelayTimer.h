@@ -5,8 +5,8 @@
 #include <functional>
 
 // A one-shot wait before the next step of a schedule (a poll, a retry). The application uses
-// QtDelayTimer; tests hand a schedule their own, which fires when the test says so. Main
-// thread only.
+// QtDelayTimer; tests hand a schedule their own, which fires when the test says so. A timer
+// belongs to the thread that made it.
 class DelayTimer {
 public:
     virtual ~DelayTimer() = default;

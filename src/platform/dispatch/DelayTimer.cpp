@@ -1,4 +1,4 @@
-#include "core/DelayTimer.h"
+#include "platform/dispatch/DelayTimer.h"
 
 QtDelayTimer::QtDelayTimer() {
     m_timer.setSingleShot(true);
