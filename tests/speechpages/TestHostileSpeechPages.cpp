@@ -81,9 +81,6 @@ private Q_SLOTS:
         QFETCH(Misbehaviour, misbehaviour);
         if (!MicrophoneTone::haveTestServer())
             QSKIP("needs the private sound server of scripts/test");
-        if (const QString missing = HostileSpeechService::unnoticedByTheClient(misbehaviour);
-            !missing.isEmpty())
-            QSKIP(qPrintable(missing));
         MicrophoneTone mic;
         QVERIFY(mic.isReady());
         auto page = showPage<SpeechRecognitionVC>();
@@ -98,14 +95,13 @@ private Q_SLOTS:
         run.run(*service, misbehaviour);
     }
 
-    void headphonePage_data() { HostileSpeechService::addRows(); }
+    // The same engine ends as on the recognition page: the stalls, which take the longest, are
+    // left to that page.
+    void headphonePage_data() { HostileSpeechService::addRows(false); }
     void headphonePage() {
         QFETCH(Misbehaviour, misbehaviour);
         if (!MicrophoneTone::haveTestServer())
             QSKIP("needs the private sound server of scripts/test");
-        if (const QString missing = HostileSpeechService::unnoticedByTheClient(misbehaviour);
-            !missing.isEmpty())
-            QSKIP(qPrintable(missing));
         MicrophoneTone mic;
         QVERIFY(mic.isReady());
         auto page = showPage<HeadphonesTranslateVC>();

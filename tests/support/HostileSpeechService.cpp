@@ -19,6 +19,7 @@ constexpr int kReceiveBufferBytes = 16 * 1024;
 // How much of its own output the service lets wait in its socket before it writes more.
 constexpr qint64 kFloodRoomBytes = 256 * 1024;
 constexpr int kHugeResultEveryMs = 500;
+constexpr int kHypothesesPerBurst = 150; // every 5 ms
 
 // Frames written in blocks: a flood costs the test little.
 QByteArray repeated(const QByteArray &frame, int times) {
@@ -90,10 +91,14 @@ QList<HostileSpeechService::Misbehaviour> HostileSpeechService::all() {
             Misbehaviour::upgradeRefused};
 }
 
-void HostileSpeechService::addRows() {
+void HostileSpeechService::addRows(bool withStalls) {
     QTest::addColumn<Misbehaviour>("misbehaviour");
-    for (const Misbehaviour m : all())
-        QTest::newRow(qPrintable(name(m))) << m;
+    for (const Misbehaviour m : all()) {
+        const bool stall = m == Misbehaviour::pingFloodWhileNotReading ||
+                           m == Misbehaviour::acceptAndNeverRead || m == Misbehaviour::endlessContinuation;
+        if (withStalls || !stall)
+            QTest::newRow(qPrintable(name(m))) << m;
+    }
 }
 
 bool HostileSpeechService::sessionSurvives(Misbehaviour m) {
@@ -121,21 +126,6 @@ int HostileSpeechService::endsWithinMs(Misbehaviour m) {
 QString HostileSpeechService::message(Misbehaviour m) {
     return m == Misbehaviour::close1007 ? EngineFailureText::kServiceErrorText
                                         : EngineFailureText::kConnectionLostText;
-}
-
-QString HostileSpeechService::unnoticedByTheClient(Misbehaviour m) {
-    switch (m) {
-    case Misbehaviour::pingFloodWhileNotReading:
-    case Misbehaviour::acceptAndNeverRead:
-        return QStringLiteral("the speech link does not yet give up on a peer that takes none of its output");
-    case Misbehaviour::endlessContinuation:
-        return QStringLiteral("the speech link does not yet bound how long a fragmented message may take");
-    case Misbehaviour::oneMessageThenClose:
-        return QStringLiteral(
-            "the speech client does not yet back off reconnections that one message resets");
-    default:
-        return {};
-    }
 }
 
 qsizetype HostileSpeechService::longestLine(const QByteArray &log) {
@@ -368,12 +358,13 @@ void HostileSpeechService::burst() {
             if (peer.socket->bytesToWrite() == 0 &&
                 (!peer.sinceHuge.isValid() || peer.sinceHuge.elapsed() >= kHugeResultEveryMs)) {
                 peer.sinceHuge.start();
-                const QString text(kHugeTextChars, QLatin1Char('w'));
+                const QString text = QStringLiteral("word ").repeated(kHugeTextChars / 5);
                 writeResult(peer, text, text, true);
             }
             break;
         case Misbehaviour::hypothesisFlood:
-            for (int i = 0; i < 2000 && hasRoom(peer, 512); ++i)
+            // About 30,000 a second, as a hostile service was seen to send them.
+            for (int i = 0; i < kHypothesesPerBurst && hasRoom(peer, 512); ++i)
                 writeResult(peer, QStringLiteral("word %1").arg(m_resultsWritten),
                             QStringLiteral("词 %1").arg(m_resultsWritten), false);
             break;

@@ -40,8 +40,9 @@ public:
     static QList<Misbehaviour> all();
 
     // ---- what the page tests expect of each misbehaviour ----
-    // A row per misbehaviour, in the column "misbehaviour".
-    static void addRows();
+    // A row per misbehaviour, in the column "misbehaviour"; without the peer the link must
+    // find stalled (about 15 to 30 s each) unless withStalls.
+    static void addRows(bool withStalls = true);
     // The service keeps sending results and the session may go on: the test ends it.
     static bool sessionSurvives(Misbehaviour m);
     // The first connection already meets the fault (nothing is recognised before it).
@@ -52,8 +53,6 @@ public:
     static int endsWithinMs(Misbehaviour m);
     // What the user is told when the session ends.
     static QString message(Misbehaviour m);
-    // What the speech client does not yet notice of this misbehaviour (the test skips), or "".
-    static QString unnoticedByTheClient(Misbehaviour m);
     // The longest line of a captured log, in characters.
     static qsizetype longestLine(const QByteArray &log);
 

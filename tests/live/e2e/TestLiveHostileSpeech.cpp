@@ -86,9 +86,6 @@ private Q_SLOTS:
     void livePage_data() { HostileSpeechService::addRows(); }
     void livePage() {
         QFETCH(Misbehaviour, misbehaviour);
-        if (const QString missing = HostileSpeechService::unnoticedByTheClient(misbehaviour);
-            !missing.isEmpty())
-            QSKIP(qPrintable(missing));
         VQGlobalOptionManager::shared().openTranslateWindow();
         QWidget *window = VQGlobalOptionManager::shared().translateWindow();
         QVERIFY(window);

@@ -99,9 +99,6 @@ private Q_SLOTS:
     void meeting_data() { HostileSpeechService::addRows(); }
     void meeting() {
         QFETCH(Misbehaviour, misbehaviour);
-        if (const QString missing = HostileSpeechService::unnoticedByTheClient(misbehaviour);
-            !missing.isEmpty())
-            QSKIP(qPrintable(missing));
         home->openFeature(8);
         QVERIFY(home->meetingWindow());
         ProgressHUD::shared().containerView = home.data();
