@@ -18,13 +18,13 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <sys/resource.h>
 
+#include "PrivateProfile.h"
 #include "UiEventTiming.h"
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
@@ -43,23 +43,6 @@ namespace {
 constexpr double kMemoryTargetMb = 300;
 constexpr double kEventTargetMs = 100;
 constexpr int kLongestRunMs = 90000;
-
-// A profile of its own, so that the user's settings and history stay untouched; made before
-// the application object. (UI events are timed by UiEventTiming's application, which counts
-// the UI thread's alone: the stand-in service runs on a thread of its own.)
-class PrivateHome {
-public:
-    PrivateHome() {
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", (m_home.path() + "/.local/share").toUtf8());
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-
-private:
-    QTemporaryDir m_home;
-};
 
 double peakResidentMb() {
     rusage u{};
@@ -174,7 +157,7 @@ int runOne(TimedApplication &app, Misbehaviour misbehaviour, int floodSeconds) {
 } // namespace
 
 int main(int argc, char **argv) {
-    PrivateHome home;
+    PrivateProfile profileFolder;
     TimedApplication app(argc, argv);
     const QStringList args = app.arguments();
     int floodSeconds = 20;
