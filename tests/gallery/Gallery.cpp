@@ -36,6 +36,7 @@
 #include "home/VersionMianVC.h"
 #include "live/HeadphonesTranslateVC.h"
 #include "live/SpeechRecognitionVC.h"
+#include "speech/EngineFailureText.h"
 #include "live/VQTranslatePagerVC.h"
 #include "meeting/MeetingSettingVC.h"
 #include "meeting/MeetingSubtitleShareVC.h"
@@ -328,8 +329,21 @@ QList<GalleryWindow> windows() {
 
     // Features.
     add("VQTranslatePagerVC", empty, [] { return inFeatureWindow(new VQTranslatePagerVC); });
+    add("VQTranslatePagerVC", error, [] {
+        auto *page = new VQTranslatePagerVC;
+        inFeatureWindow(page);
+        page->session().tell(EngineFailureText::kServiceErrorText);
+        return page->window();
+    });
     add("HeadphonesTranslateVC", empty, [] { return inFeatureWindow(new HeadphonesTranslateVC); });
     add("SpeechRecognitionVC", empty, [] { return inFeatureWindow(new SpeechRecognitionVC); });
+    // The speech service failed mid-session: the page is idle again and says why.
+    add("SpeechRecognitionVC", error, [] {
+        auto *page = new SpeechRecognitionVC;
+        inFeatureWindow(page);
+        page->session().tell(EngineFailureText::kConnectionLostText);
+        return page->window();
+    });
     add("MeetingVC", empty, [] { return inFeatureWindow(new MeetingVC); });
     add("MeetingSettingVC", empty, [] { return inFeatureWindow(new MeetingSettingVC); });
     add("MeetingSubtitleShareVC", empty,
