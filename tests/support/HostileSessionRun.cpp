@@ -36,8 +36,14 @@ void HostileSessionRun::run(HostileSpeechService &service, Misbehaviour misbehav
         QVERIFY(isRunning());
         clickStop();
     } else {
-        QVERIFY2(waitUntil([&] { return !isRunning(); }, HostileSpeechService::endsWithinMs(misbehaviour)),
-                 "the session did not end");
+        if (!waitUntil([&] { return !isRunning(); }, HostileSpeechService::endsWithinMs(misbehaviour))) {
+            // What the speech client said meanwhile tells why.
+            for (const QByteArray &line : log.text().split('\n')) {
+                if (line.contains("speech"))
+                    qWarning("%s", line.left(300).constData());
+            }
+            QFAIL("the session did not end");
+        }
         QVERIFY2(waitUntil([&] { return toasts.seen(HostileSpeechService::message(misbehaviour)); }),
                  "the page did not say why");
     }

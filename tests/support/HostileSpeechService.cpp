@@ -128,6 +128,15 @@ QString HostileSpeechService::message(Misbehaviour m) {
                                         : EngineFailureText::kConnectionLostText;
 }
 
+QString HostileSpeechService::unhandledByTheClient(Misbehaviour m) {
+    if (m == Misbehaviour::acceptAndNeverRead)
+        return QStringLiteral(
+            "the speech link ends a connection whose peer never reads as a lost one (1006) and "
+            "reconnects; each such connection lasts past the 30 s that count it healthy, so the "
+            "session never ends");
+    return {};
+}
+
 qsizetype HostileSpeechService::longestLine(const QByteArray &log) {
     qsizetype longest = 0;
     for (const QByteArray &line : log.split('\n'))
