@@ -218,8 +218,7 @@ QByteArray RawWebSocketServer::frameHeader(int opcode, quint64 length, bool fin)
     return h;
 }
 
-QByteArray RawWebSocketServer::frame(int opcode, const QByteArray &payload, bool fin, quint8 rsv,
-                                     bool masked) {
+QByteArray RawWebSocketServer::frame(int opcode, const QByteArray &payload, bool fin, quint8 rsv, bool masked) {
     QByteArray f = frameHeader(opcode, quint64(payload.size()), fin);
     f[0] = char(f[0] | ((rsv & 0x07) << 4));
     if (!masked)

@@ -185,8 +185,7 @@ void WebSocketLink::open(const QUrl &url, const QList<Header> &headers) {
     }
     if (!refusal.isEmpty()) {
         // Reported from the loop, as every other failure is.
-        QMetaObject::invokeMethod(
-            this, [this, refusal] { fail(refusal); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, refusal] { fail(refusal); }, Qt::QueuedConnection);
         return;
     }
     // An IPv6 address may name its interface ("[fe80::1%25eth0]"): the zone is for connecting
@@ -201,8 +200,7 @@ void WebSocketLink::open(const QUrl &url, const QList<Header> &headers) {
     if (literal.setAddress(url.host())) {
         QHostInfo info;
         info.setAddresses({literal});
-        QMetaObject::invokeMethod(
-            this, [this, info] { onResolved(info); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, info] { onResolved(info); }, Qt::QueuedConnection);
         return;
     }
     m_lookupId = QHostInfo::lookupHost(url.host(), this, [this](const QHostInfo &info) { onResolved(info); });
@@ -568,8 +566,8 @@ void WebSocketLink::parseFrames() {
         const int opcode = p[0] & 0x0F;
         const bool control = opcode & 0x8;
         if ((p[0] & 0x70) || (p[1] & 0x80) ||
-            (opcode != Continuation && opcode != Text && opcode != Binary && opcode != Close &&
-             opcode != Ping && opcode != Pong)) {
+            (opcode != Continuation && opcode != Text && opcode != Binary && opcode != Close && opcode != Ping &&
+             opcode != Pong)) {
             protocolError(); // reserved bits, a masked frame or an unknown opcode
             break;
         }
@@ -929,8 +927,7 @@ void WebSocketLink::askForWriteWatch() {
     if (QThread::currentThread() == thread())
         watchWrites(true);
     else
-        QMetaObject::invokeMethod(
-            this, [this] { watchWrites(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] { watchWrites(true); }, Qt::QueuedConnection);
 }
 
 void WebSocketLink::watchWrites(bool on) {

@@ -446,8 +446,8 @@ private Q_SLOTS:
         expectAllFramed();
 
         const auto msgs = fake->messages();
-        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context",
-                                           "wav", "pcm"}));
+        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context", "wav",
+                                           "pcm"}));
         const QString second = msgs[4].requestId;
         QVERIFY(second != first);
         QCOMPARE(msgs[5].requestId, second);
@@ -784,8 +784,8 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return audioPayloads(fake->messages()).size() == 1280; }));
         expectAllFramed();
         const auto msgs = fake->messages();
-        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context",
-                                           "wav", "pcm"}));
+        QCOMPARE(kinds(msgs), QStringList({"speech.config", "speech.context", "wav", "pcm", "speech.context", "wav",
+                                           "pcm"}));
         QCOMPARE(msgs[3].requestId, first);
         QVERIFY(msgs[6].requestId != first);
         QCOMPARE(msgs[6].requestId, msgs[4].requestId);

@@ -31,8 +31,8 @@
 
 // Skips the case when it runs over TLS (when needsTls) and the machine cannot make its
 // certificates or serve TLS.
-#define SKIP_UNLESS_TLS_READY(needsTls)                                                                      \
-    if ((needsTls) && !tlsReady())                                                                           \
+#define SKIP_UNLESS_TLS_READY(needsTls)                                                            \
+    if ((needsTls) && !tlsReady())                                                                 \
     QSKIP("needs the openssl command and Qt's TLS for the server side")
 
 namespace {
@@ -111,8 +111,7 @@ struct QtPeer {
     QList<QByteArray> binaries;
 
     explicit QtPeer(const std::optional<QSslConfiguration> &tls = std::nullopt)
-        : server(QStringLiteral("peer"),
-                 tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode) {
+        : server(QStringLiteral("peer"), tls ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode) {
         if (tls)
             server.setSslConfiguration(*tls);
         server.listen(QHostAddress::LocalHost, 0);
@@ -130,10 +129,8 @@ struct QtPeer {
         if (socket)
             socket->abort();
     }
-    QUrl url(const QString &scheme, const QString &host,
-             const QString &pathAndQuery = QStringLiteral("/")) const {
-        return QUrl(
-            QStringLiteral("%1://%2:%3%4").arg(scheme, host).arg(server.serverPort()).arg(pathAndQuery));
+    QUrl url(const QString &scheme, const QString &host, const QString &pathAndQuery = QStringLiteral("/")) const {
+        return QUrl(QStringLiteral("%1://%2:%3%4").arg(scheme, host).arg(server.serverPort()).arg(pathAndQuery));
     }
 };
 
@@ -148,8 +145,7 @@ bool opens(Probe &probe, const QUrl &url) {
 // the request `server` got.
 Raw::Answer answerWithAccept(const Raw &server, const QByteArray &answer) {
     return [&server, answer](const QByteArray &) {
-        return QByteArray(answer).replace("%ACCEPT%",
-                                          Raw::acceptFor(server.requestHeader("Sec-WebSocket-Key")));
+        return QByteArray(answer).replace("%ACCEPT%", Raw::acceptFor(server.requestHeader("Sec-WebSocket-Key")));
     };
 }
 
@@ -382,9 +378,8 @@ private Q_SLOTS:
                           "Sec-WebSocket-Accept: %ACCEPT%\r\n\r\n")
             << -1;
         QTest::newRow("101 with an extension never asked for")
-            << QByteArray(
-                   "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                   "Sec-WebSocket-Accept: %ACCEPT%\r\nSec-WebSocket-Extensions: permessage-deflate\r\n\r\n")
+            << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                          "Sec-WebSocket-Accept: %ACCEPT%\r\nSec-WebSocket-Extensions: permessage-deflate\r\n\r\n")
             << -1;
         QByteArray endless = "HTTP/1.1 101 Switching Protocols\r\n";
         while (endless.size() <= 2 * WebSocketLink::kMaxHandshakeBytes)
@@ -413,10 +408,10 @@ private Q_SLOTS:
         QTest::newRow("lower-case names")
             << QByteArray("HTTP/1.1 101 Switching Protocols\r\nupgrade: websocket\r\nconnection: upgrade\r\n"
                           "sec-websocket-accept: %ACCEPT%\r\n\r\n");
-        QTest::newRow("mixed-case values, more headers") << QByteArray(
-            "HTTP/1.1 101 Web Socket Protocol Handshake\r\nServer: test\r\nUpgrade: WebSocket\r\n"
-            "Connection: Upgrade\r\nDate: Fri, 18 Dec 2026 07:00:00 GMT\r\n"
-            "Sec-WebSocket-Accept:   %ACCEPT%  \r\n\r\n");
+        QTest::newRow("mixed-case values, more headers")
+            << QByteArray("HTTP/1.1 101 Web Socket Protocol Handshake\r\nServer: test\r\nUpgrade: WebSocket\r\n"
+                          "Connection: Upgrade\r\nDate: Fri, 18 Dec 2026 07:00:00 GMT\r\n"
+                          "Sec-WebSocket-Accept:   %ACCEPT%  \r\n\r\n");
         QTest::newRow("Connection with more tokens")
             << QByteArray("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
                           "Connection: keep-alive, Upgrade\r\nSec-WebSocket-Accept: %ACCEPT%\r\n\r\n");
@@ -435,8 +430,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("target");
         QTest::newRow("empty path") << "" << QByteArray("/");
         QTest::newRow("query only") << "?a=1" << QByteArray("/?a=1");
-        QTest::newRow("non-ASCII and a space")
-            << "/语音 x?q=识别" << QByteArray("/%E8%AF%AD%E9%9F%B3%20x?q=%E8%AF%86%E5%88%AB");
+        QTest::newRow("non-ASCII and a space") << "/语音 x?q=识别" << QByteArray("/%E8%AF%AD%E9%9F%B3%20x?q=%E8%AF%86%E5%88%AB");
     }
     void asksForTheEncodedTarget() {
         QFETCH(QString, pathAndQuery);
@@ -880,25 +874,20 @@ private Q_SLOTS:
         WebSocketLink *link = nullptr;
         const auto stop = qScopeGuard([&] {
             done.release();
-            QMetaObject::invokeMethod(
-                &anchor, [&] { delete link; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(&anchor, [&] { delete link; }, Qt::BlockingQueuedConnection);
             linkThread.quit();
             linkThread.wait();
         });
         int connected = 0, disconnected = 0;
         QList<QByteArray> received;
-        QMetaObject::invokeMethod(
-            &anchor,
-            [&] {
-                link = new WebSocketLink;
-                // Reports come to this (the test's) thread.
-                connect(link, &WebSocketLink::connected, this, [&] { ++connected; });
-                connect(link, &WebSocketLink::disconnected, this, [&] { ++disconnected; });
-                connect(link, &WebSocketLink::binaryMessageReceived, this,
-                        [&](const QByteArray &m) { received << m; });
-                link->open(raw.url());
-            },
-            Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(&anchor, [&] {
+            link = new WebSocketLink;
+            // Reports come to this (the test's) thread.
+            connect(link, &WebSocketLink::connected, this, [&] { ++connected; });
+            connect(link, &WebSocketLink::disconnected, this, [&] { ++disconnected; });
+            connect(link, &WebSocketLink::binaryMessageReceived, this, [&](const QByteArray &m) { received << m; });
+            link->open(raw.url());
+        }, Qt::BlockingQueuedConnection);
         QTRY_COMPARE_WITH_TIMEOUT(connected, 1, kWaitMs);
 
         // The link's thread waits here until the server has had every message.
@@ -928,8 +917,7 @@ private Q_SLOTS:
     void takesFramesThatCameWithTheUpgrade() {
         Raw raw;
         raw.setAnswer([](const QByteArray &request) {
-            return Raw::switchingProtocols(request) + Raw::frame(Raw::Text, "已连接") +
-                   Raw::frame(Raw::Ping, "p");
+            return Raw::switchingProtocols(request) + Raw::frame(Raw::Text, "已连接") + Raw::frame(Raw::Ping, "p");
         });
         Probe probe;
         QVERIFY(opens(probe, raw.url()));
@@ -1176,6 +1164,32 @@ private Q_SLOTS:
         QCOMPARE(raw.requestHeader("Host"), "[::1]:" + QByteArray::number(raw.port()));
     }
 
+    // A send into a connection the peer has closed reports the failure, and the link then
+    // reports the loss.
+    void aFailedWriteIsReported() {
+        Raw raw;
+        Probe probe;
+        QVERIFY(opens(probe, raw.url()));
+        raw.dropConnection(); // the socket is closed at once: nothing waits to be written
+        QVERIFY(raw.isConnectionGone());
+        // No events run here: the link has not read the end yet. The kernel takes the first
+        // sends (the peer answers with a reset); once a write fails, that send says so: every
+        // send that reported success was written whole.
+        bool refused = false;
+        QDeadlineTimer deadline(kWaitMs);
+        for (int i = 0; !refused && !deadline.hasExpired(); ++i) {
+            refused = !probe.link.sendBinary(bytesOf(1000, i));
+            if (!refused) {
+                QCOMPARE(probe.link.pendingOutput(), 0);
+                QThread::yieldCurrentThread();
+            }
+        }
+        QVERIFY(refused);
+        QTRY_COMPARE_WITH_TIMEOUT(probe.disconnected, 1, kWaitMs);
+        QCOMPARE(int(probe.link.closeCode()), 1006);
+        QVERIFY(!probe.link.gaveUp());
+    }
+
     // Nothing goes out before the link is open: not while idle, nor during the upgrade.
     void refusesToSendBeforeItIsOpen() {
         Raw raw;
@@ -1212,8 +1226,7 @@ private Q_SLOTS:
         QVERIFY(probe.link.hasUnreadInput());
         QVERIFY(probe.binaries.isEmpty());
         bool seenFromAnotherThread = false;
-        std::unique_ptr<QThread> other(
-            QThread::create([&] { seenFromAnotherThread = probe.link.hasUnreadInput(); }));
+        std::unique_ptr<QThread> other(QThread::create([&] { seenFromAnotherThread = probe.link.hasUnreadInput(); }));
         other->start();
         QVERIFY(other->wait(kWaitMs));
         QVERIFY(seenFromAnotherThread);
