@@ -17,6 +17,7 @@
 #include <sys/resource.h>
 #include <vector>
 
+#include "PrivateProfile.h"
 #include "support/TimedApplication.h"
 
 namespace BenchMeasures {
@@ -56,22 +57,6 @@ inline int roundsFrom(const QStringList &args, int fallback) {
 }
 
 constexpr double kFrameTargetMs = 16;
-
-// A profile of its own for the benchmark, so that the user's settings and history stay
-// untouched; made before the application object.
-class PrivateProfile {
-public:
-    PrivateProfile() {
-        qputenv("HOME", m_home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (m_home.path() + "/.config").toUtf8());
-        qputenv("XDG_DATA_HOME", (m_home.path() + "/.local/share").toUtf8());
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-
-private:
-    QTemporaryDir m_home;
-};
 
 // How long a simulated session lasts and how much faster than real time it runs: one result
 // per 100 ms of session time. "--minutes M" and "--speed S" on the command line.

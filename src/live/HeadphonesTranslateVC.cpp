@@ -4,7 +4,6 @@
 #include <QPointer>
 
 #include "core/Defaults.h"
-#include "platform/log/LogPrint.h"
 #include "core/UserBaseModel.h"
 #include "uikit/VQGlobalOptionManager.h"
 #include "historyui/RowListView.h"
@@ -32,7 +31,6 @@ HeadphonesTranslateVC::HeadphonesTranslateVC(QWidget *parent)
                 else
                     applyPartialResult(source, translation);
             });
-    connect(m_runner, &SessionRunner::engineError, this, &HeadphonesTranslateVC::handleEngineError);
     // The token fetching gave up: the session stops, the button keeps its look.
     connect(m_runner, &SessionRunner::dropped, this, &HeadphonesTranslateVC::stopInterpretation);
     loadSettings();
@@ -149,10 +147,6 @@ void HeadphonesTranslateVC::sendShareFrame(const QString &sourceText, const QStr
 void HeadphonesTranslateVC::endSession() {
     if (isPlaying)
         didTap1();
-}
-
-void HeadphonesTranslateVC::handleEngineError(const QString &text) {
-    logPrint(QStringLiteral("耳机翻译错误: ") + text);
 }
 
 QWidget *HeadphonesTranslateVC::cellForRow(int row, QWidget *reusable) {

@@ -72,7 +72,6 @@ private:
     void startInterpretation();
     void saveSession();
     void sendShareFrame(const QString &sourceText, const QString &translation, bool isSentence);
-    void handleEngineError(const QString &text);
     void reloadRows() { refreshRows(); }
 
     HeadphoneRunner *m_runner;

@@ -7,17 +7,17 @@
 #include <QScrollBar>
 
 #include "core/FNetworkTool.h"
-#include "platform/log/LogPrint.h"
 #include "historyui/RowListView.h"
 #include "live/LiveLanguageRules.h"
 #include "live/LiveSessionRules.h"
 #include "live/SpeechPageRules.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/dispatch/MainQueue.h"
-#include "uikit/CurrentChannelView.h"
+#include "platform/log/LogPrint.h"
 #include "session/LiveSession.h"
 #include "session/SessionRunner.h"
 #include "uikit/ClickRecognizer.h"
+#include "uikit/CurrentChannelView.h"
 #include "uikit/CustomButton.h"
 #include "uikit/ImageView.h"
 #include "uikit/LoadingView.h"
@@ -215,6 +215,16 @@ void SpeechFeaturePage::showSpokenText(const QString &text) {
 
 void SpeechFeaturePage::followRunner(SessionRunner &runner) {
     connect(&runner, &SessionRunner::captureStarted, this, &SpeechFeaturePage::captureStarted);
+    // The engine ended by itself: the session ends as a stop click ends it (the button goes back
+    // to idle, the clock stops, the rows are saved), and the page says why.
+    connect(&runner, &SessionRunner::engineError, this, [this, active = &runner](const QString &message) {
+        logPrint(QStringLiteral("引擎结束: ") + message);
+        if (!active->isActive())
+            return;
+        endSession();
+        if (!message.isEmpty())
+            m_session->tell(message);
+    });
 }
 
 void SpeechFeaturePage::captureStarted() {

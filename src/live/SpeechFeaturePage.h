@@ -103,7 +103,8 @@ protected:
     // shortens the list.
     void showSpokenText(const QString &text);
     // Follows the page's engine runner: when its capture starts (the engine is ready), the
-    // clock counts from 0 and fileName names the recording.
+    // clock counts from 0 and fileName names the recording; when its engine reports an error
+    // (it has ended), the session ends as a stop click ends it and the message is told.
     void followRunner(SessionRunner &runner);
 
     // The size pop-up (the third) with sizeArr, selecting the index stored under key.

@@ -38,8 +38,6 @@ SpeechRecognitionVC::SpeechRecognitionVC(QWidget *parent)
     m_runner->setSave([this] { saveRecognitionRecord(); });
     connect(m_runner, &SessionRunner::result, this,
             [this](const QString &text, const QString &, bool isFinal) { applyResult(text, isFinal); });
-    connect(m_runner, &SessionRunner::engineError, this,
-            [](const QString &error) { logPrint(QStringLiteral("语音识别错误: ") + error); });
     setupRecognitionPage();
 }
 

@@ -724,8 +724,8 @@ void VQTranslatePagerVC::connectRunners() {
         connect(runner, &SessionRunner::captureStarted, this, &VQTranslatePagerVC::recordingStarted);
         connect(runner, &SessionRunner::failed, this, &VQTranslatePagerVC::endFailedSession);
         connect(runner, &SessionRunner::dropped, this, &VQTranslatePagerVC::stopOnEngineLoss);
-        connect(runner, &SessionRunner::engineError, this, &VQTranslatePagerVC::stopOnEngineLoss);
     }
+    connect(&m_cloud, &SessionRunner::engineError, this, &VQTranslatePagerVC::endOnEngineError);
     connect(&m_cloud, &SessionRunner::result, this, &VQTranslatePagerVC::applyTranslationResult);
     connect(&m_highPrecision, &SessionRunner::result, this, &VQTranslatePagerVC::applyTextTranslation);
     connect(&m_onDeviceRunner, &SessionRunner::result, this, &VQTranslatePagerVC::applyAppleTranslated);
@@ -748,6 +748,16 @@ void VQTranslatePagerVC::stopOnEngineLoss() {
     // Reports the engines send while a stop runs find the app no longer translating.
     if (VQGlobalOptionManager::shared().isTranslate())
         stopSession();
+}
+
+void VQTranslatePagerVC::endOnEngineError(const QString &message) {
+    // The engine has ended the session: it stops and saves as a stop does, the button keeps
+    // its state, and the page says why.
+    if (!VQGlobalOptionManager::shared().isTranslate())
+        return;
+    stopSession();
+    if (!message.isEmpty())
+        m_session.tell(message);
 }
 
 LiveSessionRules::Engine VQTranslatePagerVC::currentEngine() const {

@@ -213,6 +213,7 @@ private:
     // The engine's connection ended or it reported an error: the session stops, the button
     // keeps its look until the user presses it.
     void stopOnEngineLoss();
+    void endOnEngineError(const QString &message);
     void viewDidLoad();
     void layoutViews();
     void layoutScrollView();

@@ -162,8 +162,10 @@ void MeetingVC::startMeetingCapture() {
     QPointer<MeetingVC> self(this);
     const QString microphoneUID = route->first;
     const QString loopbackUID = route->second;
+    // The engine session hands its results on on the main thread: they are checked against
+    // this meeting without another hop.
     const auto result = [this, self](bool isFinal) {
-        return m_mineSession->bind<MeetingSide, QString, QString>(
+        return m_mineSession->guard<MeetingSide, QString, QString>(
             [self, isFinal](MeetingSide side, const QString &source, const QString &translation) {
                 if (self && isFinal)
                     self->onFinalResult(side, source, translation);
@@ -237,8 +239,10 @@ void MeetingVC::onFinalResult(MeetingSide side, const QString &source, const QSt
 void MeetingVC::onSessionError(const QString &message) {
     if (!m_isPlaying)
         return;
-    showToast(message.isEmpty() ? QStringLiteral("会议翻译识别异常") : message, this);
+    // The meeting ends as the stop button ends it (lines, history and recording kept), then the
+    // window says why.
     stopMeeting(true);
+    m_mineSession->tell(message.isEmpty() ? QStringLiteral("会议翻译识别异常") : message);
 }
 
 void MeetingVC::onCaptureError() {

@@ -4,6 +4,7 @@
 
 #include "platform/log/LogPrint.h"
 #include "platform/speechsdk/PushAudioInputStream.h"
+#include "speech/SpeechResultQueue.h"
 #include "speech/WRSDKManager.h"
 
 CloudRunner::CloudRunner(LiveSession &session, Mode mode, QObject *parent)
@@ -22,28 +23,17 @@ void CloudRunner::startTranslation(const Languages &languages) {
     engine.stopTranslation();
     engine.setDelegate(this);
     engine.startTranslation(languages.source, languages.target);
-
     // In place before the engine can report anything: its start waits for the token.
-    QPointer<CloudRunner> self(this);
-    engine.didSelectError.set(session().bind<QString>([self](const QString &details) {
-        if (self)
-            Q_EMIT self->engineError(details);
-    }));
-    // Results without text are dropped on the engine's thread; the rest reach the page on the
-    // main thread, while the session that started the engine runs.
-    auto deliver = [this, self](bool isFinal) {
-        const auto apply = session().bind<QString, QString>(
-            [self, isFinal](const QString &source, const QString &translation) {
-                if (self)
-                    Q_EMIT self->result(source, translation, isFinal);
-            });
-        return [apply](const QString &source, const QString &translation) {
+    bindEngine(engine);
+    // Results without text are dropped on the engine's thread.
+    const auto push = [results = m_results](bool isFinal) {
+        return [results, isFinal](const QString &source, const QString &translation) {
             if (!source.isEmpty() || !translation.isEmpty())
-                apply(source, translation);
+                results->push({source, translation, isFinal});
         };
     };
-    engine.didSelectItemTran.set(deliver(false));
-    engine.didSelectItemTranReslut.set(deliver(true));
+    engine.didSelectItemTran.set(push(false));
+    engine.didSelectItemTranReslut.set(push(true));
 }
 
 void CloudRunner::startRecognition(const Languages &languages) {
@@ -51,20 +41,30 @@ void CloudRunner::startRecognition(const Languages &languages) {
     engine.stopRecognition();
     engine.setDelegate(this);
     engine.startRecognition(languages.source);
+    bindEngine(engine);
+    const auto push = [results = m_results](bool isFinal) {
+        return [results, isFinal](const QString &text) {
+            if (!text.isEmpty())
+                results->push({text, QString(), isFinal});
+        };
+    };
+    engine.didSelectItem.set(push(false));
+    engine.didSelectItemReslut.set(push(true));
+}
 
+void CloudRunner::bindEngine(WRSDKManager &engine) {
     QPointer<CloudRunner> self(this);
-    engine.didSelectError.set(session().bind<QString>([self](const QString &details) {
+    engine.didSelectError.set(session().bind<QString>([self](const QString &message) {
         if (self)
-            Q_EMIT self->engineError(details);
+            Q_EMIT self->engineError(message);
     }));
-    engine.didSelectItem.set(session().bind<QString>([self](const QString &text) {
-        if (self)
-            Q_EMIT self->result(text, QString(), false);
-    }));
-    engine.didSelectItemReslut.set(session().bind<QString>([self](const QString &text) {
-        if (self && !text.isEmpty())
-            Q_EMIT self->result(text, QString(), true);
-    }));
+    // The results reach the page on the main thread, while the session that started the
+    // engine runs, hypotheses no faster than the page draws them.
+    m_results = SpeechResultQueue::create(
+        session().guard<const SpeechResultQueue::Result &>([self](const SpeechResultQueue::Result &r) {
+            if (self)
+                Q_EMIT self->result(r.source, r.translation, r.isFinal);
+        }));
 }
 
 void CloudRunner::didWRSDKInit() {

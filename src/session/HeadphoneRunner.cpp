@@ -7,6 +7,7 @@
 #include "speech/AzTokenManager.h"
 #include "speech/AzTokenModel.h"
 #include "speech/DanmakuShareTool.h"
+#include "speech/SpeechResultQueue.h"
 #include "speech/WRSDKEJManager.h"
 #include "speech/WRSDKManager.h"
 
@@ -19,26 +20,27 @@ HeadphoneRunner::HeadphoneRunner(LiveSession &session, QObject *parent)
 void HeadphoneRunner::bindEngine() {
     WRSDKEJManager &engine = WRSDKEJManager::shared();
     QPointer<HeadphoneRunner> self(this);
-    engine.didSelectItemTran.set(
-        session().bind<QString, QString>([self](const QString &source, const QString &translation) {
+    // The results reach the page on the main thread, while the session runs, hypotheses no
+    // faster than the page draws them.
+    const std::shared_ptr<SpeechResultQueue> results = SpeechResultQueue::create(
+        session().guard<const SpeechResultQueue::Result &>([self](const SpeechResultQueue::Result &r) {
             if (self)
-                Q_EMIT self->result(source, translation, false);
+                Q_EMIT self->result(r.source, r.translation, r.isFinal);
         }));
-    const auto final =
-        session().bind<QString, QString>([self](const QString &source, const QString &translation) {
-            if (self)
-                Q_EMIT self->result(source, translation, true);
-        });
-    engine.didSelectItemTranReslut.set([final](const QString &source, const QString &translation) {
+    m_results = results;
+    engine.didSelectItemTran.set([results](const QString &source, const QString &translation) {
+        results->push({source, translation, false});
+    });
+    engine.didSelectItemTranReslut.set([results](const QString &source, const QString &translation) {
         if (source.isEmpty() && translation.isEmpty())
             return;
         // Spoken apart from the rows, on the engine's speaking thread.
         WRSDKEJManager::shared().speakInOrder(translation);
-        final(source, translation);
+        results->push({source, translation, true});
     });
-    engine.didSelectError.set(session().bind<QString>([self](const QString &text) {
+    engine.didSelectError.set(session().bind<QString>([self](const QString &message) {
         if (self)
-            Q_EMIT self->engineError(text);
+            Q_EMIT self->engineError(message);
     }));
 }
 

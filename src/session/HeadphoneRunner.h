@@ -1,14 +1,17 @@
 #pragma once
 
+#include <memory>
+
 #include "session/SessionRunner.h"
 #include "speech/AzTokenDelegate.h"
 
 class AzTokenManager;
+class SpeechResultQueue;
 
 // Interpretation into headphones (WRSDKEJManager): capture starts with the session, the engine
 // when the runner's speech token arrives; every final translation is spoken, one after another.
-// Token fetching that gives up is dropped(); the engine's errors arrive as engineError. The
-// session recording ends first at the stop.
+// Token fetching that gives up is dropped(); the engine's errors arrive as engineError (the
+// message the user reads; the engine has ended). The session recording ends first at the stop.
 class HeadphoneRunner : public SessionRunner, public AzTokenDelegate {
     Q_OBJECT
 public:
@@ -18,6 +21,8 @@ public:
     // Puts the runner's result and error handlers into the shared engine, bound to the session
     // as it is now (also done by every start).
     void bindEngine();
+    // The results of the current session on their way to the main thread.
+    const SpeechResultQueue *results() const { return m_results.get(); }
 
     void tokenDidLoad(const AzTokenModel &model) override;
     void tokenDidRefresh(const AzTokenModel &model) override;
@@ -31,4 +36,5 @@ protected:
 private:
     AzTokenManager *m_tokens;
     Languages m_languages;
+    std::shared_ptr<SpeechResultQueue> m_results;
 };

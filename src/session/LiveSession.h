@@ -59,13 +59,17 @@ public:
     // while this session exists and still has the identifier it had when bind was called.
     template <typename... Args>
     std::function<void(Args...)> bind(std::type_identity_t<std::function<void(Args...)>> fn) const {
+        std::function<void(Args...)> guarded = guard<Args...>(std::move(fn));
+        return [guarded](Args... args) { mainQueue().async([guarded, args...] { guarded(args...); }); };
+    }
+    // The same check without the hop, for callers already on the main thread.
+    template <typename... Args>
+    std::function<void(Args...)> guard(std::type_identity_t<std::function<void(Args...)>> fn) const {
         QPointer<const LiveSession> self(this);
         const QUuid id = m_id;
         return [self, id, fn = std::move(fn)](Args... args) {
-            mainQueue().async([self, id, fn, args...] {
-                if (self && self->isCurrent(id))
-                    fn(args...);
-            });
+            if (self && self->isCurrent(id))
+                fn(args...);
         };
     }
 
@@ -130,7 +134,12 @@ public:
     // How the messages of this session reach the user: the page shows them over its own window
     // (a meeting or floating window of its own). Unset, they are shown over the main window
     // (WindowHooks' toast).
-    void setNoticeHandler(std::function<void(const QString &text)> show) { m_noticeHandler = std::move(show); }
+    void setNoticeHandler(std::function<void(const QString &text)> show) {
+        m_noticeHandler = std::move(show);
+    }
+    // Tells the user text the way this session's own messages are told (notice, then the
+    // handler): why an engine ended the session, for example.
+    void tell(const QString &text);
 
     // ---- reconnecting ----
     // The pause before attempt `attempt` (0 first): first × 2^attempt, at most max; after
@@ -154,7 +163,6 @@ private:
     bool startAudio();
     void onAudioLost(const QString &reason);
     void retryAudio();
-    void tell(const QString &text);
     void saveAtQuit();
 
     QString m_clockTimerName;

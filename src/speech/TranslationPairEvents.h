@@ -10,7 +10,8 @@ class TranslationRecognizer;
 
 // How the live engines hand a translation recognizer's events to their page: a partial pair
 // when the result has text and a translation, a final pair when it has text and any
-// translation, and "" for every cancellation (the details only go to the log).
+// translation (texts capped, SpeechResultText), and for every cancellation the message the user
+// reads (EngineFailureText; the details only go to the log).
 class TranslationPairEvents {
 public:
     using PairCallback = SharedCallback<const QString &, const QString &>;
@@ -20,7 +21,7 @@ public:
     static inline const QString kBuildFailedText = QStringLiteral("初始化失败");
 
     // The callbacks belong to owner; nothing is called once owner is gone. logTexts adds log
-    // lines for every partial and final text.
+    // lines for every partial and final text (their start only).
     static void connect(TranslationRecognizer &recognizer, QObject *owner, PairCallback &partial,
                         PairCallback &final, TextCallback &error, bool logTexts);
 

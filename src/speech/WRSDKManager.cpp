@@ -8,6 +8,8 @@
 #include "platform/speechsdk/SpeechTranslationConfig.h"
 #include "platform/speechsdk/TranslationRecognizer.h"
 #include "speech/AzTokenManager.h"
+#include "speech/EngineFailureText.h"
+#include "speech/SpeechResultText.h"
 #include "speech/TranslationPairEvents.h"
 #include "speech/WRSDKMeetingSession.h"
 
@@ -165,20 +167,23 @@ bool WRSDKManager::buildRecognition(const AzTokenModel &model) {
         return false;
     }
     QPointer<WRSDKManager> self(this);
+    // Texts are capped where they come in; the log shows the start of each.
     m_reco->recognizing.connect([self](const RecognitionResult &r) {
-        logPrint(QStringLiteral("微软识别中间结果: ") + orNoResult(r.text));
-        if (self && !r.text.isEmpty())
-            self->didSelectItem(r.text);
+        const QString text = SpeechResultText::capped(r.text);
+        logPrint(QStringLiteral("微软识别中间结果: ") + logBrief(orNoResult(text)));
+        if (self && !text.isEmpty())
+            self->didSelectItem(text);
     });
     m_reco->canceled.connect([self](const CancellationDetails &c) {
         logPrint(QStringLiteral("微软识别取消: ") + orNoResult(c.errorDetails));
         if (self)
-            self->didSelectError(c.errorDetails);
+            self->didSelectError(EngineFailureText::forCancellation(c));
     });
     m_reco->recognized.connect([self](const RecognitionResult &r) {
-        if (self && !r.text.isEmpty())
-            self->didSelectItemReslut(r.text);
-        logPrint(QStringLiteral("微软识别结果: ") + orNoResult(r.text));
+        const QString text = SpeechResultText::capped(r.text);
+        if (self && !text.isEmpty())
+            self->didSelectItemReslut(text);
+        logPrint(QStringLiteral("微软识别结果: ") + logBrief(orNoResult(text)));
     });
     m_reco->startContinuousRecognition();
     setInputStream(stream);

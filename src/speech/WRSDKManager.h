@@ -35,8 +35,9 @@ public:
     void setDelegate(WRSDKDelegate *delegate);
     WRSDKDelegate *delegate() const;
 
-    // Partial and final recognition text; the error details of a cancelled recognition ("" for
-    // a cancelled translation); partial and final (source text, translation) pairs.
+    // Partial and final recognition text; what the user is told when the engine ends by itself
+    // (a cancelled recognizer, EngineFailureText) or cannot be built; partial and final
+    // (source text, translation) pairs. Texts are capped (SpeechResultText).
     SharedCallback<const QString &> didSelectItem;
     SharedCallback<const QString &> didSelectItemReslut;
     SharedCallback<const QString &> didSelectError;

@@ -7,6 +7,9 @@
 #include "platform/speechsdk/SpeechTranslationConfig.h"
 #include "platform/speechsdk/TranslationRecognizer.h"
 #include "speech/AzTokenManager.h"
+#include "speech/EngineFailureText.h"
+#include "speech/SpeechResultQueue.h"
+#include "speech/SpeechResultText.h"
 #include "speech/TranslationPairEvents.h"
 
 std::shared_ptr<WRSDKMeetingSession> WRSDKMeetingSession::create(
@@ -137,18 +140,6 @@ void WRSDKMeetingSession::reportError(const std::weak_ptr<WRSDKMeetingSession> &
     });
 }
 
-void WRSDKMeetingSession::deliver(const std::weak_ptr<WRSDKMeetingSession> &weak, bool final,
-                                  MeetingSide side, const QString &source, const QString &translation) {
-    mainQueue().async([weak, final, side, source, translation] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        const ResultCallback &callback = final ? self->m_onFinal : self->m_onPartial;
-        if (callback)
-            callback(side, source, translation);
-    });
-}
-
 std::shared_ptr<WRSDKMeetingSession::Channel>
 WRSDKMeetingSession::makeChannel(MeetingSide side, const LanguageListModel &from, const LanguageListModel &to,
                                  const AzTokenModel &model, QString *error) {
@@ -179,18 +170,33 @@ WRSDKMeetingSession::makeChannel(MeetingSide side, const LanguageListModel &from
     channel->recognizer = recognizer;
 
     // The handlers hold the session weakly (and never lock it on the speech thread, so the
-    // session is never released there); the side is all they need of the channel.
+    // session is never released there); the side is all they need of the channel. Results go
+    // to the main thread through the side's queue, which lets a flood of hypotheses through
+    // only as fast as the page draws.
     std::weak_ptr<WRSDKMeetingSession> weak = weak_from_this();
-    auto onResult = [weak, side, stopped = m_isStopped](bool final, const RecognitionResult &r) {
+    channel->results = SpeechResultQueue::create([weak, side](const SpeechResultQueue::Result &r) {
+        const std::shared_ptr<WRSDKMeetingSession> self = weak.lock();
+        if (!self)
+            return;
+        const ResultCallback &callback = r.isFinal ? self->m_onFinal : self->m_onPartial;
+        if (callback)
+            callback(side, r.source, r.translation);
+    });
+    auto onResult = [weak, results = channel->results,
+                     stopped = m_isStopped](bool final, const RecognitionResult &result) {
         if (weak.expired() || *stopped)
             return;
+        const RecognitionResult r = SpeechResultText::capped(result);
         const QString translation = TranslationPairEvents::firstTranslation(r);
         if (r.text.isEmpty() && translation.isEmpty())
             return;
-        deliver(weak, final, side, r.text, translation);
+        results->push({r.text, translation, final});
     };
     recognizer->recognizing.connect([onResult](const RecognitionResult &r) { onResult(false, r); });
     recognizer->recognized.connect([onResult](const RecognitionResult &r) { onResult(true, r); });
-    recognizer->canceled.connect([weak](const CancellationDetails &c) { reportError(weak, c.errorDetails); });
+    recognizer->canceled.connect([weak](const CancellationDetails &c) {
+        logPrint(QStringLiteral("会议翻译取消: ") + TranslationPairEvents::orNoResult(c.errorDetails));
+        reportError(weak, EngineFailureText::forCancellation(c));
+    });
     return channel;
 }

@@ -15,13 +15,15 @@
 class AudioConfig;
 class AzTokenManager;
 class PushAudioInputStream;
+class SpeechResultQueue;
 class SpeechTranslationConfig;
 class TranslationRecognizer;
 
 // Translates both parties of a meeting at once: one translation recognizer with its own push
 // stream per side, each from that side's language into the other's. It fetches its own token
 // and builds both sides (or neither) when it arrives. Every callback runs on the main queue;
-// results are delivered only while the session runs.
+// results (texts capped, hypotheses that come faster than a page draws coalesced) are
+// delivered only while the session runs; an error is the message the user reads.
 class WRSDKMeetingSession : public AzTokenDelegate, public std::enable_shared_from_this<WRSDKMeetingSession> {
 public:
     // One side's recognizer and its audio path.
@@ -34,6 +36,8 @@ public:
         std::shared_ptr<AudioConfig> audioConfig;
         std::shared_ptr<TranslationRecognizer> recognizer;
         std::shared_ptr<PushAudioInputStream> inputStream;
+        // The side's results on their way to the main thread.
+        std::shared_ptr<SpeechResultQueue> results;
     };
 
     using ResultCallback =
@@ -75,9 +79,7 @@ public:
 private:
     WRSDKMeetingSession(const LanguageListModel &mineSource, const LanguageListModel &mineTarget,
                         const LanguageListModel &otherSource, const LanguageListModel &otherTarget);
-    // Both hop to the main queue and call back only if the session still exists then.
-    static void deliver(const std::weak_ptr<WRSDKMeetingSession> &weak, bool final, MeetingSide side,
-                        const QString &source, const QString &translation);
+    // Hops to the main queue and calls back only if the session still exists then.
     static void reportError(const std::weak_ptr<WRSDKMeetingSession> &weak, const QString &text);
 
     std::unique_ptr<AzTokenManager> m_tokenManager;

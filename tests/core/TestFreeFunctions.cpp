@@ -38,6 +38,36 @@ private Q_SLOTS:
         QVERIFY(qAbs(before.msecsTo(stamped)) < 5000);
     }
 
+    // A line never runs past 2,000 characters, whatever it is handed; it says it was cut, and
+    // a character is never split.
+    void logLinesAreCut_data() {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << QStringLiteral("GET 200") << false;
+        QTest::newRow("just fits") << QString(2000 - 15, QLatin1Char('a')) << false;
+        QTest::newRow("3 MB") << QString(3 * 1024 * 1024, QLatin1Char('a')) << true;
+        QTest::newRow("astral characters") << QStringLiteral("😀").repeated(5000) << true;
+    }
+    void logLinesAreCut() {
+        QFETCH(QString, message);
+        QFETCH(bool, cut);
+        StderrCapture capture;
+        logPrint(message);
+        const QString line = QString::fromUtf8(capture.text()).chopped(1);
+        QVERIFY(line.size() <= kMaxLogLineChars);
+        QVERIFY(!line.contains(QChar::ReplacementCharacter));
+        QCOMPARE(line.contains(QStringLiteral("…(cut, ")), cut);
+        QVERIFY(line.mid(15).startsWith(message.left(100)));
+        if (!cut)
+            QCOMPARE(line.mid(15), message);
+    }
+
+    void logBriefKeepsTheStart() {
+        QCOMPARE(logBrief(QStringLiteral("hello")), QStringLiteral("hello"));
+        const QString brief = logBrief(QString(10000, QLatin1Char('w')));
+        QCOMPARE(brief, QString(200, QLatin1Char('w')) + QStringLiteral("…(10000 chars)"));
+    }
+
     void adaptLengths_data() {
         QTest::addColumn<double>("x");
         QTest::addColumn<double>("screen");

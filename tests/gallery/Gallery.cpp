@@ -39,6 +39,7 @@
 #include "live/HeadphonesTranslateVC.h"
 #include "live/SpeechRecognitionVC.h"
 #include "live/TranslateOptionView.h"
+#include "speech/EngineFailureText.h"
 #include "live/VQTranslatePagerVC.h"
 #include "meeting/MeetingSettingVC.h"
 #include "meeting/MeetingSideWindow.h"
@@ -510,8 +511,21 @@ QList<GalleryWindow> windows() {
 
     // Features.
     add("VQTranslatePagerVC", empty, [] { return inFeatureWindow(new VQTranslatePagerVC); });
+    add("VQTranslatePagerVC", error, [] {
+        auto *page = new VQTranslatePagerVC;
+        inFeatureWindow(page);
+        page->session().tell(EngineFailureText::kServiceErrorText);
+        return page->window();
+    });
     add("HeadphonesTranslateVC", empty, [] { return inFeatureWindow(new HeadphonesTranslateVC); });
     add("SpeechRecognitionVC", empty, [] { return inFeatureWindow(new SpeechRecognitionVC); });
+    // The speech service failed mid-session: the page is idle again and says why.
+    add("SpeechRecognitionVC", error, [] {
+        auto *page = new SpeechRecognitionVC;
+        inFeatureWindow(page);
+        page->session().tell(EngineFailureText::kConnectionLostText);
+        return page->window();
+    });
     add("MeetingVC", empty, [] { return inFeatureWindow(new MeetingVC); });
     add("MeetingSettingVC", empty, [] { return inFeatureWindow(new MeetingSettingVC); });
     add("MeetingSubtitleShareVC", empty,

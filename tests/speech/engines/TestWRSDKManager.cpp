@@ -8,6 +8,7 @@
 #include "platform/speechsdk/SpeechRecognizer.h"
 #include "platform/speechsdk/TranslationRecognizer.h"
 #include "speech/AzTokenManager.h"
+#include "speech/EngineFailureText.h"
 #include "speech/WRSDKManager.h"
 #include "support/FakeSpeechService.h"
 #include "support/TestHelpers.h"
@@ -87,10 +88,11 @@ private Q_SLOTS:
         fake->sendPhrase(0, "NoMatch");                         // no text: dropped
         fake->close(0, 1007, "bad");
         QVERIFY(waitUntil([&] { return calls->count("error|") == 1; }));
-        QCOMPARE(calls->all(), QStringList({"tpartial|hal|hel", "tfinal|Hallo.|Hello.", "error|"}));
+        QCOMPARE(calls->all(), QStringList({"tpartial|hal|hel", "tfinal|Hallo.|Hello.",
+                                            "error|" + EngineFailureText::kServiceErrorText}));
     }
 
-    void recognitionResultsAndErrorDetails() {
+    void recognitionResultsAndErrorMessage() {
         engine().stopRecognition();
         engine().setDelegate(&probe);
         engine().startRecognition(language("fr-FR", "fr"));
@@ -98,8 +100,7 @@ private Q_SLOTS:
         fake->refuseHandshakes(401, 1);
         engine().tokenDidLoad({"tok", "westeurope"});
         QVERIFY(waitUntil([&] { return calls->count("error|") == 1; }));
-        const QString details = calls->all().first().mid(6);
-        QVERIFY(details.contains("401"));
+        QCOMPARE(calls->all().first(), "error|" + EngineFailureText::kAuthenticationText);
         QCOMPARE(fake->handshakes().first().query.queryItemValue("language"), QString("fr-FR"));
 
         // A new session: results pass with their text exactly; results without text do not.
