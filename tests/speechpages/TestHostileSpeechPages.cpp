@@ -79,9 +79,6 @@ private Q_SLOTS:
     void recognitionPage_data() { HostileSpeechService::addRows(); }
     void recognitionPage() {
         QFETCH(Misbehaviour, misbehaviour);
-        if (const QString unhandled = HostileSpeechService::unhandledByTheClient(misbehaviour);
-            !unhandled.isEmpty())
-            QSKIP(qPrintable(unhandled));
         if (!MicrophoneTone::haveTestServer())
             QSKIP("needs the private sound server of scripts/test");
         MicrophoneTone mic;
@@ -103,9 +100,6 @@ private Q_SLOTS:
     void headphonePage_data() { HostileSpeechService::addRows(false); }
     void headphonePage() {
         QFETCH(Misbehaviour, misbehaviour);
-        if (const QString unhandled = HostileSpeechService::unhandledByTheClient(misbehaviour);
-            !unhandled.isEmpty())
-            QSKIP(qPrintable(unhandled));
         if (!MicrophoneTone::haveTestServer())
             QSKIP("needs the private sound server of scripts/test");
         MicrophoneTone mic;

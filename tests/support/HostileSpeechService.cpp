@@ -119,22 +119,13 @@ int HostileSpeechService::endsWithinMs(Misbehaviour m) {
     case Misbehaviour::oneMessageThenClose:
         return 25000;
     default:
-        return 60000;
+        return 90000;
     }
 }
 
 QString HostileSpeechService::message(Misbehaviour m) {
     return m == Misbehaviour::close1007 ? EngineFailureText::kServiceErrorText
                                         : EngineFailureText::kConnectionLostText;
-}
-
-QString HostileSpeechService::unhandledByTheClient(Misbehaviour m) {
-    if (m == Misbehaviour::acceptAndNeverRead)
-        return QStringLiteral(
-            "the speech link ends a connection whose peer never reads as a lost one (1006) and "
-            "reconnects; each such connection lasts past the 30 s that count it healthy, so the "
-            "session never ends");
-    return {};
 }
 
 qsizetype HostileSpeechService::longestLine(const QByteArray &log) {

@@ -53,9 +53,6 @@ public:
     static int endsWithinMs(Misbehaviour m);
     // What the user is told when the session ends.
     static QString message(Misbehaviour m);
-    // What the speech client does not yet do about this misbehaviour (the page tests skip it),
-    // or "".
-    static QString unhandledByTheClient(Misbehaviour m);
     // The longest line of a captured log, in characters.
     static qsizetype longestLine(const QByteArray &log);
 

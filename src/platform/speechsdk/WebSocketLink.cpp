@@ -260,6 +260,7 @@ void WebSocketLink::connectNext() {
             m_out.clear();
             m_closeSent = false;
             m_writeFailed = false;
+            m_timedOut = false;
             m_writeWatchAsked = false;
         }
         m_phase = Phase::Connecting;
@@ -873,7 +874,7 @@ WebSocketLink::Io WebSocketLink::writeSomeLocked(const char *data, qsizetype siz
         const int error = SSL_get_error(m_ssl, 0);
         if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ)
             return Io::Again;
-        return Io::Failed;
+        return error == SSL_ERROR_SYSCALL ? socketFailedLocked(errno) : Io::Failed;
     }
     for (;;) {
         const ssize_t n = ::send(m_fd, data, size_t(size), MSG_NOSIGNAL);
@@ -883,8 +884,14 @@ WebSocketLink::Io WebSocketLink::writeSomeLocked(const char *data, qsizetype siz
         }
         if (errno == EINTR)
             continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK ? Io::Again : Io::Failed;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Io::Again : socketFailedLocked(errno);
     }
+}
+
+WebSocketLink::Io WebSocketLink::socketFailedLocked(int error) {
+    if (error == ETIMEDOUT)
+        m_timedOut = true;
+    return Io::Failed;
 }
 
 WebSocketLink::Io WebSocketLink::readLocked(QByteArray &into, qsizetype max) {
@@ -906,6 +913,8 @@ WebSocketLink::Io WebSocketLink::readLocked(QByteArray &into, qsizetype max) {
                 m_writeWatchAsked = true;
                 return Io::Again;
             }
+            if (error == SSL_ERROR_SYSCALL)
+                socketFailedLocked(errno);
             return error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SYSCALL ? Io::Eof : Io::Failed;
         }
         const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
@@ -917,7 +926,7 @@ WebSocketLink::Io WebSocketLink::readLocked(QByteArray &into, qsizetype max) {
             return Io::Eof;
         if (errno == EINTR)
             continue;
-        return errno == EAGAIN || errno == EWOULDBLOCK ? Io::Again : Io::Failed;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? Io::Again : socketFailedLocked(errno);
     }
     return Io::Done;
 }
@@ -1028,6 +1037,19 @@ void WebSocketLink::fail(const QString &error) {
 void WebSocketLink::lose(const QString &error) {
     if (m_phase != Phase::Open && m_phase != Phase::Closing)
         return;
+    bool timedOut;
+    {
+        QMutexLocker lock(&m_mutex);
+        timedOut = m_timedOut;
+    }
+    // The kernel's own checks ended it: a peer that took nothing for the user timeout, or
+    // that no longer answers keepalive probes, is as dead as one our watch gave up on; a
+    // new connection to it would only end the same way.
+    if (timedOut && !m_gaveUp) {
+        m_gaveUp = true;
+        m_errorString = QStringLiteral("the peer took nothing and answered nothing for %1 s")
+                            .arg(kTcpUserTimeoutMs / 1000);
+    }
     if (m_errorString.isEmpty())
         m_errorString = error;
     if (!m_closeReceived && !m_closeSent)
@@ -1064,5 +1086,6 @@ void WebSocketLink::dropSocket() {
     m_pingPayload.clear();
     m_closeSent = false;
     m_writeFailed = false;
+    m_timedOut = false;
     m_writeWatchAsked = false;
 }

@@ -141,6 +141,7 @@ private:
     Io flushLocked();
     Io writeSomeLocked(const char *data, qsizetype size, qsizetype &written);
     Io readLocked(QByteArray &into, qsizetype max);
+    Io socketFailedLocked(int error);
 
     QUrl m_url;
     QByteArray m_host;
@@ -187,6 +188,7 @@ private:
     bool m_pingWaiting = false;
     bool m_closeSent = false;
     bool m_writeFailed = false;
+    bool m_timedOut = false; // the kernel gave up on the peer (keepalive or user timeout)
     bool m_writeWatchAsked = false;
     std::atomic<State> m_state{State::Idle};
 };

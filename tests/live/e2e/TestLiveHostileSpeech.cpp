@@ -86,9 +86,6 @@ private Q_SLOTS:
     void livePage_data() { HostileSpeechService::addRows(); }
     void livePage() {
         QFETCH(Misbehaviour, misbehaviour);
-        if (const QString unhandled = HostileSpeechService::unhandledByTheClient(misbehaviour);
-            !unhandled.isEmpty())
-            QSKIP(qPrintable(unhandled));
         VQGlobalOptionManager::shared().openTranslateWindow();
         QWidget *window = VQGlobalOptionManager::shared().translateWindow();
         QVERIFY(window);

@@ -99,9 +99,6 @@ private Q_SLOTS:
     void meeting_data() { HostileSpeechService::addRows(); }
     void meeting() {
         QFETCH(Misbehaviour, misbehaviour);
-        if (const QString unhandled = HostileSpeechService::unhandledByTheClient(misbehaviour);
-            !unhandled.isEmpty())
-            QSKIP(qPrintable(unhandled));
         home->openFeature(8);
         QVERIFY(home->meetingWindow());
         ProgressHUD::shared().containerView = home.data();
