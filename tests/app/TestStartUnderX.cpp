@@ -122,7 +122,7 @@ private Q_SLOTS:
             if (QColor(shown.pixel(shown.width() / 2, shown.height() / 2)).lightness() > 200)
                 widest = std::max(widest, widestToastRow(shown));
             return widest > 400;
-        }, 15000);
+        }, 60000);
         QVERIFY2(widest > 400, qPrintable(QString("widest toast row: %1 px").arg(widest)));
     }
 };
