@@ -3,7 +3,6 @@
 // worker's owner closed before the worker ends, delayed work of a closed owner. Each answer is
 // held until the receiver is deleted, then given; the receiver's callback must not run, and the
 // sanitizer build checks nothing touches the deleted object.
-#include <QBuffer>
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
@@ -48,11 +47,7 @@ private:
 QByteArray pngBytes() {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return QByteArray::fromBase64(TestHelpers::pngBase64(image).toLatin1());
 }
 
 } // namespace
