@@ -11,7 +11,8 @@ set(VELQO_APP_ID velqo)
 set(VELQO_BINARY_NAME velqo)
 # The AppStream component id: reverse-DNS, as software centres require. The deployment's own
 # domain belongs here; the desktop entry keeps the app id above.
-set(VELQO_APPSTREAM_ID "com.velqo.Velqo" CACHE STRING "AppStream component id")
+# AppStream ids are lower case (appstreamcli validate --pedantic refuses capitals).
+set(VELQO_APPSTREAM_ID "com.velqo.velqo" CACHE STRING "AppStream component id")
 set(VELQO_PRIVATE_LIBDIR ${CMAKE_INSTALL_LIBDIR}/velqo)
 
 # The installed binary is named after the app id (its X11 WM_CLASS instance is the binary's
@@ -38,6 +39,8 @@ configure_file(packaging/velqo.desktop.in ${velqo_dist}/${VELQO_APP_ID}.desktop 
 configure_file(packaging/velqo.metainfo.xml.in ${velqo_dist}/${VELQO_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${velqo_dist}/${VELQO_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${velqo_dist}/${VELQO_APPSTREAM_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The licence statement every Debian package carries, in /usr/share/doc/velqo.
+install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # The icon: the SVG as the scalable one, and PNGs of the usual sizes drawn from it at build time
 # (librsvg's rsvg-convert, else ImageMagick) for desktops that prefer bitmaps.
@@ -85,11 +88,12 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "")
-# Debian 12's packages, by name: the libraries the binary links (as dpkg-shlibdeps would find
-# them), the Qt plug-ins it loads at run time, and the data it reads (fonts, recognition packs,
+# Debian 12's packages, by name: the libraries the binary and the engines it loads link (as
+# dpkg-shlibdeps would find them; the velqo_install test checks each library's package is named
+# here), the Qt plug-ins it loads at run time, and the data it reads (fonts, recognition packs,
 # the certificate authorities the speech client checks the service against).
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "\
-libc6, libstdc++6, libgcc-s1, \
+libc6, libstdc++6, libgcc-s1, libgomp1, \
 libqt6core6 (>= 6.4), libqt6gui6 (>= 6.4), libqt6widgets6 (>= 6.4), libqt6network6 (>= 6.4), \
 libqt6dbus6 (>= 6.4), libqt6websockets6 (>= 6.4), libqt6webenginewidgets6 (>= 6.4), \
 libqt6webenginecore6 (>= 6.4), libqt6webchannel6 (>= 6.4), libqt6svg6 (>= 6.4), \

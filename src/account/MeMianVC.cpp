@@ -26,6 +26,7 @@
 #include "uikit/HomeMainItemView.h"
 #include "uikit/HomeTipView.h"
 #include "uikit/WebImageLoader.h"
+#include "uikit/UnplacedView.h"
 
 MeMianVC::MeMianVC(QWidget *parent)
     : QWidget(parent)
@@ -39,32 +40,41 @@ MeMianVC::MeMianVC(QWidget *parent)
 }
 
 HistoryView *MeMianVC::historyView() {
-    if (!m_historyView)
+    if (!m_historyView) {
         m_historyView = new HistoryView;
+        UnplacedView::ownedBy(m_historyView, this);
+    }
     return m_historyView;
 }
 
 ShareAppAlertView *MeMianVC::shareView() {
-    if (!m_shareView)
+    if (!m_shareView) {
         m_shareView = new ShareAppAlertView;
+        UnplacedView::ownedBy(m_shareView, this);
+    }
     return m_shareView;
 }
 
 ContactCustomerAlertView *MeMianVC::contactView() {
-    if (!m_contactView)
+    if (!m_contactView) {
         m_contactView = new ContactCustomerAlertView;
+        UnplacedView::ownedBy(m_contactView, this);
+    }
     return m_contactView;
 }
 
 FeekBackView *MeMianVC::feekBackView() {
-    if (!m_feekBackView)
+    if (!m_feekBackView) {
         m_feekBackView = new FeekBackView;
+        UnplacedView::ownedBy(m_feekBackView, this);
+    }
     return m_feekBackView;
 }
 
 HomeTipView *MeMianVC::tipView() {
     if (!m_tipView) {
         m_tipView = new HomeTipView;
+        UnplacedView::ownedBy(m_tipView, this);
         ClickRecognizer::attach(m_tipView->sureBtn(), this, [this] { deleteAccount(); });
         ClickRecognizer::attach(m_tipView->noBtn(), this, [this] { noTip(); });
     }

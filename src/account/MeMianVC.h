@@ -47,9 +47,10 @@ private:
     void showOverHolder(QWidget *overlay);
 
     MeMainView *m_meView;
-    HistoryView *m_historyView = nullptr;
-    ShareAppAlertView *m_shareView = nullptr;
-    ContactCustomerAlertView *m_contactView = nullptr;
-    FeekBackView *m_feekBackView = nullptr;
-    HomeTipView *m_tipView = nullptr;
+    // Made when first needed; a window they were shown in may delete them first.
+    QPointer<HistoryView> m_historyView;
+    QPointer<ShareAppAlertView> m_shareView;
+    QPointer<ContactCustomerAlertView> m_contactView;
+    QPointer<FeekBackView> m_feekBackView;
+    QPointer<HomeTipView> m_tipView;
 };

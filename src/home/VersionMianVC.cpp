@@ -13,6 +13,7 @@
 #include "uikit/Toast.h"
 #include "uikit/ViewLayer.h"
 #include "uikit/ViewStyle.h"
+#include "uikit/UnplacedView.h"
 
 VersionMianVC::VersionMianVC(QWidget *parent)
     : QWidget(parent)
@@ -32,8 +33,10 @@ VersionMianVC::VersionMianVC(QWidget *parent)
 }
 
 VersionForceAlertView *VersionMianVC::tipView() {
-    if (!m_tipView)
+    if (!m_tipView) {
         m_tipView = new VersionForceAlertView;
+        UnplacedView::ownedBy(m_tipView, this);
+    }
     return m_tipView;
 }
 

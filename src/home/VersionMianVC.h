@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class CustomButton;
@@ -33,5 +34,5 @@ private:
     ImageView *m_versionImg;
     QLabel *m_tipLab;
     CustomButton *m_sureBtn;
-    VersionForceAlertView *m_tipView = nullptr;
+    QPointer<VersionForceAlertView> m_tipView; // made when first needed
 };

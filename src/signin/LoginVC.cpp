@@ -35,6 +35,7 @@
 #include "uikit/Toast.h"
 #include "uikit/VersionForceAlertView.h"
 #include "uikit/ViewLayer.h"
+#include "uikit/UnplacedView.h"
 
 namespace {
 const QString kTokenKey = QStringLiteral("login_token");
@@ -126,8 +127,10 @@ void LoginVC::handleVersionReply(const FResult &reply) {
     if (!VersionAlertRule::homePresents(model, VersionModel::runningVersion()))
         return;
     QWidget *host = parentWidget() ? parentWidget() : this;
-    if (!m_versionView)
+    if (!m_versionView) {
         m_versionView = new VersionForceAlertView;
+        UnplacedView::ownedBy(m_versionView, this);
+    }
     m_versionView->setModel(model);
     EdgePin::addAndPin(m_versionView, host);
 }

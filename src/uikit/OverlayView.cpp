@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "uikit/EdgePin.h"
+#include "uikit/UnplacedView.h"
 #include "uikit/ViewLayer.h"
 
 OverlayView::OverlayView(const QSize &panelSize, const Look &look, QWidget *parent)
@@ -21,6 +22,8 @@ OverlayView::OverlayView(const QSize &panelSize, const Look &look, QWidget *pare
     panel->setCornerRadius(look.panelRadius);
     m_bgView->resize(panelSize);
     m_bgView->installEventFilter(this);
+    // Taken off a window later, the overlay still goes with the view that made it.
+    UnplacedView::ownedBy(this, parent);
 }
 
 void OverlayView::attach(QWidget *host) {

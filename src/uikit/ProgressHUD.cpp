@@ -15,6 +15,7 @@
 #include "uikit/MainWindow.h"
 #include "uikit/MessageText.h"
 #include "uikit/ProgressIndicatorLayer.h"
+#include "uikit/UnplacedView.h"
 
 namespace {
 constexpr int kFadeMs = 200;
@@ -93,6 +94,7 @@ void ProgressHUD::show(const QString &status, ProgressHUDMode mode, QWidget *cus
         }
         delete m_progressIndicator;
         m_progressIndicator = new ProgressIndicatorLayer(spinnerSize, foregroundColor());
+        UnplacedView::ownedBy(m_progressIndicator, this); // shown in text mode only when asked for
         m_progressIndicator->setVisible(false);
     }
     updateIndicators(customView);
@@ -112,8 +114,10 @@ void ProgressHUD::updateIndicators(QWidget *customView) {
     m_indicator = nullptr;
     switch (m_mode) {
     case ProgressHUDMode::indeterminate:
-        if (!m_progressIndicator)
+        if (!m_progressIndicator) {
             m_progressIndicator = new ProgressIndicatorLayer(spinnerSize, foregroundColor());
+            UnplacedView::ownedBy(m_progressIndicator, this);
+        }
         m_progressIndicator->setParent(this);
         m_progressIndicator->startAnimation();
         m_indicator = m_progressIndicator;

@@ -2,6 +2,7 @@
 #include <QDate>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QPointer>
 #include <QTest>
 
 #include "app/AppDelegate.h"
@@ -132,12 +133,14 @@ private Q_SLOTS:
         AppDelegate *d = launch();
         MainWindow *w = d->window();
         QVERIFY(w && w->isVisible());
-        auto *onboarding = qobject_cast<NewGuideVC *>(w->contentViewController());
+        // Held weakly: a page that leaves the window early fails the checks below, not the run.
+        QPointer<NewGuideVC> onboarding = qobject_cast<NewGuideVC *>(w->contentViewController());
         QVERIFY(onboarding);
         QCOMPARE(w->styleMask(), int(MainWindow::borderless));
         QCOMPARE(w->backgroundColor(), QColor(Qt::white));
         QVERIFY(QTest::qWaitForWindowExposed(w));
         // The slides are drawn: the first slide's title shows on a grab of the window.
+        QVERIFY(onboarding);
         QVERIFY(onboarding->slide1View()->isVisible());
         QVERIFY(TestHelpers::inkRect(TestHelpers::shownArea(onboarding->slide1View()),
                                      [](const QColor &c) { return c.lightness() < 80; })

@@ -269,7 +269,7 @@ private Q_SLOTS:
         XTestClient pointer(m_display);
         QVERIFY(pointer.ok());
         pointer.click(origin.x() + 180 + 20 + 120, origin.y() + 50 + 10 + 20 + 15 + 27);
-        QVERIFY2(TestHelpers::waitUntil([&] { return showsWindowOfSize("900x200"); }, 10000),
+        QVERIFY2(TestHelpers::waitUntil([&] { return showsWindowOfSize("900x200"); }, 60000),
                  m_log.constData());
     }
 

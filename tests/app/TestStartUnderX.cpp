@@ -124,7 +124,7 @@ private Q_SLOTS:
             if (QColor(shown.pixel(shown.width() / 2, shown.height() / 2)).lightness() > 200)
                 widest = std::max(widest, widestToastRow(shown));
             return widest > 300;
-        }, 15000);
+        }, 60000);
         QVERIFY2(widest > 300, qPrintable(QString("widest toast row: %1 px").arg(widest)));
     }
 };

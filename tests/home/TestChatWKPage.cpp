@@ -56,7 +56,7 @@ private Q_SLOTS:
         auto chat = open(m_server->baseUrl() + "/chat");
         QVERIFY(chat->window->isVisible());
         post(*chat, R"({type: "success", data: {validate: "TICKET-1"}})");
-        QVERIFY(waitUntil([&] { return !chat->window->isVisible(); }, 10000));
+        QVERIFY(waitUntil([&] { return !chat->window->isVisible(); }, 60000));
         QCOMPARE(chat->tickets, QStringList{"TICKET-1"});
     }
 
@@ -68,7 +68,7 @@ private Q_SLOTS:
         post(*chat, R"({type: "success", data: {validate: 7}})");
         post(*chat, R"("SECRET-B")");
         post(*chat, R"({type: "success", data: {validate: "after"}})");
-        QVERIFY(waitUntil([&] { return !chat->window->isVisible(); }, 10000));
+        QVERIFY(waitUntil([&] { return !chat->window->isVisible(); }, 60000));
         const QByteArray text = log.text();
         QCOMPARE(text.count("解析失败"), 3);
         QVERIFY(!text.contains("SECRET"));

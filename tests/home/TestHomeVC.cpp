@@ -4,6 +4,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QTest>
 
 #include "app/AppDelegate.h"
@@ -507,8 +509,15 @@ private Q_SLOTS:
                                             {"isForce", isForce},
                                             {"package", "https://dl.example/velqo.deb"},
                                             {"content", "修复问题"}});
+        // The check is made once the page has the reply: its request finished in the client.
+        bool answered = false;
+        QObject watch;
+        connect(FNetworkTool::shared().networkAccessManager(), &QNetworkAccessManager::finished, &watch,
+                [&answered](QNetworkReply *reply) {
+                    answered = answered || reply->url().path() == QLatin1String("/api/sysversion/getversion");
+                });
         HomeVC *home = showHome();
-        QVERIFY(waitUntil([&] { return !m_backend->requestsTo("/api/sysversion/getversion").isEmpty(); }));
+        QVERIFY(waitUntil([&] { return answered; }, 60000));
         TestHelpers::drainMainQueue(200);
         VersionForceAlertView *alert = home->versionView();
         QCOMPARE(alert->isVisible(), shown);

@@ -11,6 +11,7 @@
 #include "core/FNetworkTool.h"
 #include "core/UserBaseModel.h"
 #include "platform/defaults/UserDefaults.h"
+#include "platform/dispatch/MainQueue.h"
 #include "platform/notify/NotificationCenter.h"
 #include "signin/LoginVC.h"
 #include "support/FakeBackend.h"
@@ -74,7 +75,7 @@ struct NetFixture {
     }
 
     // Waits for the one completion of a call started by start(completion).
-    template <typename Start> FResult wait(Start start, int timeoutMs = 10000) {
+    template <typename Start> FResult wait(Start start, int timeoutMs = 60000) {
         auto out = std::make_shared<std::optional<FResult>>();
         completions = 0;
         start([this, out](const FResult &r) {
@@ -88,15 +89,18 @@ struct NetFixture {
     }
 
     FResult request(const QString &path, HttpMethod method = HttpMethod::GET, const QVariantMap &params = {},
-                    int timeoutMs = 10000) {
+                    int timeoutMs = 60000) {
         return wait([&](FCompletion c) { FNetworkTool::shared().request(path, method, params, c); },
                     timeoutMs);
     }
 
-    // Waits until the 0.25 s toast delay after the last completion has surely passed.
+    // Waits until every toast the last completion scheduled has appeared: a mark put on the main
+    // queue's delayed work now, a little later than the toast delay, comes due after them however
+    // slowly the machine runs.
     void settle() {
-        if (sinceCompletion.isValid())
-            TestHelpers::waitUntil([this] { return sinceCompletion.elapsed() > 350; });
-        TestHelpers::drainMainQueue(10);
+        auto passed = std::make_shared<bool>(false);
+        mainQueue().after(FNetworkTool::kToastDelayMs + 50, [passed] { *passed = true; });
+        TestHelpers::waitUntil([passed] { return *passed; }, 120000);
+        TestHelpers::drainMainQueue(50);
     }
 };

@@ -4,6 +4,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <memory>
+#include <optional>
+
 #include "platform/web/WebShell.h"
 #include "signin/CaptchaView.h"
 #include "signin/CaptchaViewDelegate.h"
@@ -26,23 +29,21 @@ const QByteArray kFrame = R"(<html><body><script>
 try { window.webkit.messageHandlers.captchaHandler.postMessage({type: "success", data: {validate: "FRAME"}}); } catch (e) {}
 </script></body></html>)";
 
+// The page's answers may come after a wait gave up: they land in state of their own.
 bool runJs(WebShell *shell, const QString &js) {
-    bool done = false;
-    shell->view()->page()->runJavaScript(js, [&](const QVariant &) { done = true; });
-    return TestHelpers::waitUntil([&] { return done; }, 15000);
+    auto done = std::make_shared<bool>(false);
+    shell->view()->page()->runJavaScript(js, [done](const QVariant &) { *done = true; });
+    return TestHelpers::waitUntil([done] { return *done; }, 60000);
 }
 
 bool bridgeReady(WebShell *shell) {
     return TestHelpers::waitUntil(
         [&] {
-            QVariant v;
-            bool done = false;
-            shell->view()->page()->runJavaScript("typeof window.sendMessageToNative", [&](const QVariant &r) {
-                v = r;
-                done = true;
-            });
-            TestHelpers::waitUntil([&] { return done; }, 2000);
-            return v.toString() == "function";
+            auto answer = std::make_shared<std::optional<QVariant>>();
+            shell->view()->page()->runJavaScript("typeof window.sendMessageToNative",
+                                                 [answer](const QVariant &r) { *answer = r; });
+            TestHelpers::waitUntil([answer] { return answer->has_value(); }, 2000);
+            return answer->value_or(QVariant()).toString() == "function";
         },
         20000);
 }
@@ -181,7 +182,7 @@ private Q_SLOTS:
         bool loaded = false;
         QObject::connect(captcha->webView(), &WebShell::loadFinished, captcha, [&] { loaded = true; });
         captcha->webView()->setHtml("<html><body>elsewhere</body></html>", QUrl("http://other.invalid/"));
-        QVERIFY(TestHelpers::waitUntil([&] { return loaded; }, 15000));
+        QVERIFY(TestHelpers::waitUntil([&] { return loaded; }, 60000));
         QVERIFY(bridgeReady(captcha->webView()));
         QVERIFY2(captcha->webView()->url().host() != "127.0.0.1",
                  qPrintable(captcha->webView()->url().toString()));

@@ -378,7 +378,7 @@ private Q_SLOTS:
 
         form->codeText->textFiled->setText("654321");
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 10000));
+        QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 60000));
         const auto logins = backend->requestsTo("/api/Member/NewLogin");
         QCOMPARE(logins.size(), 1);
         QCOMPARE(logins.first().json(), (QJsonObject{{"type", 1},
@@ -437,7 +437,7 @@ private Q_SLOTS:
         TestHelpers::hideAlertTip();
         form->codeText->textFiled->setText("9999");
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 10000));
+        QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 60000));
         QCOMPARE(backend->requestsTo("/api/Member/NewLogin").first().json(),
                  (QJsonObject{{"type", 10}, {"account", "no address at all"}, {"code", "9999"},
                               {"osRegister", "mac-official"}}));

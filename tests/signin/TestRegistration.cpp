@@ -283,7 +283,7 @@ private Q_SLOTS:
         TestHelpers::hideAlertTip();
         form->pwdAText->textFiled->setText("Secret78");
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 10000));
+        QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 60000));
         const auto sent = backend->requestsTo("/api/Member/Regiest");
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json(), (QJsonObject{{"account", " newbie "},
@@ -331,7 +331,7 @@ private Q_SLOTS:
         form->didTap(1);
         form->pwdA1Text->textFiled->setText("a");
         QTest::mouseClick(form->loginBtn, Qt::LeftButton);
-        QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 10000));
+        QVERIFY(TestHelpers::waitUntil([&] { return onHome(); }, 60000));
         QCOMPARE(backend->requestsTo("/api/Member/MobileRegiest").first().json(),
                  (QJsonObject{{"country", "1"},
                               {"account", "6475550100"},

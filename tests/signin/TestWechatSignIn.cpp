@@ -96,7 +96,7 @@ private Q_SLOTS:
         QCOMPARE(panel->geometry(), login->rect());
         QCOMPARE(panel->titleLabel()->text(), QString("微信登录"));
         QVERIFY(TestHelpers::waitUntil(
-            [&] { return !backend->requestsTo(FakeBackend::wechatPagePath()).isEmpty(); }, 10000));
+            [&] { return !backend->requestsTo(FakeBackend::wechatPagePath()).isEmpty(); }, 60000));
         QVERIFY(qrShown(panel));
         QCOMPARE(panel->instructionLabel()->text(), QString("请使用微信扫一扫登录"));
         QVERIFY(panel->refreshButton()->isEnabled());

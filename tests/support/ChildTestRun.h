@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+#include "support/TestHelpers.h"
+
 // Runs one test function of this binary in a process of its own (another Qt platform, another
 // session bus) with the given environment; "" when it passed, else what it printed.
 inline QString failureOfChildTest(const QString &testClass, const QString &function,
@@ -13,7 +15,7 @@ inline QString failureOfChildTest(const QString &testClass, const QString &funct
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {testClass, function});
-    if (!child.waitForFinished(timeoutMs)) {
+    if (!child.waitForFinished(TestHelpers::scaledLimit(timeoutMs))) {
         child.kill();
         child.waitForFinished(5000);
         return QStringLiteral("the child run did not finish in time:\n") + QString::fromUtf8(child.readAll());

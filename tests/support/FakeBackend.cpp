@@ -88,6 +88,20 @@ void FakeBackend::hang(const QString &path) {
     m_handlers.insert(path, [](const Request &) { return Reply{200, {}, {}, true}; });
 }
 
+int FakeBackend::answerHanging(const Reply &reply) {
+    int answered = 0;
+    for (const QPointer<QTcpSocket> &socket : std::exchange(m_hanging, {})) {
+        if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+            continue;
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + " Answer\r\nContent-Type: " +
+                      reply.contentType + "\r\nContent-Length: " + QByteArray::number(reply.body.size()) +
+                      "\r\nConnection: close\r\n\r\n" + reply.body);
+        socket->disconnectFromHost();
+        ++answered;
+    }
+    return answered;
+}
+
 void FakeBackend::setHandler(const QString &path, Handler handler) {
     m_handlers.insert(path, std::move(handler));
 }

@@ -63,6 +63,9 @@ public:
     void replyRaw(const QString &path, int status, const QByteArray &body,
                   const QByteArray &contentType = "application/json");
     void hang(const QString &path);
+    // Answers every request left hanging so far with reply (a whole HTTP/1.1 response, the
+    // connection then closed); how many were answered.
+    int answerHanging(const Reply &reply);
     void setHandler(const QString &path, Handler handler);
     // Answers every path that has no reply of its own (a backend refusing everything).
     void setFallback(Handler handler) { m_fallback = std::move(handler); }

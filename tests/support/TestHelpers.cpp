@@ -12,6 +12,9 @@
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/defaults/UserDefaults.h"
 #include "platform/notify/NotificationCenter.h"
 #include "uikit/ClickRecognizer.h"
@@ -23,8 +26,17 @@
 
 namespace TestHelpers {
 
+int scaledLimit(int timeoutMs) {
+    static const int scale = [] {
+        bool ok = false;
+        const int n = qEnvironmentVariableIntValue("VELQO_TEST_WAIT_SCALE", &ok);
+        return ok && n > 1 ? n : 1;
+    }();
+    return int(std::min<qint64>(qint64(timeoutMs) * scale, std::numeric_limits<int>::max()));
+}
+
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs) {
-    QDeadlineTimer deadline(timeoutMs);
+    QDeadlineTimer deadline(scaledLimit(timeoutMs));
     while (!pred()) {
         if (deadline.hasExpired())
             return pred();

@@ -20,6 +20,9 @@ namespace TestHelpers {
 // default limit is generous: a busy machine may take seconds to start a sound stream, a process
 // or a web page, and a condition that holds returns at once whatever the limit.
 bool waitUntil(const std::function<bool()> &pred, int timeoutMs = 20000);
+// A wait's limit on this run: timeoutMs times VELQO_TEST_WAIT_SCALE (scripts/test sets it for a
+// sanitizer build, which runs several times slower), timeoutMs when unset.
+int scaledLimit(int timeoutMs);
 
 // Runs everything already queued on the main queue, plus what that queues, for a short while.
 void drainMainQueue(int ms = 50);

@@ -128,7 +128,7 @@ private Q_SLOTS:
         // in the order they are due, even when a busy machine holds the loop up past both.
         QPointer<QWidget> halfway;
         bool looked = false;
-        mainQueue().after(500, [&] {
+        mainQueue().after(500, &w.window, [&] {
             halfway = tip->parentWidget();
             looked = true;
         });
@@ -159,12 +159,12 @@ private Q_SLOTS:
         QWidget *secondOn = nullptr;
         bool goneAt1400 = false;
         bool looked = false;
-        mainQueue().after(600, [&] {
+        mainQueue().after(600, &host, [&] {
             TipTool::shared().show(&host, "two");
             secondText = tip->tipLab()->text();
             secondOn = tip->parentWidget();
         });
-        mainQueue().after(1400, [&] {
+        mainQueue().after(1400, &host, [&] {
             goneAt1400 = !tip->parentWidget();
             looked = true;
         });

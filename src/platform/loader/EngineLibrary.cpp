@@ -18,10 +18,11 @@ QMutex &libraryMutex() {
     return mutex;
 }
 
-// Loaded libraries by name; never unloaded (their objects live as long as the process).
+// Loaded libraries by name; never unloaded (their objects live as long as the process), so the
+// table is never destroyed either: it keeps them reachable to the process's end.
 QHash<QString, QLibrary *> &loaded() {
-    static QHash<QString, QLibrary *> libraries;
-    return libraries;
+    static auto *libraries = new QHash<QString, QLibrary *>;
+    return *libraries;
 }
 
 } // namespace

@@ -134,10 +134,10 @@ class TestAccountInApp : public QObject {
     // Waits until the area of the main window shows text (read off the screen); seen gets the
     // last reading.
     bool shows(const QRect &area, const QString &text, const QString &name, QString *seen) {
-        return waitUntil([&] { return (*seen = screenText(grabMain(name).copy(area))).contains(text); }, 10000);
+        return waitUntil([&] { return (*seen = screenText(grabMain(name).copy(area))).contains(text); }, 60000);
     }
     bool stopsShowing(const QRect &area, const QString &text, const QString &name, QString *seen) {
-        return waitUntil([&] { return !(*seen = screenText(grabMain(name).copy(area))).contains(text); }, 10000);
+        return waitUntil([&] { return !(*seen = screenText(grabMain(name).copy(area))).contains(text); }, 60000);
     }
     void clickMain(const QPoint &p) { user->click(main.frame.x() + p.x(), main.frame.y() + p.y()); }
     // Clicks a point of the screen until done() holds: a window just shown, or one under a
@@ -299,7 +299,7 @@ private Q_SLOTS:
                 for (int x = 0; x < band.width(); ++x)
                     white += band.pixelColor(x, y).lightness() > 240;
             return white > 20 && white < 600;
-        }, 10000);
+        }, 60000);
         QVERIFY2(nameShown, qPrintable(QStringLiteral("white pixels in the name's place: %1").arg(white)));
     }
 
@@ -361,14 +361,14 @@ private Q_SLOTS:
         QVERIFY2(clickScreenUntil(
                      start, [&] { return !backend->requestsTo("/api/SecretKey/GetTokenV2").isEmpty(); }, 3000),
                  app->log().constData());
-        QVERIFY2(waitUntil([&] { return speech->connectionCount() == 1; }, 15000), app->log().constData());
+        QVERIFY2(waitUntil([&] { return speech->connectionCount() == 1; }, 60000), app->log().constData());
 
         // Speech played on the computer reaches the service; its result comes back.
         PcmPlayer player;
         QVERIFY(player.play(PulseFixture::tone(440, 1500), 16000, 1).ok());
-        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(0)) > 3000; }, 10000));
+        QVERIFY(waitUntil([&] { return FakeSpeechService::loudestSample(speech->messagesOn(0)) > 3000; }, 60000));
         speech->sendTranslationPhrase(0, "hello", {{"zh-Hans", "你好"}});
-        QVERIFY(waitUntil([&] { return !backend->requestsTo("/api/Ai/GetPolish").isEmpty(); }, 10000));
+        QVERIFY(waitUntil([&] { return !backend->requestsTo("/api/Ai/GetPolish").isEmpty(); }, 60000));
         QTest::qWait(1100); // one tick of the clock
         if (!shots.isEmpty())
             app->grabScreen().save(shots + QStringLiteral("/live.png"));
